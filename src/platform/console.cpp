@@ -1,0 +1,46 @@
+#include "platform/console.h"
+
+#include "platform/video.h"
+
+namespace kv::pc {
+
+namespace {
+
+// Until a console is chosen (tests that only touch the array): a quiet one of
+// 25 rows with no keys.
+class NullConsole : public Console {
+ public:
+  int Rows() override { return 25; }
+  int Columns() override { return 80; }
+  void DiscardTypeAhead() override {}
+  RawKey WaitKey() override { return RawKey{27, 1, false}; }
+  void Beep() override {}
+  void Present() override {}
+  void Finish(bool) override {}
+};
+
+Console*& Current() {
+  static NullConsole fallback;
+  static Console* current = &fallback;
+  return current;
+}
+
+}  // namespace
+
+Console& CurrentConsole() { return *Current(); }
+void SetConsole(Console* console) { Current() = console; }
+void Beep() { CurrentConsole().Beep(); }
+
+std::vector<std::string> ScreenText() {
+  std::vector<std::string> rows;
+  for (int r = 1; r <= VideoRows(); ++r) {
+    std::string line;
+    for (int c = 1; c <= 80; ++c) line += static_cast<char>(ReadChar(r, c));
+    line.erase(line.find_last_not_of(' ') + 1);
+    rows.push_back(line);
+  }
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
+}  // namespace kv::pc

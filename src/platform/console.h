@@ -1,0 +1,52 @@
+// A console presents the video array and delivers keys. The terminal console
+// runs for a person; the script console runs the program's code in tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kv::pc {
+
+// One key as the PC keyboard service reports it: a character code, or 0 and
+// an extended code; shift is the state of the two Shift keys with it.
+struct RawKey {
+  int ascii = 0;
+  int scan = 0;
+  bool shift = false;
+};
+
+class Console {
+ public:
+  virtual ~Console() = default;
+  // Terminal size in rows (and columns); the screen height is derived from it.
+  virtual int Rows() = 0;
+  virtual int Columns() = 0;
+  // Drops every key already waiting.
+  virtual void DiscardTypeAhead() = 0;
+  // Shows the array (changed cells only) and blocks until a key arrives.
+  virtual RawKey WaitKey() = 0;
+  virtual void Beep() = 0;
+  // Shows the array now (before a long piece of work or the end).
+  virtual void Present() = 0;
+  // Leaves full-screen mode. With printScreen the text the screen holds is
+  // written on the normal screen afterwards (exit banner, fault report).
+  virtual void Finish(bool printScreen) = 0;
+  // A scroll of rows top..bottom by count lines (up when count > 0) that the
+  // array has just undergone; a terminal may send a scroll instead of cells.
+  virtual void Scrolled(int top, int bottom, int count) {
+    (void)top, (void)bottom, (void)count;
+  }
+};
+
+// The console in use. Set once at start (the terminal or a test's script).
+Console& CurrentConsole();
+void SetConsole(Console* console);
+
+// Beep through the current console.
+void Beep();
+
+// Text the screen holds, rows 1..last non-blank row, trailing blanks dropped,
+// as code page 866 bytes: what Finish(true) prints.
+std::vector<std::string> ScreenText();
+
+}  // namespace kv::pc

@@ -1,0 +1,65 @@
+#include "platform/cp866.h"
+
+namespace kv::pc {
+
+namespace {
+
+const char32_t kGlyphs[256] = {
+#include "platform/cp866_table.inc"
+};
+
+}  // namespace
+
+char32_t GlyphOf(uint8_t byte) { return kGlyphs[byte]; }
+
+int ByteOf(char32_t cp) {
+  if (cp < 0x80) return static_cast<int>(cp);
+  if (cp == 0x00A0) return 0xFF;
+  for (int b = 0x80; b < 0xFF; ++b)
+    if (kGlyphs[b] == cp) return b;
+  return -1;
+}
+
+std::string Utf8(char32_t cp) {
+  std::string s;
+  if (cp < 0x80) {
+    s += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    s += static_cast<char>(0xC0 | (cp >> 6));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    s += static_cast<char>(0xE0 | (cp >> 12));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | (cp >> 18));
+    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return s;
+}
+
+std::string Utf8OfText(const std::string& cp866) {
+  std::string out;
+  for (unsigned char b : cp866) out += Utf8(GlyphOf(b));
+  return out;
+}
+
+std::string Cp866OfUtf8(const std::string& utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned char b = utf8[i];
+    char32_t cp = b;
+    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    if (extra) cp = b & (0x3F >> extra);
+    ++i;
+    for (int k = 0; k < extra && i < utf8.size(); ++k, ++i)
+      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
+    int byte = ByteOf(cp);
+    out += static_cast<char>(byte < 0 ? '?' : byte);
+  }
+  return out;
+}
+
+}  // namespace kv::pc

@@ -1,0 +1,26 @@
+// Code page 866 <-> Unicode, for showing cells and taking typed characters.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kv::pc {
+
+// The code point a byte shows as: code page 866, with the PC glyphs for the
+// control codes (so no byte reaches a terminal as a control), 0x00 and 0xFF
+// as a blank.
+char32_t GlyphOf(uint8_t byte);
+
+// The byte a typed character stands for, or -1 when code page 866 lacks it.
+// Control characters map to themselves; U+00A0 gives 0xFF.
+int ByteOf(char32_t codePoint);
+
+// UTF-8 of a code point, and of a code page 866 text shown glyph by glyph.
+std::string Utf8(char32_t codePoint);
+std::string Utf8OfText(const std::string& cp866);
+
+// Code page 866 bytes of a UTF-8 text (used by tests and built-in texts);
+// characters the code page lacks become '?'.
+std::string Cp866OfUtf8(const std::string& utf8);
+
+}  // namespace kv::pc

@@ -1,0 +1,49 @@
+// File channel 1 and the other file services, every failure raised as the
+// system's error number (one errno table, in file.cpp).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kv::pc {
+
+// The system's error number for an errno value of a call on path.
+int ErrorNumberOfErrno(int err, const std::string& path);
+
+// Opens path for sequential reading as channel 1 (the whole file is read
+// once, at open).
+void OpenInput(const std::string& path);
+// Length in bytes of the file open for reading.
+long InputLength();
+// True when no byte of the file is left (a Ctrl+Z ends the file).
+bool InputAtEnd();
+// The next line by the loader's rules: CR ends a line and takes a LF right
+// after it; other LF bytes are ordinary; NUL bytes are dropped; a last line
+// without an end is read like any other.
+std::string ReadLine();
+
+// Opens path for writing as channel 1. The bytes go to a new file created
+// exclusively beside the target (through a symbolic link: beside the link's
+// target) with the old file's permission bits; the target is replaced only
+// when the channel is closed and everything is written and synced.
+void OpenOutput(const std::string& path);
+// Writes text followed by CR LF.
+void WriteLine(const std::string& text);
+
+bool ChannelOpen();
+// Closes channel 1; for output this commits (sync, rename over the target).
+void CloseChannel();
+// Closes channel 1 after a failure: output written so far is removed and the
+// target is left as it was. Never raises.
+void AbandonChannel();
+
+// Writes lines (each followed by CR LF, trailing blanks removed) to a new
+// emergency copy beside path: path.save, or path.save.1, .2, ... when that
+// exists; never over an existing file; with the document's permission bits
+// (never wider than 0600 | the file's); in the home directory when the
+// file's directory is not writable. Returns the copy's path, or empty when
+// none could be written. Never raises.
+std::string WriteEmergencyCopy(const std::string& path,
+                               const std::vector<std::string>& lines);
+
+}  // namespace kv::pc

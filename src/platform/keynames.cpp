@@ -1,0 +1,83 @@
+#include "platform/keynames.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace kv::pc {
+
+namespace {
+
+struct Named {
+  const char* name;
+  RawKey key;
+};
+
+// PC keyboard codes: characters as ascii, extended keys as 0 and a scan code.
+const Named kNames[] = {
+    {"Enter", {13, 28, false}},      {"Esc", {27, 1, false}},
+    {"Backspace", {8, 14, false}},   {"Tab", {9, 15, false}},
+    {"Space", {32, 57, false}},      {"Ctrl-U", {21, 22, false}},
+    {"Ctrl-Y", {25, 21, false}},     {"F1", {0, 59, false}},
+    {"F2", {0, 60, false}},          {"F3", {0, 61, false}},
+    {"F4", {0, 62, false}},          {"F5", {0, 63, false}},
+    {"F6", {0, 64, false}},          {"F7", {0, 65, false}},
+    {"F8", {0, 66, false}},          {"F9", {0, 67, false}},
+    {"F10", {0, 68, false}},         {"F11", {0, 133, false}},
+    {"F12", {0, 134, false}},        {"Home", {0, 71, false}},
+    {"Up", {0, 72, false}},          {"PgUp", {0, 73, false}},
+    {"Left", {0, 75, false}},        {"Right", {0, 77, false}},
+    {"End", {0, 79, false}},         {"Down", {0, 80, false}},
+    {"PgDn", {0, 81, false}},        {"Ins", {0, 82, false}},
+    {"Del", {0, 83, false}},         {"Ctrl-End", {0, 117, false}},
+    {"Ctrl-Home", {0, 119, false}},  {"Shift-Ins", {0, 82, true}},
+    {"Alt-Backspace", {0, 14, false}},
+};
+
+// Extended codes of Alt+letter on the PC keyboard, 'A' to 'Z'.
+const int kAltLetter[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                            49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+
+}  // namespace
+
+std::optional<RawKey> KeyOfName(const std::string& name) {
+  for (const auto& n : kNames)
+    if (name == n.name) return n.key;
+  if (name.size() == 5 && name.rfind("Alt-", 0) == 0 &&
+      std::isalpha(static_cast<unsigned char>(name[4]))) {
+    int i = std::toupper(static_cast<unsigned char>(name[4])) - 'A';
+    return RawKey{0, kAltLetter[i], false};
+  }
+  // Ctrl-A .. Ctrl-Z as their control characters.
+  if (name.size() == 6 && name.rfind("Ctrl-", 0) == 0 &&
+      std::isalpha(static_cast<unsigned char>(name[5]))) {
+    int c = std::toupper(static_cast<unsigned char>(name[5])) - 'A' + 1;
+    return RawKey{c, 0, false};
+  }
+  // Byte-NNN: any code page 866 byte typed as a character.
+  if (name.rfind("Byte-", 0) == 0) {
+    int b = std::atoi(name.c_str() + 5);
+    if (b >= 0 && b <= 255) return RawKey{b, 0, false};
+  }
+  return std::nullopt;
+}
+
+std::string NameOfKey(const RawKey& key) {
+  for (const auto& n : kNames) {
+    // A character key is known by its character alone.
+    bool same = key.ascii != 0 ? n.key.ascii == key.ascii
+                               : n.key.ascii == 0 && n.key.scan == key.scan &&
+                                     n.key.shift == key.shift;
+    if (same) return n.name;
+  }
+  if (key.ascii == 0) {
+    for (int i = 0; i < 26; ++i)
+      if (kAltLetter[i] == key.scan)
+        return std::string("Alt-") + static_cast<char>('A' + i);
+    return "";
+  }
+  if (key.ascii >= 1 && key.ascii <= 26)
+    return std::string("Ctrl-") + static_cast<char>('A' + key.ascii - 1);
+  return "";
+}
+
+}  // namespace kv::pc

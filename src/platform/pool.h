@@ -1,0 +1,43 @@
+// The memory pool documents live in, and the resizable arrays charged to it.
+// Free memory = pool size - charged bytes; growing past the pool raises 7.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kv {
+
+// Pool size in bytes (setting KVEDIT_MEMORY) and what is charged now.
+void SetPoolSize(long bytes);
+long PoolSize();
+long FreeMemory();
+void Charge(long bytes);  // raises error 7 when the pool would be exceeded
+void Release(long bytes);
+
+// A dynamic array of texts indexed from 0 to its upper bound; element 0 holds
+// no data. Each element is charged a fixed slot (80 bytes for a line array);
+// new elements hold the array's blank value.
+class TextArray {
+ public:
+  TextArray(long slotBytes, std::string blank);
+  ~TextArray();
+  TextArray(const TextArray&) = delete;
+  TextArray& operator=(const TextArray&) = delete;
+
+  // Releases the contents and makes elements 0..ubound afresh.
+  void Dim(int ubound);
+  // Changes the upper bound keeping the contents (ReDim Preserve).
+  void RedimPreserve(int ubound);
+  int UBound() const { return static_cast<int>(items_.size()) - 1; }
+  // Raises error 9 for an index outside 0..UBound().
+  std::string& operator[](int i);
+  const std::string& operator[](int i) const;
+  const std::string& Blank() const { return blank_; }
+
+ private:
+  long slot_;
+  std::string blank_;
+  std::vector<std::string> items_;
+};
+
+}  // namespace kv

@@ -1,0 +1,14 @@
+// Seams the tests set: the executable's path as the program sees it.
+#pragma once
+
+#include <string>
+
+namespace kv::pc {
+
+// When not empty, the path the program takes as its own executable's.
+void SetProgramPathOverride(const std::string& path);
+// The running executable's full path (/proc/self/exe resolved), or the
+// override.
+std::string ExecutablePath();
+
+}  // namespace kv::pc

@@ -1,0 +1,33 @@
+// The direct-video library: every box, bar, text and saved window is drawn
+// with these routines on the video array. They never move the cursor; the
+// two print routines start where the cursor was placed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kv {
+
+// Five frame sets of eight: top-left, top, top-right, left, right,
+// bottom-left, bottom, bottom-right.
+extern const uint8_t FrameChars[5][8];
+
+// Byte offset of cell (row, col) in the video array.
+int CellOffset(int row, int col);
+
+// Places the hardware cursor; a place off the screen raises error 5.
+void Locate(int row, int col);
+
+void SaveRect(int row1, int col1, int row2, int col2, std::string& buffer);
+void RestoreRect(int row, int col, const std::string& buffer);
+void PaintRect(int row1, int col1, int row2, int col2, int attr);
+void PrintAttr(const std::string& text, int attr);
+void PrintTwoColour(const std::string& text, int attr1, int attr2);
+void DrawBox(int row1, int col1, int row2, int col2, int attr, int style);
+void ScrollRect(int row1, int col1, int row2, int col2, int attr, int op);
+void ScrollRectSized(int row, int col, int height, int width, int attr,
+                     int op);
+// Fills buffer in place with the running executable's full path.
+void ProgramPath(std::string& buffer);
+
+}  // namespace kv

@@ -1,0 +1,8 @@
+// Placeholder until this group is built.
+#include "platform/errors.h"
+#include "shell/shell.h"
+
+namespace kv {
+void EditFromCommandLine(const std::string&) {}
+int RunFileMenu() { return 0; }
+}  // namespace kv

@@ -1,0 +1,17 @@
+// The program: start-up, the command line, the file menu and the end.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kv {
+
+// Runs the program with its arguments on the current console; returns the
+// exit status (ProgramExit is caught inside).
+int KvMain(const std::vector<std::string>& args);
+
+void EditFromCommandLine(const std::string& path);
+// 0 when the control file was not loaded, -1 after F10 or Esc.
+int RunFileMenu();
+
+}  // namespace kv

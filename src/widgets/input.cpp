@@ -1,0 +1,7 @@
+// Placeholder until this group is built.
+#include "platform/errors.h"
+#include "widgets/widgets.h"
+
+namespace kv {
+void InputVC(int, int, int, std::string&, int& key) { key = 27; }
+}  // namespace kv

@@ -1,0 +1,24 @@
+// The pop-ups: message box, list box, input field with the line painter and
+// the search prompt, and the help window.
+#pragma once
+
+#include <string>
+
+#include "platform/pool.h"
+
+namespace kv {
+
+int MessageVC(const std::string& title, const std::string& text,
+              const std::string& button1, const std::string& button2,
+              const std::string& button3, int code);
+
+void ListVC(const std::string& title, const TextArray& entries, int row,
+            int col, int& rows, int& index, int& key);
+
+void InputVC(int row, int col, int width, std::string& text, int& key);
+void DrawLineVC(int row, int col, const std::string& text);
+void SearchPromptVC(const std::string& title, std::string& text, int& key);
+
+void HelpVC(int variant);
+
+}  // namespace kv

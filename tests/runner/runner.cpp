@@ -1,0 +1,398 @@
+// Runs every scenario case, or those whose AREA/CASE contains the filter.
+//   scenario_runner DIR [--update] [FILTER...]
+// Files of a case (each optional):
+//   in      the document's bytes, written to the file named by `name`
+//           (default mail.cfg) in the case's working directory
+//   name    the document's file name
+//   ctl     kvedit.ctl, put beside the executable (the working directory)
+//   files/  more files copied into the working directory
+//   args    the command line, one argument a line
+//   env     settings, NAME=VALUE a line; ROWS=n sets the terminal's height
+//   call    instead of the whole program: routines to run, one a line
+//   keys    the key script: <Name>, <Name*N>, "text", ~ before a key marks it
+//           typed ahead; # starts a comment
+//   screen  expected screen: rows ending in |, then @cursor, @beeps, @exit
+//   attrs   expected attributes, one letter a cell, with a legend line
+//   out     expected bytes of the document file at the end
+//   result  expected lines reported by the calls
+#include "runner.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "platform/cp866.h"
+#include "platform/errors.h"
+#include "platform/keynames.h"
+#include "platform/pool.h"
+#include "platform/script_console.h"
+#include "platform/settings.h"
+#include "platform/testhooks.h"
+#include "platform/video.h"
+#include "shared.h"
+#include "shell/shell.h"
+
+namespace fs = std::filesystem;
+
+namespace kvtest {
+
+namespace {
+
+std::map<std::string, Call>& Calls() {
+  static std::map<std::string, Call> calls;
+  return calls;
+}
+
+std::vector<std::string> reported;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& data) {
+  std::ofstream f(p, std::ios::binary);
+  f << data;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::stringstream s(text);
+  std::string line;
+  while (std::getline(s, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out.push_back(line);
+  }
+  return out;
+}
+
+// Splits a call line into words; "double quotes" keep blanks, and a
+// backslash escapes the next character inside them.
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == ' ' || line[i] == '\t') {
+      ++i;
+      continue;
+    }
+    std::string w;
+    if (line[i] == '"') {
+      for (++i; i < line.size() && line[i] != '"'; ++i) {
+        if (line[i] == '\\' && i + 1 < line.size()) ++i;
+        w += line[i];
+      }
+      ++i;
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t') w += line[i++];
+    }
+    words.push_back(w);
+  }
+  return words;
+}
+
+struct ScriptError {
+  std::string what;
+};
+
+// Queues the keys of a script on the console.
+void QueueKeys(const std::string& script, kv::pc::ScriptConsole& console) {
+  for (const std::string& raw : Lines(script)) {
+    std::string line;
+    bool quoted = false;
+    for (size_t i = 0; i < raw.size(); ++i) {  // strip the comment
+      if (raw[i] == '"' && (i == 0 || raw[i - 1] != '\\')) quoted = !quoted;
+      if (raw[i] == '#' && !quoted) break;
+      line += raw[i];
+    }
+    size_t i = 0;
+    while (i < line.size()) {
+      char c = line[i];
+      if (c == ' ' || c == '\t') {
+        ++i;
+        continue;
+      }
+      bool ahead = false;
+      if (c == '~') {
+        ahead = true;
+        c = line[++i];
+      }
+      auto push = [&](const kv::pc::RawKey& k) {
+        ahead ? console.TypeAhead(k) : console.Press(k);
+      };
+      if (c == '<') {
+        size_t end = line.find('>', i);
+        if (end == std::string::npos) throw ScriptError{"unclosed <: " + line};
+        std::string name = line.substr(i + 1, end - i - 1);
+        int count = 1;
+        if (size_t star = name.find('*'); star != std::string::npos) {
+          count = std::stoi(name.substr(star + 1));
+          name = name.substr(0, star);
+        }
+        auto key = kv::pc::KeyOfName(name);
+        if (!key) throw ScriptError{"unknown key <" + name + ">"};
+        for (int k = 0; k < count; ++k) push(*key);
+        i = end + 1;
+      } else if (c == '"') {
+        std::string text;
+        for (++i; i < line.size() && line[i] != '"'; ++i) {
+          if (line[i] == '\\' && i + 1 < line.size()) ++i;
+          text += line[i];
+        }
+        ++i;
+        for (unsigned char b : kv::pc::Cp866OfUtf8(text))
+          push(kv::pc::RawKey{b, 0, false});
+      } else {
+        throw ScriptError{"bad token in keys: " + line.substr(i)};
+      }
+    }
+  }
+}
+
+const char* kLegend = "c=48 b=16 y=30 l=27 k=7 g=112 r=79 h=62 s=8";
+
+std::string ScreenPicture(const kv::pc::ScriptConsole& console, int exitStatus,
+                          bool exited) {
+  std::string out;
+  for (int r = 1; r <= kv::pc::VideoRows(); ++r) {
+    for (int c = 1; c <= 80; ++c)
+      out += kv::pc::Utf8(kv::pc::GlyphOf(kv::pc::ReadChar(r, c)));
+    out += "|\n";
+  }
+  int row, col;
+  kv::pc::GetCursor(row, col);
+  out += "@cursor " + std::to_string(row) + " " + std::to_string(col) +
+         (kv::pc::CursorVisible() ? " on" : " off") + "\n";
+  if (console.beeps) out += "@beeps " + std::to_string(console.beeps) + "\n";
+  if (exited) out += "@exit " + std::to_string(exitStatus) + "\n";
+  return out;
+}
+
+std::string AttrPicture() {
+  std::map<int, char> letters;
+  std::stringstream legend(kLegend);
+  std::string item;
+  while (legend >> item) letters[std::stoi(item.substr(2))] = item[0];
+  std::string extra;
+  const std::string spare = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  size_t next = 0;
+  std::string grid;
+  for (int r = 1; r <= kv::pc::VideoRows(); ++r) {
+    for (int c = 1; c <= 80; ++c) {
+      int a = kv::pc::ReadAttr(r, c);
+      if (!letters.count(a)) {
+        char l = next < spare.size() ? spare[next++] : '?';
+        letters[a] = l;
+        extra += std::string(" ") + l + "=" + std::to_string(a);
+      }
+      grid += letters[a];
+    }
+    grid += "\n";
+  }
+  return "@legend " + std::string(kLegend) + extra + "\n" + grid;
+}
+
+struct Outcome {
+  bool ok = true;
+  std::string report;
+};
+
+void Compare(const std::string& what, const fs::path& expectedPath,
+             const std::string& actual, bool update, Outcome& o) {
+  if (update) {
+    if (!fs::exists(expectedPath) || ReadFile(expectedPath) != actual)
+      WriteFile(expectedPath, actual);
+    return;
+  }
+  if (!fs::exists(expectedPath)) {
+    o.ok = false;
+    o.report += "  no expected " + what + " (run with --update)\n";
+    return;
+  }
+  std::string expected = ReadFile(expectedPath);
+  if (expected == actual) return;
+  o.ok = false;
+  auto e = Lines(expected), a = Lines(actual);
+  o.report += "  " + what + " differs:\n";
+  int shown = 0;
+  for (size_t i = 0; i < std::max(e.size(), a.size()) && shown < 12; ++i) {
+    std::string el = i < e.size() ? e[i] : "<none>";
+    std::string al = i < a.size() ? a[i] : "<none>";
+    if (el == al) continue;
+    o.report += "   line " + std::to_string(i + 1) + "\n    expected " + el +
+                "\n    actual   " + al + "\n";
+    ++shown;
+  }
+}
+
+std::string Escape(const std::string& bytes) {
+  std::string out;
+  for (unsigned char b : bytes) {
+    if (b == '\r') out += "\\r";
+    else if (b == '\n') out += "\\n\n";
+    else out += static_cast<char>(b);
+  }
+  return out;
+}
+
+Outcome RunCase(const fs::path& dir, bool update) {
+  Outcome o;
+  fs::path work = fs::temp_directory_path() /
+                  ("kvscen." + std::to_string(getpid()));
+  fs::remove_all(work);
+  fs::create_directories(work);
+  std::string name = "mail.cfg";
+  if (fs::exists(dir / "name")) name = Lines(ReadFile(dir / "name")).at(0);
+  if (fs::exists(dir / "in")) WriteFile(work / name, ReadFile(dir / "in"));
+  if (fs::exists(dir / "ctl")) WriteFile(work / "kvedit.ctl", ReadFile(dir / "ctl"));
+  if (fs::exists(dir / "files"))
+    fs::copy(dir / "files", work, fs::copy_options::recursive);
+
+  std::map<std::string, std::string> env;
+  if (fs::exists(dir / "env"))
+    for (const auto& l : Lines(ReadFile(dir / "env")))
+      if (auto eq = l.find('='); eq != std::string::npos && l[0] != '#')
+        env[l.substr(0, eq)] = l.substr(eq + 1);
+  int rows = env.count("ROWS") ? std::stoi(env["ROWS"]) : 25;
+
+  auto settings = kv::pc::ReadSettings([&](const char* n) -> const char* {
+    auto it = env.find(n);
+    return it == env.end() ? nullptr : it->second.c_str();
+  });
+  kv::pc::ScriptConsole console(rows, 80);
+  kv::pc::SetConsole(&console);
+  kv::pc::UseSettings(settings);
+  kv::ResetSharedState();
+  kv::SetPoolSize(settings.memory);
+  kv::pc::SetScreenSize(25);
+  kv::pc::ShowCursor(false);
+  kv::pc::SetProgramPathOverride((work / "kvedit").string());
+  reported.clear();
+
+  fs::path back = fs::current_path();
+  fs::current_path(work);
+  int status = 0;
+  bool exited = false;
+  try {
+    if (fs::exists(dir / "keys")) QueueKeys(ReadFile(dir / "keys"), console);
+    if (fs::exists(dir / "call")) {
+      for (const auto& line : Lines(ReadFile(dir / "call"))) {
+        auto words = Words(line);
+        if (words.empty() || words[0][0] == '#') continue;
+        auto it = Calls().find(words[0]);
+        if (it == Calls().end()) throw ScriptError{"unknown call " + words[0]};
+        it->second(std::vector<std::string>(words.begin() + 1, words.end()));
+      }
+    } else {
+      std::vector<std::string> args;
+      if (fs::exists(dir / "args")) args = Lines(ReadFile(dir / "args"));
+      for (auto& a : args) a = kv::pc::Cp866OfUtf8(a);
+      status = kv::KvMain(args);
+      exited = true;
+    }
+  } catch (const kv::ScriptEnd&) {
+  } catch (const ScriptError& e) {
+    o.ok = false;
+    o.report += "  " + e.what + "\n";
+  } catch (const kv::VcError& e) {
+    o.ok = false;
+    o.report += "  uncaught error " + std::to_string(e.number) + "\n";
+  } catch (const std::exception& e) {
+    o.ok = false;
+    o.report += std::string("  uncaught exception: ") + e.what() + "\n";
+  }
+  fs::current_path(back);
+  if (console.Pending())
+    o.report += "  note: " + std::to_string(console.Pending()) +
+                " scripted keys were not read\n";
+
+  Compare("screen", dir / "screen", ScreenPicture(console, status, exited),
+          update, o);
+  Compare("attrs", dir / "attrs", AttrPicture(), update, o);
+  if (fs::exists(dir / "out") || (update && fs::exists(dir / "in"))) {
+    std::string actual =
+        fs::exists(work / name) ? ReadFile(work / name) : "<no file>";
+    if (!update && fs::exists(dir / "out") && ReadFile(dir / "out") != actual) {
+      o.ok = false;
+      o.report += "  out differs:\n   expected:\n" +
+                  Escape(ReadFile(dir / "out")) + "\n   actual:\n" +
+                  Escape(actual) + "\n";
+    } else if (update) {
+      WriteFile(dir / "out", actual);
+    }
+  }
+  std::string results;
+  for (const auto& r : reported) results += r + "\n";
+  if (fs::exists(dir / "result") || (update && !results.empty()))
+    Compare("result", dir / "result", results, update, o);
+  fs::remove_all(work);
+  kv::pc::SetConsole(nullptr);
+  return o;
+}
+
+}  // namespace
+
+CallRegistrar::CallRegistrar(const std::string& name, Call call) {
+  Calls()[name] = std::move(call);
+}
+
+void Report(const std::string& line) { reported.push_back(line); }
+
+int Int(const std::vector<std::string>& args, size_t i) {
+  return i < args.size() ? std::stoi(args[i]) : 0;
+}
+
+std::string Text(const std::vector<std::string>& args, size_t i) {
+  return i < args.size() ? kv::pc::Cp866OfUtf8(args[i]) : std::string();
+}
+
+}  // namespace kvtest
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::cerr << "usage: scenario_runner DIR [--update] [FILTER...]\n";
+    return 2;
+  }
+  fs::path root = argv[1];
+  bool update = false;
+  std::vector<std::string> filters;
+  for (int i = 2; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--update") update = true;
+    else filters.push_back(a);
+  }
+  std::vector<fs::path> cases;
+  for (const auto& area : fs::directory_iterator(root))
+    if (area.is_directory())
+      for (const auto& c : fs::directory_iterator(area.path()))
+        if (c.is_directory()) cases.push_back(c.path());
+  std::sort(cases.begin(), cases.end());
+  int passed = 0, failed = 0;
+  for (const auto& c : cases) {
+    std::string id = c.parent_path().filename().string() + "/" +
+                     c.filename().string();
+    if (!filters.empty() &&
+        std::none_of(filters.begin(), filters.end(), [&](const auto& f) {
+          return id.find(f) != std::string::npos;
+        }))
+      continue;
+    auto o = kvtest::RunCase(c, update);
+    if (o.ok) {
+      ++passed;
+      if (!o.report.empty()) std::cout << "ok   " << id << "\n" << o.report;
+    } else {
+      ++failed;
+      std::cout << "FAIL " << id << "\n" << o.report;
+    }
+  }
+  std::cout << passed << " passed, " << failed << " failed\n";
+  return failed ? 1 : 0;
+}
