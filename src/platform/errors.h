@@ -19,9 +19,12 @@ struct VcError {
 // VcError (never rethrows).
 int ErrorNumberOf(std::exception_ptr e);
 
-// Thrown to end the program with a status; caught by main only.
+// Thrown to end the program with a status; caught by KvMain only. With
+// printScreen the text on the screen (exit banner, fault report) is written
+// on the normal terminal screen after full-screen mode ends.
 struct ProgramExit {
   int status;
+  bool printScreen;
 };
 
 // Thrown by the key wait when the program must end at once (SIGHUP, SIGTERM,

@@ -6,3 +6,7 @@ namespace kv {
 void EditFromCommandLine(const std::string&) {}
 int RunFileMenu() { return 0; }
 }  // namespace kv
+namespace kv {
+std::string UsageText() { return ""; }
+std::string VersionText() { return ""; }
+}  // namespace kv

@@ -11,6 +11,10 @@ namespace kv {
 int KvMain(const std::vector<std::string>& args);
 
 void EditFromCommandLine(const std::string& path);
+// The short usage text of --help and the --version line (UTF-8).
+std::string UsageText();
+std::string VersionText();
+
 // 0 when the control file was not loaded, -1 after F10 or Esc.
 int RunFileMenu();
 
