@@ -1,5 +1,7 @@
 #include "shared.h"
 
+#include "platform/settings.h"
+
 namespace kv {
 
 int ScreenRows = 25;
@@ -21,6 +23,8 @@ std::string BlankLine() { return std::string(80, ' '); }
 void ResetSharedState() {
   ScreenRows = 25;
   TitleLine = "KORVEL Configurations Editor, version 1.12";
+  AuthorLine = pc::CurrentSettings().author;
+  ContactLine = pc::CurrentSettings().contact;
   HomeDir.clear();
   TextLines.Dim(0);
   ControlLines.Dim(0);

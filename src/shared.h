@@ -41,8 +41,9 @@ extern int MenuChoice;
 
 // A line of 80 blanks.
 std::string BlankLine();
-// Puts every shared value back as at program start (tests run the program
-// many times in one process).
+// Puts every shared value back as at program start, AuthorLine and
+// ContactLine from the settings in force (tests run the program many times
+// in one process).
 void ResetSharedState();
 
 }  // namespace kv
