@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds kvedit and starts it on the bundled examples (the " Files " menu).
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/deps.sh --run-only
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVEDIT_TESTS=OFF \
+  -DKVEDIT_BENCH=OFF >/dev/null
+cmake --build build >/dev/null
+exec build/kvedit "$@"

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds kvedit and runs every test: unit tests, scenario fixtures and
+# terminal (tmux) tests; then the unit and scenario tests again under the
+# address and undefined-behaviour sanitizers, the loader's fuzzer for a
+# bounded time, and the soak test with a time bound.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/deps.sh
+jobs=$(nproc)
+
+echo "== build and test"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$jobs"
+(cd build && ctest --output-on-failure -j "$jobs")
+
+echo "== sanitizer build: unit and scenario tests"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVEDIT_SANITIZE=ON \
+  -DKVEDIT_BENCH=OFF >/dev/null
+cmake --build build-asan -j "$jobs"
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --output-on-failure -j "$jobs" -L 'unit|scenario')
+
+if [ -x tests/fuzz/run.sh ]; then
+  echo "== loader fuzzer (bounded)"
+  tests/fuzz/run.sh "${KVEDIT_FUZZ_SECONDS:-60}"
+fi
+
+if [ -x tests/soak/soak.sh ]; then
+  echo "== soak (bounded)"
+  tests/soak/soak.sh --seconds "${KVEDIT_SOAK_SECONDS:-120}"
+fi
+echo "== all tests passed"

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what building and testing kvedit needs on Debian, only what is
+# missing: apt-get (through sudo when not root), one 'apt-get update' first.
+set -euo pipefail
+
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev libncurses-dev
+  libgtest-dev libgmock-dev libbenchmark-dev tmux python3 locales)
+[ "${1:-}" = "--run-only" ] && packages=(cmake ninja-build g++ libncurses-dev)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
+    missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
