@@ -1,11 +1,37 @@
-// Placeholder until this group is built.
-#include "platform/errors.h"
+// The key reader.
 #include "screen/keys.h"
+#include "platform/console.h"
 
 namespace kv {
-void KeyVC(int& code, int& ch) { code = 27; ch = 0; }
-int RowsVC() { return 25; }
-std::string HomeDirVC() { return ""; }
-std::string FileNameVC(const std::string& p) { return p; }
-void FrameVC(const std::string&) {}
+
+void KeyVC(int& code, int& ch) {
+  pc::Console& console = pc::CurrentConsole();
+  console.DiscardTypeAhead();
+  pc::RawKey key = console.WaitKey();  // blocks until a key arrives
+  // With Shift held the keypad's Ins/0 key gives either of the two,
+  // whatever the state of Num Lock.
+  if (key.shift && (key.ascii == '0' || (key.ascii == 0 && key.scan == 82))) {
+    code = ShiftInsCode;
+    ch = 0;
+    return;
+  }
+  if (key.ascii != 0) {
+    code = 0;
+    ch = key.ascii;
+    switch (ch) {
+      case 8:
+      case 9:
+      case 13:
+      case 21:
+      case 25:
+      case 27:
+        code = ch;
+        ch = 0;
+    }
+    return;
+  }
+  code = key.scan;
+  ch = 0;
+}
+
 }  // namespace kv

@@ -1,0 +1,61 @@
+// Framed boxes with an optional drop shadow.
+#include "platform/video.h"
+#include "screen/video_lib.h"
+
+namespace kv {
+
+namespace {
+
+// One row of a box: its left character, width - 2 inner cells, its right
+// character; an inner character of -1 leaves those cells as they are.
+// Returns the column after the right character.
+int BoxRow(int row, int col, int width, uint8_t left, int inner, uint8_t right,
+           uint8_t attr) {
+  pc::PutCell(row, col++, left, attr);
+  for (int i = 0; i < width - 2; ++i, ++col)
+    if (inner >= 0) pc::PutCell(row, col, static_cast<uint8_t>(inner), attr);
+  pc::PutCell(row, col++, right, attr);
+  return col;
+}
+
+void Shade(int row, int col, int count, uint8_t attr) {
+  for (int i = 0; i < count; ++i) pc::PutAttr(row, col + i, attr);
+}
+
+}  // namespace
+
+void DrawBox(int row1, int col1, int row2, int col2, int attr, int style) {
+  int height = row2 - row1 + 1;
+  int width = col2 - col1 + 1;
+  int set = style, variant = 0;
+  if (style >= 20) {
+    set = style - 20, variant = 20;
+  } else if (style >= 10) {
+    set = style - 10, variant = 10;
+  }
+  // Only the fifteen styles 0-4, 10-14 and 20-24 exist.
+  if (set < 0 || set > 4) return;
+  const uint8_t* f = FrameChars[set];
+
+  int lastCol = col1 + width - 1;
+  int shadowWidth = lastCol == 80 ? 0 : lastCol == 79 ? 1 : 2;
+  uint8_t shadow = static_cast<uint8_t>((attr >> 8) & 0xFF);
+  if (shadow == 0) shadow = 8;
+  uint8_t a = static_cast<uint8_t>(attr & 0xFF);
+  bool shadowed = variant == 10;
+
+  BoxRow(row1, col1, width, f[0], f[1], f[2], a);
+  int row = row1 + 1;
+  for (; row <= row1 + height - 2; ++row) {
+    int after =
+        BoxRow(row, col1, width, f[3], variant == 20 ? -1 : ' ', f[4], a);
+    if (shadowed) Shade(row, after, shadowWidth, shadow);
+  }
+  int after = BoxRow(row, col1, width, f[5], f[6], f[7], a);
+  if (shadowed) {
+    Shade(row, after, shadowWidth, shadow);
+    Shade(row + 1, col1 + 2, width + shadowWidth - 2, shadow);
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,43 @@
+// What the program learns of its surroundings: the screen's height, its own
+// directory, and the file name in a path.
+#include <algorithm>
+
+#include "platform/errors.h"
+#include "platform/settings.h"
+#include "platform/testhooks.h"
+#include "screen/keys.h"
+#include "screen/video_lib.h"
+
+namespace kv {
+
+int RowsVC() {
+  // A row the screen does not have is refused with error 5.
+  for (int rows : {50, 43}) {
+    try {
+      Locate(rows, 1);
+      return rows;
+    } catch (const VcError&) {
+    }
+  }
+  return 25;
+}
+
+std::string HomeDirVC() {
+  // 128 columns hold the usual path; a longer one gets a field of its own
+  // length, so that it is never cut.
+  std::string field(std::max<size_t>(128, pc::ExecutablePath().size()), ' ');
+  ProgramPath(field);
+  const std::string& marker = pc::CurrentSettings().devHost;
+  if (!marker.empty() && field.find(marker) != std::string::npos) return "";
+  size_t slash = field.rfind('/');
+  if (slash == std::string::npos) return "";
+  return field.substr(0, slash + 1);
+}
+
+std::string FileNameVC(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return path;
+  return path.substr(slash + 1);
+}
+
+}  // namespace kv

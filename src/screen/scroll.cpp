@@ -1,0 +1,64 @@
+// Scrolling a window: up and down by the BIOS, left and right in the array.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/video.h"
+#include "screen/video_lib.h"
+
+namespace kv {
+
+namespace {
+
+// Moves each row of the window (0-based, inclusive, already on the screen)
+// by count cells, left when left is set, and blanks the vacated cells.
+void ScrollSideways(bool toLeft, int count, uint8_t attr, int top, int left,
+                    int bottom, int right) {
+  int width = right - left + 1;
+  // A count of the window's width or more clears it, and nothing is
+  // written outside the window.
+  count = std::min(count, width);
+  uint8_t* video = pc::VideoMemory().data();
+  for (int r = top; r <= bottom; ++r) {
+    uint8_t* row = video + r * 160 + left * 2;
+    size_t kept = static_cast<size_t>(width - count) * 2;
+    uint8_t* vacated;
+    if (toLeft) {
+      std::memmove(row, row + count * 2, kept);
+      vacated = row + kept;
+    } else {
+      std::memmove(row + count * 2, row, kept);
+      vacated = row;
+    }
+    for (int i = 0; i < count; ++i)
+      vacated[2 * i] = ' ', vacated[2 * i + 1] = attr;
+  }
+}
+
+}  // namespace
+
+void ScrollRect(int row1, int col1, int row2, int col2, int attr, int op) {
+  ScrollRectSized(row1, col1, row2 - row1 + 1, col2 - col1 + 1, attr, op);
+}
+
+void ScrollRectSized(int row, int col, int height, int width, int attr,
+                     int op) {
+  int top = row - 1, left = col - 1;
+  int bottom = top + height - 1, right = left + width - 1;
+  int operation = (op >> 8) & 0xFF;  // a 16-bit word: operation x 256 + count
+  int count = op & 0xFF;
+  uint8_t fill = static_cast<uint8_t>(attr);
+  if (operation == 6 || operation == 7) {
+    pc::BiosScroll(operation, count, fill, top, left, bottom, right);
+    return;
+  }
+  if (operation > 7) return;
+  // Only the part of the window that lies on the screen moves.
+  top = std::max(top, 0);
+  left = std::max(left, 0);
+  bottom = std::min(bottom, pc::VideoRows() - 1);
+  right = std::min(right, 79);
+  if (top > bottom || left > right) return;
+  ScrollSideways(operation == 5, count, fill, top, left, bottom, right);
+}
+
+}  // namespace kv
