@@ -1,7 +1,126 @@
-// Placeholder until this group is built.
-#include "platform/errors.h"
+// EditVC: entry, the main loop and the key table.
 #include "editor/editor.h"
 
+#include "editor/edit_state.h"
+#include "platform/errors.h"
+#include "platform/video.h"
+#include "screen/keys.h"
+#include "shared.h"
+#include "widgets/widgets.h"
+
 namespace kv {
-void EditVC(const std::string&, TextArray&, const TextArray&) {}
+
+namespace edit {
+
+Observer AfterEachCommand = nullptr;
+
+int TextRows() { return ScreenRows - 2; }
+
+int CurrentLine(const EditState& st) { return st.TopLine + st.CursorRow - 1; }
+
+std::string PadLine(const std::string& text) {
+  std::string line = text.substr(0, 80);
+  line.resize(80, ' ');
+  return line;
+}
+
+std::string TrimRight(const std::string& text) {
+  size_t end = text.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+namespace {
+
+// Entry: title bar, window filled up to its height, first Redraw.
+void StartRun(EditState& st, const std::string& title) {
+  pc::ShowCursor(false);
+  PaintTitleBar(st, title);
+  st.LineCount = st.lines.UBound();
+  CursorColumn = 1;
+  st.Modified = false;
+  const int h = TextRows();
+  if (st.LineCount < h) {
+    st.lines.RedimPreserve(h);
+    st.LineCount = h;
+  }
+  st.TopLine = 1;
+  st.BottomLine = h;
+  st.CursorRow = 1;
+  st.SectionsShown = false;
+  st.SectionPick = 0;
+  Redraw(st);
+}
+
+// Acts on the key that ended the field; false when the editor is left.
+bool ActOnKey(EditState& st, int key) {
+  switch (key) {
+    case 72: MoveUp(st); break;
+    case 80: MoveDown(st); break;
+    case 73: PageUp(st); break;
+    case 81: PageDown(st); break;
+    case 119: ToFirstWindow(st); break;
+    case 117: ToLastWindow(st); break;
+    case 13: OpenOrSplitLine(st); break;
+    case 83: JoinNextLine(st); break;
+    case 25: CutLine(st); break;
+    case ShiftInsCode:
+    case 21: PasteLine(st); break;
+    case 82: ToggleComment(st); break;
+    case 59: HelpVC(1); break;
+    case 60:
+      if (st.HasSections) PickSection(st);
+      break;
+    case 65: SearchDocument(st); break;
+    case 27:
+    case 68: return !LeaveEditor(st);
+    default: break;  // F3-F6, F8, F9
+  }
+  return true;
+}
+
+void MainLoop(EditState& st) {
+  for (;;) {
+    if (AfterEachCommand) AfterEachCommand(st);
+    if (st.HasSections && !st.SectionsShown) {
+      st.SectionsShown = true;
+      PickSection(st);
+    }
+    ShowLineNumber(st);
+    const int line = CurrentLine(st);
+    std::string text = TrimRight(st.lines[line]);
+    const std::string before = text;
+    CursorColumn = -CursorColumn;  // editor-line mode
+    int key = 0;
+    st.inField = true;
+    InputVC(st.CursorRow + 1, 1, 80, text, key);
+    st.inField = false;
+    pc::ShowCursor(false);
+    st.lines[line] = PadLine(text);
+    if (!st.Modified && text != before) MarkModified(st);
+    if (!ActOnKey(st, key)) return;
+  }
+}
+
+}  // namespace
+
+}  // namespace edit
+
+void EditVC(const std::string& title, TextArray& lines,
+            const TextArray& sections) {
+  edit::EditState st(title.size() > 6 ? title.substr(6) : std::string(),
+                     lines, sections);
+  st.HasSections = sections.UBound() > 1;
+  try {
+    edit::StartRun(st, title);
+    edit::MainLoop(st);
+  } catch (const TerminateRequest&) {
+    edit::SaveEmergencyCopy(st);
+    throw;
+  } catch (const VcError&) {
+    edit::EditFailure(st, ErrorNumberOf(std::current_exception()));
+  } catch (const std::exception&) {
+    edit::EditFailure(st, ErrorNumberOf(std::current_exception()));
+  }
+}
+
 }  // namespace kv

@@ -1,0 +1,133 @@
+// The line commands: open, split and join lines, cut and paste a line, the
+// comment mark. A command that would grow the document checks first and is
+// refused whole, so nothing is ever half done.
+#include <exception>
+
+#include "editor/edit_state.h"
+#include "platform/console.h"
+#include "platform/errors.h"
+#include "shared.h"
+#include "widgets/widgets.h"
+
+namespace kv::edit {
+
+namespace {
+
+// Adds a blank last line; false (after the too-large notice) when the
+// document may not grow or the pool has no room, the document unchanged.
+bool GrowByOne(EditState& st) {
+  if (st.LineCount >= kMaxLines) {
+    TooLargeNotice(st);
+    return false;
+  }
+  try {
+    st.lines.RedimPreserve(st.LineCount + 1);
+  } catch (const VcError&) {
+    if (ErrorNumberOf(std::current_exception()) != 7) throw;
+    TooLargeNotice(st);
+    return false;
+  } catch (const std::exception&) {
+    if (ErrorNumberOf(std::current_exception()) != 7) throw;
+    TooLargeNotice(st);
+    return false;
+  }
+  ++st.LineCount;
+  return true;
+}
+
+// Moves lines from..LineCount-1 one place down, the last first; line
+// `from` is then free to be overwritten.
+void ShiftDown(EditState& st, int from) {
+  for (int i = st.LineCount; i > from; --i) st.lines[i].swap(st.lines[i - 1]);
+}
+
+// Removes line `at`: the lines below move up, the last becomes blank, the
+// document shrinks by one but never below the window, and the window
+// follows so the cursor keeps its line number.
+void RemoveLine(EditState& st, int at) {
+  for (int i = at; i < st.LineCount; ++i) st.lines[i].swap(st.lines[i + 1]);
+  st.lines[st.LineCount] = BlankLine();
+  if (st.LineCount > TextRows()) --st.LineCount;
+  if (st.LineCount < st.BottomLine) {
+    --st.TopLine;
+    --st.BottomLine;
+    if (st.CursorRow < TextRows()) ++st.CursorRow;
+  }
+  st.lines.RedimPreserve(st.LineCount);
+}
+
+void CursorDown(EditState& st) {
+  if (st.CursorRow < TextRows()) {
+    ++st.CursorRow;
+  } else if (st.LineCount > st.BottomLine) {
+    ++st.TopLine;
+    ++st.BottomLine;
+  }
+}
+
+}  // namespace
+
+void OpenOrSplitLine(EditState& st) {
+  const int c = CursorColumn;
+  const int line = CurrentLine(st);
+  const int length = static_cast<int>(TrimRight(st.lines[line]).size());
+  if (!GrowByOne(st)) return;
+  if (c == 1) {  // open a line above
+    ShiftDown(st, line);
+    st.lines[line] = BlankLine();
+  } else if (c == length + 1 || c == 80) {  // open a line below
+    ShiftDown(st, line + 1);
+    st.lines[line + 1] = BlankLine();
+  } else {  // split at the cursor
+    ShiftDown(st, line + 1);
+    const std::string whole = st.lines[line];
+    st.lines[line] = PadLine(whole.substr(0, c - 1));
+    st.lines[line + 1] = PadLine(whole.substr(c - 1));
+  }
+  CursorColumn = 1;
+  CursorDown(st);
+  MarkModified(st);
+  Redraw(st);
+}
+
+void JoinNextLine(EditState& st) {
+  const int line = CurrentLine(st);
+  if (line >= st.LineCount) return;  // the last line: nothing to join
+  const std::string head = st.lines[line].substr(0, CursorColumn - 1);
+  const std::string next = TrimRight(st.lines[line + 1]);
+  if (head.size() + next.size() > 80) {
+    pc::Beep();
+    return;
+  }
+  st.lines[line] = PadLine(head + next);
+  RemoveLine(st, line + 1);
+  MarkModified(st);
+  Redraw(st);
+}
+
+void CutLine(EditState& st) {
+  const int line = CurrentLine(st);
+  LineBuffer = st.lines[line];
+  RemoveLine(st, line);
+  MarkModified(st);
+  Redraw(st);
+}
+
+void PasteLine(EditState& st) {
+  if (!GrowByOne(st)) return;
+  const int line = CurrentLine(st);
+  CursorColumn = 1;
+  ShiftDown(st, line);
+  st.lines[line] = PadLine(LineBuffer);
+  MarkModified(st);
+  Redraw(st);
+}
+
+void ToggleComment(EditState& st) {
+  std::string& l = st.lines[CurrentLine(st)];
+  l = l[0] == ';' ? l.substr(1) + " " : ";" + l.substr(0, 79);
+  DrawLineVC(st.CursorRow + 1, 1, l);
+  MarkModified(st);
+}
+
+}  // namespace kv::edit

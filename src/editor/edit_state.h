@@ -1,0 +1,100 @@
+// The editor's own state and routines, shared by the files of src/editor.
+#pragma once
+
+#include <string>
+
+#include "platform/pool.h"
+
+namespace kv::edit {
+
+// Highest line count a document may reach while it is edited.
+constexpr int kMaxLines = 32767;
+
+// One editing run. Lines are numbered from 1; H is TextRows().
+struct EditState {
+  EditState(std::string p, TextArray& l, const TextArray& s)
+      : path(std::move(p)), lines(l), sections(s) {}
+
+  // Where the document is saved: the title without its "Edit: ".
+  std::string path;
+  // The document, lines 1..LineCount of exactly 80 characters.
+  TextArray& lines;
+  // The section index as loaded; never changed by editing.
+  const TextArray& sections;
+  // Document line in the first text row (screen row 2); at least 1.
+  int TopLine = 1;
+  // Line in the last text row: always TopLine + H - 1, at most LineCount.
+  int BottomLine = 1;
+  // The cursor's row in the window, 1..H; screen row CursorRow + 1.
+  int CursorRow = 1;
+  // Number of document lines: lines.UBound(), never below H.
+  int LineCount = 0;
+  // The document has changed in this run; decides the save question.
+  bool Modified = false;
+  // Two or more sections: "Sect." is shown and F2 opens the list.
+  bool HasSections = false;
+  // The section list has been offered at the start of the run.
+  bool SectionsShown = false;
+  // Entry under the section list's bar when it last closed; 0 at first.
+  int SectionPick = 0;
+  // The field is editing the current line: what is typed there so far is
+  // only on the screen (row CursorRow + 1), not yet in lines.
+  bool inField = false;
+};
+
+// Text rows of the window (H): ScreenRows - 2.
+int TextRows();
+// The line under the cursor.
+int CurrentLine(const EditState& st);
+// A text cut or padded with blanks to a line of 80 characters.
+std::string PadLine(const std::string& text);
+// A text without its trailing blanks.
+std::string TrimRight(const std::string& text);
+
+// Seam for tests: when set, called at the top of every pass of the main
+// loop, that is after entry and after every command. Null in the program.
+using Observer = void (*)(const EditState& st);
+extern Observer AfterEachCommand;
+
+// window.cpp: the title bar and the text window.
+void PaintTitleBar(const EditState& st, const std::string& title);
+void ShowLineNumber(const EditState& st);
+void MarkModified(EditState& st);
+void Redraw(const EditState& st);
+
+// movement.cpp: the movement keys; each keeps the window invariant.
+void MoveUp(EditState& st);
+void MoveDown(EditState& st);
+void PageUp(EditState& st);
+void PageDown(EditState& st);
+void ToFirstWindow(EditState& st);
+void ToLastWindow(EditState& st);
+
+// commands.cpp: the line commands.
+void OpenOrSplitLine(EditState& st);
+void JoinNextLine(EditState& st);
+void CutLine(EditState& st);
+void PasteLine(EditState& st);
+void ToggleComment(EditState& st);
+
+// sections.cpp: the placement rule and the section list.
+void PlaceOnLine(EditState& st, int line);
+int SectionLineNumber(const std::string& entry);
+void PickSection(EditState& st);
+
+// search.cpp: F7.
+void SearchDocument(EditState& st);
+
+// leave.cpp: leaving, refusals and failures.
+// True when the editor is to return; false to go on editing.
+bool LeaveEditor(EditState& st);
+// The "is too large for Edit." notice, with the screen under it put back.
+void TooLargeNotice(const EditState& st);
+// Writes the emergency copy when the document holds unsaved changes
+// (the line being typed included); returns its path, or empty.
+std::string SaveEmergencyCopy(const EditState& st);
+// The failure handler: a notice and return for 7, 9 and 14, else the
+// fault report (which ends the program).
+void EditFailure(const EditState& st, int number);
+
+}  // namespace kv::edit

@@ -1,0 +1,77 @@
+// Leaving the editor, the too-large refusal, and the safety net: the
+// emergency copy written before the program ends with unsaved changes.
+#include <vector>
+
+#include "document/document.h"
+#include "editor/edit_state.h"
+#include "platform/file.h"
+#include "platform/video.h"
+#include "screen/keys.h"
+#include "screen/video_lib.h"
+#include "shared.h"
+#include "shell/ending.h"
+#include "widgets/widgets.h"
+
+namespace kv::edit {
+
+namespace {
+
+// The text the field shows on the cursor's row: while the field waits,
+// what has been typed into the line lives only there.
+std::string FieldTextOnScreen(const EditState& st) {
+  std::string text;
+  for (int c = 1; c <= 80; ++c)
+    text += static_cast<char>(pc::ReadChar(st.CursorRow + 1, c));
+  return TrimRight(text);
+}
+
+}  // namespace
+
+bool LeaveEditor(EditState& st) {
+  pc::ShowCursor(false);
+  if (!st.Modified) return true;
+  int answer = MessageVC(" Edit ", " ", " Save ", " Don't save ",
+                         " Continue editing ", 6);
+  // After "Can't save the file" editing goes on, the document as it was.
+  if (answer == 1) return SaveVC(st.path, st.lines) != 0;
+  return answer == 2;
+}
+
+void TooLargeNotice(const EditState& st) {
+  const int t = (ScreenRows - 25) / 2;
+  std::string under(2 + 2 * 34 * 8, ' ');  // the box and its shadow
+  SaveRect(t + 10, 25, t + 17, 58, under);
+  pc::ShowCursor(false);
+  MessageVC(" Edit ", FileNameVC(st.path), " Ok ", "", "", 4);
+  RestoreRect(t + 10, 25, under);
+}
+
+std::string SaveEmergencyCopy(const EditState& st) {
+  const int current = CurrentLine(st);
+  const bool inRange = current >= 1 && current <= st.lines.UBound();
+  std::string typed;
+  bool changed = st.Modified;
+  if (st.inField && inRange) {
+    typed = FieldTextOnScreen(st);
+    changed = changed || typed != TrimRight(st.lines[current]);
+  }
+  if (!changed) return std::string();
+  std::vector<std::string> copy;
+  copy.reserve(st.lines.UBound());
+  for (int i = 1; i <= st.lines.UBound(); ++i)
+    copy.push_back(st.inField && i == current ? typed : st.lines[i]);
+  return pc::WriteEmergencyCopy(st.path, copy);
+}
+
+void EditFailure(const EditState& st, int number) {
+  pc::ShowCursor(false);
+  SaveEmergencyCopy(st);
+  if (number == 7 || number == 9 || number == 14) {
+    // The box stays on the screen for the caller to repaint.
+    MessageVC(" Edit ", FileNameVC(st.path), " Ok ", "", "", 4);
+    return;
+  }
+  FaultReport(number, " in EditVC function");
+}
+
+}  // namespace kv::edit

@@ -1,0 +1,42 @@
+// F7: search the document, from the line after the cursor to the end, then
+// from line 1 to the cursor's own line.
+#include "document/document.h"
+#include "editor/edit_state.h"
+#include "screen/video_lib.h"
+#include "shared.h"
+#include "widgets/widgets.h"
+
+namespace kv::edit {
+
+void SearchDocument(EditState& st) {
+  const int kept = CursorColumn;
+  CursorColumn = 1;  // the prompt's field in its plain mode
+  int key = 0;
+  SearchPromptVC(" Edit ", SearchText, key);
+  CursorColumn = kept;
+  if (key != 13 || SearchText.empty()) return;
+
+  // The area both notices cover, with their shadows.
+  const int r = (ScreenRows - 25) / 2;
+  std::string under(2 + 2 * 78 * 12, ' ');
+  SaveRect(r + 6, 2, r + 17, 79, under);
+  MessageVC(" Edit ", SearchText, "", "", "", 1);
+
+  const int here = CurrentLine(st);
+  int found = 0, at = 0;
+  for (int i = here + 1; i <= st.LineCount && !found; ++i)
+    if ((at = FindText(1, st.lines[i], SearchText)) > 0) found = i;
+  for (int i = 1; i <= here && !found; ++i)
+    if ((at = FindText(1, st.lines[i], SearchText)) > 0) found = i;
+
+  if (found) {
+    CursorColumn = at;
+    RestoreRect(r + 6, 2, under);
+    PlaceOnLine(st, found);
+  } else {
+    MessageVC(" Edit ", SearchText, " Ok ", "", "", 2);
+    RestoreRect(r + 6, 2, under);
+  }
+}
+
+}  // namespace kv::edit

@@ -1,0 +1,45 @@
+// The placement rule and the section list (at the start of a run and on F2).
+#include <algorithm>
+
+#include "editor/edit_state.h"
+#include "shared.h"
+#include "widgets/widgets.h"
+
+namespace kv::edit {
+
+void PlaceOnLine(EditState& st, int line) {
+  const int h = TextRows();
+  line = std::max(line, 1);
+  st.TopLine = line;
+  st.BottomLine = line + h - 1;
+  st.CursorRow = 1;
+  if (st.LineCount < st.BottomLine) {  // among the last H lines, or beyond
+    st.CursorRow = std::min(st.BottomLine - st.LineCount + 1, h);
+    st.BottomLine = st.LineCount;
+    st.TopLine = st.LineCount - h + 1;
+  }
+  Redraw(st);
+}
+
+// The header's line number in the entry's last five columns; blanks before
+// the digits do not count.
+int SectionLineNumber(const std::string& entry) {
+  const std::string field =
+      entry.size() > 5 ? entry.substr(entry.size() - 5) : entry;
+  int number = 0;
+  for (char c : field)
+    if (c >= '0' && c <= '9') number = number * 10 + (c - '0');
+  return number;
+}
+
+void PickSection(EditState& st) {
+  const int row = 3 + (ScreenRows - 25) / 3;
+  // The box with its shadow takes rows row..row+N+7: keep it on the screen.
+  int rows = std::min(ScreenRows - 12, ScreenRows - 7 - row);
+  int key = 0;
+  ListVC(" Sections ", st.sections, row, 10, rows, st.SectionPick, key);
+  if (key == 13)
+    PlaceOnLine(st, SectionLineNumber(st.sections[st.SectionPick]));
+}
+
+}  // namespace kv::edit

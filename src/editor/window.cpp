@@ -1,0 +1,46 @@
+// The title bar and the text window.
+#include "editor/edit_state.h"
+#include "platform/pool.h"
+#include "screen/video_lib.h"
+#include "shared.h"
+#include "shell/fields.h"
+#include "widgets/widgets.h"
+
+namespace kv::edit {
+
+void PaintTitleBar(const EditState& st, const std::string& title) {
+  Locate(1, 1);
+  PrintAttr(std::string(80, ' '), 48);
+  // A long path would run on into the rows below; the bar shows what fits.
+  PrintAttr(title.substr(0, 80), 48);
+  Locate(1, 62);
+  PrintAttr(FreeMemoryText(FreeMemory()) + " Free", 48);
+  Locate(1, 42);
+  PrintAttr("Line 1     Col 1", 48);
+  if (st.HasSections) {
+    Locate(ScreenRows, 10);
+    PrintAttr("Sect.", 48);
+  }
+}
+
+void ShowLineNumber(const EditState& st) {
+  std::string field = " " + std::to_string(CurrentLine(st)) + "   ";
+  Locate(1, 46);
+  PrintAttr(field.substr(0, 5), 48);
+}
+
+void MarkModified(EditState& st) {
+  if (st.Modified) return;
+  Locate(1, 39);
+  PrintAttr("*", 48);
+  st.Modified = true;
+}
+
+void Redraw(const EditState& st) {
+  const int h = TextRows();
+  ScrollRect(2, 1, ScreenRows - 1, 80, 16, 7 * 256 + h);
+  for (int i = st.TopLine; i <= st.BottomLine; ++i)
+    DrawLineVC(i - st.TopLine + 2, 1, st.lines[i]);
+}
+
+}  // namespace kv::edit
