@@ -33,6 +33,11 @@ Settings ReadSettings(const std::function<const char*(const char*)>& lookup) {
     if (end && *end == '\0' && v > 0) s.memory = v;
   }
   if (const char* nc = lookup("NO_COLOR"); nc && *nc) s.mono = true;
+  // A relative XDG_CONFIG_HOME is invalid and ignored.
+  if (const char* x = lookup("XDG_CONFIG_HOME"); x && *x == '/')
+    s.configHome = x;
+  else if (const char* h = lookup("HOME"); h && *h)
+    s.configHome = std::string(h) + "/.config";
   return s;
 }
 

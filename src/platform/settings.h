@@ -12,6 +12,9 @@ struct Settings {
   long memory = 4194304;   // KVEDIT_MEMORY: the pool size in bytes
   std::string devHost;     // KVEDIT_DEVHOST: marker of a development host's path
   bool mono = false;       // NO_COLOR set (or --mono): monochrome mapping
+  // XDG_CONFIG_HOME when absolute, else HOME + "/.config", else empty: where
+  // an installed program looks for kvedit/kvedit.ctl.
+  std::string configHome;
 };
 
 // Reads the settings through lookup (getenv for the program, a table in

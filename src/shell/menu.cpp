@@ -1,12 +1,74 @@
-// Placeholder until this group is built.
-#include "platform/errors.h"
+#include <string>
+
+#include "document/document.h"
+#include "editor/editor.h"
+#include "platform/pool.h"
+#include "screen/keys.h"
+#include "screen/video_lib.h"
+#include "shared.h"
+#include "shell/control_file.h"
+#include "shell/fields.h"
 #include "shell/shell.h"
+#include "widgets/widgets.h"
 
 namespace kv {
-void EditFromCommandLine(const std::string&) {}
-int RunFileMenu() { return 0; }
-}  // namespace kv
-namespace kv {
-std::string UsageText() { return ""; }
-std::string VersionText() { return ""; }
+
+namespace {
+
+constexpr int kEnter = 13;
+constexpr int kEsc = 27;
+constexpr int kF10 = 68;
+
+// Opens the file in the editor when it loads; the loader has shown why not.
+void LoadAndEdit(const std::string& path) {
+  if (LoadVC(path, TextLines, SectionList) == -1)
+    EditVC("Edit: " + path, TextLines, SectionList);
+}
+
+// The control file's lines as menu entries, without trailing blanks; its
+// sections mean nothing here.
+void BuildFileList() {
+  int n = ControlLines.UBound();
+  FileList.Dim(n);
+  SectionList.Dim(0);
+  for (int i = 1; i <= n; ++i) {
+    std::string entry = ControlLines[i];
+    entry.erase(entry.find_last_not_of(' ') + 1);
+    FileList[i] = entry;
+  }
+}
+
+// One pass of the menu; the key that closed the list.
+int MenuPass() {
+  FrameVC(" KORVEL Configurations Editor");
+  Locate(1, 62);
+  PrintAttr(FreeMemoryText(FreeMemory()) + " Free", 48);
+  int rows = 10;
+  int key = 0;
+  ListVC(" Files ", FileList, (ScreenRows - 25) / 2 + 5, 12, rows, MenuChoice,
+         key);
+  std::string path = EntryPath(FileList[MenuChoice]);
+  if (key == kEnter) {
+    LoadAndEdit(path);
+    // Nothing of the document outlives its editing run.
+    TextLines.Dim(1);
+    SectionList.Dim(0);
+  }
+  return key;
+}
+
+}  // namespace
+
+void EditFromCommandLine(const std::string& path) { LoadAndEdit(path); }
+
+int RunFileMenu() {
+  if (LoadVC(ControlFilePath(), ControlLines, SectionList) == 0) return 0;
+  BuildFileList();
+  int key;
+  do {
+    key = MenuPass();
+  } while (key != kF10 && key != kEsc);
+  return -1;
+}
+
 }  // namespace kv
