@@ -1,19 +1,294 @@
-// Placeholder until this group is built.
-#include "platform/errors.h"
+// File channel 1: the whole input file read at open, lines cut by the
+// loader's byte rules; output through a new file that replaces the target
+// only once every byte is written and synced.
 #include "platform/file.h"
 
-namespace kv {
-namespace pc {
-int ErrorNumberOfErrno(int, const std::string&) { return 57; }
-void OpenInput(const std::string&) { RaiseError(53); }
-long InputLength() { return 0; }
-bool InputAtEnd() { return true; }
-std::string ReadLine() { return ""; }
-void OpenOutput(const std::string&) { RaiseError(70); }
-void WriteLine(const std::string&) {}
-bool ChannelOpen() { return false; }
-void CloseChannel() {}
-void AbandonChannel() {}
-std::string WriteEmergencyCopy(const std::string&, const std::vector<std::string>&) { return ""; }
-}  // namespace pc
-}  // namespace kv
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/errors.h"
+#include "platform/file_internal.h"
+#include "platform/testhooks.h"
+
+namespace kv::pc {
+
+namespace {
+
+enum class Mode { kClosed, kInput, kOutput };
+
+struct Channel {
+  Mode mode = Mode::kClosed;
+  // Input: the file's bytes, the next one to read, where the file ends (its
+  // length or the first Ctrl+Z), and whether it was too long to be read.
+  std::string data;
+  size_t pos = 0;
+  size_t end = 0;
+  long length = 0;
+  bool unread = false;
+  // Output: the new file, its name, the name it replaces, unwritten bytes.
+  int fd = -1;
+  std::string temp;
+  std::string target;
+  std::string buffer;
+};
+
+Channel channel;
+int failNextWrite = 0;  // errno the next write fails with (tests), or 0
+
+constexpr size_t kFlushBytes = 1 << 16;
+constexpr unsigned char kCtrlZ = 26;
+
+[[noreturn]] void RaiseErrno(int err, const std::string& path) {
+  RaiseError(ErrorNumberOfErrno(err, path));
+}
+
+// A path the operating system cannot take as given.
+void CheckName(const std::string& path) {
+  if (path.empty() || path.find('\0') != std::string::npos) RaiseError(64);
+}
+
+// The file a symbolic link finally names (path itself when it is none), so
+// that saving replaces the target and the link stays a link.
+std::string FollowLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string to(static_cast<size_t>(st.st_size) + 256, '\0');
+    ssize_t n = readlink(path.c_str(), to.data(), to.size());
+    if (n < 0) RaiseErrno(errno, path);
+    to.resize(static_cast<size_t>(n));
+    path = to[0] == '/' ? to : DirName(path) + "/" + to;
+  }
+  RaiseErrno(ELOOP, path);
+}
+
+mode_t CurrentUmask() {
+  mode_t mask = umask(022);
+  umask(mask);
+  return mask;
+}
+
+void Flush() {
+  int err = WriteAll(channel.fd, channel.buffer.data(), channel.buffer.size());
+  channel.buffer.clear();
+  if (err) {
+    std::string target = channel.target;
+    AbandonChannel();
+    RaiseErrno(err, target);
+  }
+}
+
+// Skips the NUL bytes at the reading position; they do not exist for the
+// loader.
+void SkipNuls() {
+  while (channel.pos < channel.end && channel.data[channel.pos] == '\0')
+    ++channel.pos;
+}
+
+void CheckReadable() {
+  if (channel.mode != Mode::kInput) RaiseError(52);
+  if (channel.unread) RaiseError(7);
+}
+
+}  // namespace
+
+void FailWritesWith(int err) { failNextWrite = err; }
+
+int WriteAll(int fd, const char* data, size_t size) {
+  if (failNextWrite) {
+    int err = failNextWrite;
+    failNextWrite = 0;
+    return err;
+  }
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+void OpenInput(const std::string& path) {
+  if (channel.mode != Mode::kClosed) RaiseError(55);
+  CheckName(path);
+  int fd;
+  do {
+    fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) RaiseErrno(errno, path);
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    int err = errno;
+    close(fd);
+    RaiseErrno(err, path);
+  }
+  if (S_ISDIR(st.st_mode)) {
+    close(fd);
+    RaiseError(75);
+  }
+  // O_NONBLOCK only kept the open of a FIFO from waiting for a writer.
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+
+  Channel in;
+  in.mode = Mode::kInput;
+  long size = S_ISREG(st.st_mode) ? static_cast<long>(st.st_size) : 0;
+  if (size <= MaxInputBytes) {
+    // One byte more than may matter, so that a file that grew (or a device
+    // without a size) is still found too long.
+    in.data.resize(static_cast<size_t>(MaxInputBytes) + 1);
+    size_t got = 0;
+    while (got < in.data.size()) {
+      ssize_t n = read(fd, in.data.data() + got, in.data.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        int err = errno;
+        close(fd);
+        RaiseErrno(err, path);
+      }
+      if (n == 0) break;
+      got += static_cast<size_t>(n);
+    }
+    in.data.resize(got);
+    if (static_cast<long>(got) > size) size = static_cast<long>(got);
+  }
+  close(fd);
+  in.length = size;
+  in.unread = size > MaxInputBytes;
+  if (in.unread) in.data.clear();
+  const void* z = std::memchr(in.data.data(), kCtrlZ, in.data.size());
+  in.end = z ? static_cast<size_t>(static_cast<const char*>(z) - in.data.data())
+             : in.data.size();
+  channel = std::move(in);
+}
+
+long InputLength() {
+  if (channel.mode != Mode::kInput) RaiseError(52);
+  return channel.length;
+}
+
+bool InputAtEnd() {
+  CheckReadable();
+  SkipNuls();
+  return channel.pos >= channel.end;
+}
+
+std::string ReadLine() {
+  CheckReadable();
+  SkipNuls();
+  if (channel.pos >= channel.end) RaiseError(62);
+  const std::string& d = channel.data;
+  std::string line;
+  bool afterLf = false;  // the last byte kept was a LF of the line
+  while (channel.pos < channel.end) {
+    char c = d[channel.pos++];
+    if (c == '\0') continue;
+    if (c == '\r' && !afterLf) {
+      SkipNuls();
+      if (channel.pos < channel.end && d[channel.pos] == '\n') ++channel.pos;
+      return line;
+    }
+    afterLf = c == '\n';
+    line += c;
+  }
+  return line;
+}
+
+void OpenOutput(const std::string& path) {
+  if (channel.mode != Mode::kClosed) RaiseError(55);
+  CheckName(path);
+  std::string target = FollowLinks(path);
+  std::string base = BaseName(target);
+  if (base.empty()) RaiseError(64);
+
+  struct stat st;
+  bool exists = stat(target.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) RaiseErrno(errno, target);
+  mode_t mode = (0666 & ~CurrentUmask());
+  if (exists) {
+    // Only a plain file is replaced; a directory or a device never is.
+    if (!S_ISREG(st.st_mode)) RaiseError(75);
+    // The old file must be writable: a read-only file in a writable
+    // directory is refused as the original refused it.
+    int probe = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (probe < 0) RaiseErrno(errno, target);
+    close(probe);
+    mode = st.st_mode & 07777;
+  }
+
+  // Names longer than a directory entry may hold are cut in the temporary
+  // name only.
+  std::string temp =
+      DirName(target) + "/." + base.substr(0, 200) + ".kvedit-XXXXXX";
+  int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) RaiseErrno(errno, temp);
+  int err = 0;
+  if (exists && (st.st_uid != geteuid() || st.st_gid != getegid()) &&
+      fchown(fd, st.st_uid, st.st_gid) != 0)
+    mode &= ~(S_ISUID | S_ISGID);  // never hand set-id bits to another owner
+  if (fchmod(fd, mode) != 0) err = errno;
+  if (err) {
+    close(fd);
+    unlink(temp.c_str());
+    RaiseErrno(err, target);
+  }
+  Channel out;
+  out.mode = Mode::kOutput;
+  out.fd = fd;
+  out.temp = std::move(temp);
+  out.target = std::move(target);
+  channel = std::move(out);
+}
+
+void WriteLine(const std::string& text) {
+  if (channel.mode != Mode::kOutput) RaiseError(52);
+  channel.buffer.append(text).append("\r\n");
+  if (channel.buffer.size() >= kFlushBytes) Flush();
+}
+
+bool ChannelOpen() { return channel.mode != Mode::kClosed; }
+
+void CloseChannel() {
+  if (channel.mode == Mode::kInput) {
+    channel = Channel();
+    return;
+  }
+  if (channel.mode != Mode::kOutput) return;
+  Flush();
+  std::string target = channel.target;
+  int err = 0;
+  if (fsync(channel.fd) != 0) err = errno;
+  int fd = channel.fd;
+  channel.fd = -1;
+  if (close(fd) != 0 && !err && errno != EINTR) err = errno;
+  if (!err && rename(channel.temp.c_str(), target.c_str()) != 0) err = errno;
+  if (err) {
+    AbandonChannel();
+    RaiseErrno(err, target);
+  }
+  // The rename itself reaches the disk with the directory; a file system
+  // that cannot sync a directory has still replaced the file.
+  int dir = open(DirName(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  channel = Channel();
+}
+
+void AbandonChannel() {
+  if (channel.mode == Mode::kOutput) {
+    if (channel.fd >= 0) close(channel.fd);
+    unlink(channel.temp.c_str());
+  }
+  channel = Channel();
+}
+
+}  // namespace kv::pc

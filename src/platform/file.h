@@ -7,19 +7,25 @@
 
 namespace kv::pc {
 
+// Bytes of an input file that are ever read: a longer file is measured but
+// not read (its lines raise 7).
+constexpr long MaxInputBytes = 131072;
+
 // The system's error number for an errno value of a call on path.
 int ErrorNumberOfErrno(int err, const std::string& path);
 
 // Opens path for sequential reading as channel 1 (the whole file is read
-// once, at open).
+// once, at open). A directory gives 75.
 void OpenInput(const std::string& path);
 // Length in bytes of the file open for reading.
 long InputLength();
-// True when no byte of the file is left (a Ctrl+Z ends the file).
+// True when no byte of the file is left (a Ctrl+Z ends the file; NUL bytes
+// do not count, they are dropped).
 bool InputAtEnd();
 // The next line by the loader's rules: CR ends a line and takes a LF right
-// after it; other LF bytes are ordinary; NUL bytes are dropped; a last line
-// without an end is read like any other.
+// after it; other LF bytes are ordinary, and so is a CR right after such a
+// LF; NUL bytes are dropped; a last line without an end is read like any
+// other. Past the end raises 62.
 std::string ReadLine();
 
 // Opens path for writing as channel 1. The bytes go to a new file created

@@ -1,4 +1,5 @@
-// Seams the tests set: the executable's path as the program sees it.
+// Seams the tests set: the executable's path as the program sees it, and a
+// failing write.
 #pragma once
 
 #include <string>
@@ -10,5 +11,8 @@ void SetProgramPathOverride(const std::string& path);
 // The running executable's full path (/proc/self/exe resolved), or the
 // override.
 std::string ExecutablePath();
+
+// The next write to a file fails with err (ENOSPC: a full disk); 0 disarms.
+void FailWritesWith(int err);
 
 }  // namespace kv::pc

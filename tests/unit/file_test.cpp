@@ -1,0 +1,385 @@
+// File channel 1: the loader's byte rules, the error numbers of real
+// failures, and the safe writing of a file.
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "platform/errors.h"
+#include "platform/file.h"
+#include "platform/testhooks.h"
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using kv::pc::AbandonChannel;
+using kv::pc::ChannelOpen;
+using kv::pc::CloseChannel;
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+// A directory of its own for each test, open to the unprivileged user.
+class FileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "kvfile.XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    chmod(dir_.c_str(), 0777);
+    mask_ = umask(022);
+  }
+  void TearDown() override {
+    umask(mask_);
+    AbandonChannel();
+    kv::pc::FailWritesWith(0);
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms::all, ec);
+    for (auto& e : fs::recursive_directory_iterator(dir_, ec))
+      fs::permissions(e.path(), fs::perms::owner_all,
+                      fs::perm_options::add | fs::perm_options::nofollow, ec);
+    fs::remove_all(dir_, ec);
+  }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string dir_;
+  mode_t mask_ = 022;
+};
+
+void Put(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Get(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+int ModeOf(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777)
+                                      : -1;
+}
+
+// The error number op raises, or 0.
+int ErrorOf(const std::function<void()>& op) {
+  try {
+    op();
+    return 0;
+  } catch (const kv::VcError& e) {
+    return e.number;
+  }
+}
+
+// Runs op in a child process as user nobody (root ignores permission bits)
+// and gives back the error number it raised, 0, or -1 when the child failed.
+int AsNobody(const std::function<void()>& op) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 ||
+                           setuid(kNobody) != 0))
+      _exit(255);
+    _exit(ErrorOf(op));
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) != 255 ? WEXITSTATUS(status)
+                                                         : -1;
+}
+
+void GiveToNobody(const std::string& path) {
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+  }
+}
+
+std::vector<std::string> ReadAll(const std::string& path) {
+  std::vector<std::string> lines;
+  kv::pc::OpenInput(path);
+  while (!kv::pc::InputAtEnd()) lines.push_back(kv::pc::ReadLine());
+  CloseChannel();
+  return lines;
+}
+
+// What the directory holds besides the names given.
+std::vector<std::string> Strays(const fs::path& dir,
+                                const std::vector<std::string>& known) {
+  std::vector<std::string> out;
+  for (auto& e : fs::directory_iterator(dir)) {
+    std::string n = e.path().filename().string();
+    if (std::find(known.begin(), known.end(), n) == known.end())
+      out.push_back(n);
+  }
+  return out;
+}
+
+TEST_F(FileTest, LinesFollowTheLoadersByteRules) {
+  using L = std::vector<std::string>;
+  struct Case {
+    std::string bytes;
+    L lines;
+  } cases[] = {
+      {"", {}},
+      {"\r", {""}},
+      {"\r\r", {"", ""}},
+      {"\r\n", {""}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\r\nb", {"a", "b"}},        // a last line without an end
+      {"a\nb\nc\n", {"a\nb\nc\n"}},  // LF alone is an ordinary character
+      {"a\r\r\nb", {"a", "", "b"}},  // CR CR LF: two ends
+      {"a\rb", {"a", "b"}},          // a lone CR ends a line
+      {"a\n\rb\r", {"a\n\rb"}},      // a CR right after such a LF is kept
+      {"a\n\r\rb", {"a\n\r", "b"}},  // ... but the next CR ends the line
+      {"a\n\r\nb", {"a\n\r\nb"}},    // and a LF after the kept CR is too
+      {"a\0b\r\n\0"s, {"ab"}},       // NUL bytes are dropped
+      {"\0\0"s, {}},                 // a file of NULs holds nothing
+      {"a\r\0\nb"s, {"a", "b"}},     // CR, NUL, LF: one end
+      {"a\r\nb\x1a"
+       "c\r\nd\r\n",
+       {"a", "b"}},  // Ctrl+Z ends the file
+      {"\x1a"
+       "abc",
+       {}},
+      {"a\r\n\x1a", {"a"}},
+  };
+  for (const auto& c : cases) {
+    std::string p = Path("in");
+    Put(p, c.bytes);
+    EXPECT_EQ(ReadAll(p), c.lines)
+        << "bytes: " << ::testing::PrintToString(c.bytes);
+  }
+}
+
+TEST_F(FileTest, ReadingPastTheEndRaises62) {
+  Put(Path("in"), "a\r\n");
+  kv::pc::OpenInput(Path("in"));
+  kv::pc::ReadLine();
+  EXPECT_EQ(ErrorOf([] { kv::pc::ReadLine(); }), 62);
+}
+
+TEST_F(FileTest, LengthIsMeasuredAndATooLongFileIsNotRead) {
+  Put(Path("max"), std::string(kv::pc::MaxInputBytes, 'x'));
+  kv::pc::OpenInput(Path("max"));
+  EXPECT_EQ(kv::pc::InputLength(), 131072);
+  EXPECT_EQ(kv::pc::ReadLine().size(), 131072u);
+  CloseChannel();
+
+  // A huge (sparse) file is refused by its length; its lines raise 7.
+  int fd = open(Path("huge").c_str(), O_CREAT | O_WRONLY, 0644);
+  ASSERT_EQ(ftruncate(fd, 1L << 34), 0);
+  close(fd);
+  kv::pc::OpenInput(Path("huge"));
+  EXPECT_EQ(kv::pc::InputLength(), 1L << 34);
+  EXPECT_EQ(ErrorOf([] { kv::pc::ReadLine(); }), 7);
+  CloseChannel();
+
+  // A device without a length is read no further than one byte too many.
+  kv::pc::OpenInput("/dev/zero");
+  EXPECT_EQ(kv::pc::InputLength(), 131073);
+  CloseChannel();
+}
+
+TEST_F(FileTest, OpeningFailuresGiveTheSystemsNumbers) {
+  Put(Path("file"), "x");
+  mkdir(Path("sub").c_str(), 0755);
+  struct Case {
+    std::string path;
+    int reading;
+    int writing;  // 0: opens (a new file)
+  } cases[] = {
+      {"", 64, 64},
+      {"a\0b"s, 64, 64},
+      {Path("missing.cfg"), 53, 0},
+      {Path("nodir/missing.cfg"), 76, 76},
+      {Path("file/x.cfg"), 76, 76},  // a file where a directory should be
+      {Path("sub"), 75, 75},
+      {Path("sub/"), 75, 64},
+      {Path(std::string(300, 'n')), 64, 64},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ErrorOf([&] { kv::pc::OpenInput(c.path); }), c.reading)
+        << "read " << c.path;
+    EXPECT_FALSE(ChannelOpen());
+    EXPECT_EQ(ErrorOf([&] { kv::pc::OpenOutput(c.path); }), c.writing)
+        << "write " << c.path;
+    EXPECT_EQ(ChannelOpen(), c.writing == 0);
+    AbandonChannel();
+  }
+  EXPECT_EQ(Get(Path("file")), "x");
+  EXPECT_TRUE(Strays(dir_, {"file", "sub"}).empty());
+}
+
+TEST_F(FileTest, ASecondOpenRaises55AndLinesNeedAChannel) {
+  Put(Path("a"), "a");
+  kv::pc::OpenInput(Path("a"));
+  EXPECT_EQ(ErrorOf([&] { kv::pc::OpenInput(Path("a")); }), 55);
+  EXPECT_EQ(ErrorOf([&] { kv::pc::OpenOutput(Path("b")); }), 55);
+  CloseChannel();
+  EXPECT_EQ(ErrorOf([] { kv::pc::ReadLine(); }), 52);
+  EXPECT_EQ(ErrorOf([] { kv::pc::WriteLine("x"); }), 52);
+}
+
+TEST(FileErrors, OneTableMapsTheOperatingSystemsErrors) {
+  struct Case {
+    int err;
+    int number;
+  } cases[] = {{ENOENT, 53}, {ENOTDIR, 76}, {EACCES, 70}, {EPERM, 70},
+               {EROFS, 70},  {EISDIR, 75},  {EBUSY, 75},  {ENAMETOOLONG, 64},
+               {EMFILE, 67}, {ENFILE, 67},  {EIO, 57},    {ENOSPC, 61},
+               {EDQUOT, 61}, {ELOOP, 57},   {EINVAL, 57}};
+  for (const auto& c : cases)
+    EXPECT_EQ(kv::pc::ErrorNumberOfErrno(c.err, "plain.cfg"), c.number)
+        << c.err;
+  EXPECT_EQ(kv::pc::ErrorNumberOfErrno(ENOENT, "/no/such/dir/x.cfg"), 76);
+}
+
+TEST_F(FileTest, AnUnreadableFileGives70) {
+  Put(Path("secret"), "x");
+  chmod(Path("secret").c_str(), 0200);
+  GiveToNobody(Path("secret"));
+  EXPECT_EQ(AsNobody([&] { kv::pc::OpenInput(Path("secret")); }), 70);
+}
+
+void WriteDoc(const std::string& path, const std::vector<std::string>& lines) {
+  kv::pc::OpenOutput(path);
+  for (const auto& l : lines) kv::pc::WriteLine(l);
+  CloseChannel();
+}
+
+TEST_F(FileTest, WritingReplacesTheFileKeepingItsModeAndLeavesNothingElse) {
+  std::string p = Path("mail.cfg");
+  Put(p, "old\r\n");
+  chmod(p.c_str(), 0640);
+  WriteDoc(p, {"one", "", "three"});
+  EXPECT_EQ(Get(p), "one\r\n\r\nthree\r\n");
+  EXPECT_EQ(ModeOf(p), 0640);
+  EXPECT_TRUE(Strays(dir_, {"mail.cfg"}).empty());
+
+  // A new file gets what the umask allows, and a large document goes out
+  // whole.
+  mode_t mask = umask(027);
+  std::vector<std::string> many(40000, std::string(79, 'z'));
+  WriteDoc(Path("new.cfg"), many);
+  umask(mask);
+  EXPECT_EQ(ModeOf(Path("new.cfg")), 0640);
+  EXPECT_EQ(Get(Path("new.cfg")).size(), 40000u * 81);
+}
+
+TEST_F(FileTest, WritingThroughASymbolicLinkKeepsTheLink) {
+  mkdir(Path("real").c_str(), 0755);
+  Put(Path("real/mail.cfg"), "old\r\n");
+  chmod(Path("real/mail.cfg").c_str(), 0600);
+  fs::create_symlink("real/mail.cfg", Path("link.cfg"));
+  fs::create_symlink("link.cfg", Path("link2.cfg"));
+  WriteDoc(Path("link2.cfg"), {"new"});
+  EXPECT_TRUE(fs::is_symlink(Path("link.cfg")));
+  EXPECT_TRUE(fs::is_symlink(Path("link2.cfg")));
+  EXPECT_EQ(Get(Path("real/mail.cfg")), "new\r\n");
+  EXPECT_EQ(ModeOf(Path("real/mail.cfg")), 0600);
+  EXPECT_TRUE(Strays(Path("real"), {"mail.cfg"}).empty());
+
+  // A link to nothing yet creates its target.
+  fs::create_symlink("real/fresh.cfg", Path("dangling.cfg"));
+  WriteDoc(Path("dangling.cfg"), {"x"});
+  EXPECT_EQ(Get(Path("real/fresh.cfg")), "x\r\n");
+  EXPECT_TRUE(fs::is_symlink(Path("dangling.cfg")));
+}
+
+TEST_F(FileTest, AFailedWriteLeavesTheOldFileAsItWas) {
+  std::string p = Path("mail.cfg");
+  Put(p, "old\r\n");
+  // Disk full at the write that commits.
+  kv::pc::FailWritesWith(ENOSPC);
+  EXPECT_EQ(ErrorOf([&] { WriteDoc(p, {"new"}); }), 61);
+  EXPECT_FALSE(ChannelOpen());
+  // ... and in the middle of a long document.
+  kv::pc::OpenOutput(p);
+  kv::pc::FailWritesWith(ENOSPC);
+  EXPECT_EQ(ErrorOf([] {
+              for (int i = 0; i < 2000; ++i)
+                kv::pc::WriteLine(std::string(79, 'y'));
+            }),
+            61);
+  EXPECT_FALSE(ChannelOpen());
+  // An abandoned channel removes what it wrote.
+  kv::pc::OpenOutput(p);
+  kv::pc::WriteLine("half");
+  AbandonChannel();
+  EXPECT_EQ(Get(p), "old\r\n");
+  EXPECT_TRUE(Strays(dir_, {"mail.cfg"}).empty());
+}
+
+TEST_F(FileTest, ReadOnlyFilesAndDirectoriesAreRefusedWith70) {
+  // A read-only file in a writable directory: the new file could replace
+  // it, but the user may not change it.
+  std::string ro = Path("ro.cfg");
+  Put(ro, "keep\r\n");
+  chmod(ro.c_str(), 0444);
+  GiveToNobody(ro);
+  GiveToNobody(dir_);
+  EXPECT_EQ(AsNobody([&] { WriteDoc(ro, {"new"}); }), 70);
+  EXPECT_EQ(Get(ro), "keep\r\n");
+
+  // A writable file in a read-only directory.
+  mkdir(Path("locked").c_str(), 0755);
+  std::string rw = Path("locked/rw.cfg");
+  Put(rw, "keep\r\n");
+  chmod(rw.c_str(), 0644);
+  GiveToNobody(rw);
+  GiveToNobody(Path("locked"));
+  chmod(Path("locked").c_str(), 0555);
+  EXPECT_EQ(AsNobody([&] { WriteDoc(rw, {"new"}); }), 70);
+  EXPECT_EQ(Get(rw), "keep\r\n");
+  EXPECT_TRUE(Strays(Path("locked"), {"rw.cfg"}).empty());
+  EXPECT_TRUE(Strays(dir_, {"ro.cfg", "locked"}).empty());
+}
+
+TEST_F(FileTest, EmergencyCopiesNeverReplaceAFile) {
+  std::string p = Path("mail.cfg");
+  Put(p, "on disk\r\n");
+  chmod(p.c_str(), 0640);
+  std::vector<std::string> doc = {"edited   ", "", "  x"};
+  std::string first = kv::pc::WriteEmergencyCopy(p, doc);
+  std::string second = kv::pc::WriteEmergencyCopy(p, doc);
+  EXPECT_EQ(first, p + ".save");
+  EXPECT_EQ(second, p + ".save.1");
+  EXPECT_EQ(Get(first), "edited\r\n\r\n  x\r\n");
+  EXPECT_EQ(Get(second), Get(first));
+  EXPECT_EQ(ModeOf(first), 0640);  // as the file, never wider
+  EXPECT_EQ(Get(p), "on disk\r\n");
+  // The owner may always read and write the copy; others no more than
+  // the file allows.
+  chmod(p.c_str(), 0404);
+  EXPECT_EQ(ModeOf(kv::pc::WriteEmergencyCopy(p, doc)), 0604);
+  EXPECT_EQ(ModeOf(kv::pc::WriteEmergencyCopy(Path("never-saved"), doc)), 0600);
+}
+
+TEST_F(FileTest, EmergencyCopyGoesHomeWhenTheDirectoryIsLocked) {
+  mkdir(Path("locked").c_str(), 0755);
+  mkdir(Path("home").c_str(), 0755);
+  GiveToNobody(Path("home"));
+  std::string p = Path("locked/mail.cfg");
+  Put(p, "x\r\n");
+  chmod(Path("locked").c_str(), 0555);
+  std::string home = Path("home");
+  int r = AsNobody([&] {
+    setenv("HOME", home.c_str(), 1);
+    if (kv::pc::WriteEmergencyCopy(p, {"a"}) != home + "/mail.cfg.save")
+      kv::RaiseError(1);
+  });
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(Get(Path("home/mail.cfg.save")), "a\r\n");
+  EXPECT_FALSE(fs::exists(p + ".save"));
+}
+
+}  // namespace
