@@ -61,6 +61,12 @@ std::optional<RawKey> KeyOfName(const std::string& name) {
   return std::nullopt;
 }
 
+int AltLetterScan(char letter) {
+  unsigned char c = static_cast<unsigned char>(letter);
+  if (c >= 0x80 || !std::isalpha(c)) return 0;
+  return kAltLetter[std::toupper(c) - 'A'];
+}
+
 std::string NameOfKey(const RawKey& key) {
   for (const auto& n : kNames) {
     // A character key is known by its character alone.

@@ -15,4 +15,7 @@ std::optional<RawKey> KeyOfName(const std::string& name);
 // The name of a raw key, or empty when it has none (a plain character).
 std::string NameOfKey(const RawKey& key);
 
+// The PC extended code of Alt with a letter (either case), 0 for a non-letter.
+int AltLetterScan(char letter);
+
 }  // namespace kv::pc

@@ -1,0 +1,438 @@
+#include "platform/keydecode.h"
+
+#include "platform/cp866.h"
+#include "platform/keynames.h"
+
+namespace kv::pc {
+
+namespace {
+
+constexpr char kEsc = '\x1b';
+constexpr std::string_view kPasteStart = "\x1b[200~";
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+
+RawKey Extended(int scan, bool shift = false) { return RawKey{0, scan, shift}; }
+
+// The keys a sequence can name, and their PC extended codes plain, with
+// Shift, with Ctrl and with Alt (Shift alone keeps the plain code for the
+// cursor block and sets the shift flag).
+enum Base {
+  kF1 = 0,  // F1..F12 are 0..11
+  kHome = 12,
+  kUp,
+  kPgUp,
+  kLeft,
+  kRight,
+  kEnd,
+  kDown,
+  kPgDn,
+  kIns,
+  kDel,
+  kNoKey,
+};
+
+struct Codes {
+  int plain, shift, ctrl, alt;
+};
+
+const Codes kCodes[] = {
+    {59, 84, 94, 104},  {60, 85, 95, 105},    {61, 86, 96, 106},
+    {62, 87, 97, 107},  {63, 88, 98, 108},    {64, 89, 99, 109},
+    {65, 90, 100, 110}, {66, 91, 101, 111},   {67, 92, 102, 112},
+    {68, 93, 103, 113}, {133, 135, 137, 139}, {134, 136, 138, 140},
+    {71, 71, 119, 151}, {72, 72, 141, 152},   {73, 73, 132, 153},
+    {75, 75, 115, 155}, {77, 77, 116, 157},   {79, 79, 117, 159},
+    {80, 80, 145, 154}, {81, 81, 118, 161},   {82, 82, 146, 162},
+    {83, 83, 147, 163},
+};
+
+// xterm's modifier parameter is 1 + these bits.
+constexpr int kShiftBit = 1, kAltBit = 2, kCtrlBit = 4;
+
+RawKey KeyOf(int base, int mods) {
+  const Codes& c = kCodes[base];
+  if (mods & kCtrlBit) return Extended(c.ctrl);
+  if (mods & kAltBit) return Extended(c.alt);
+  if (mods & kShiftBit) return Extended(c.shift, true);
+  return Extended(c.plain);
+}
+
+// The key of ESC [ n ~ (and of rxvt's ESC [ n $ ^ @).
+int TildeKey(int n) {
+  switch (n) {
+    case 1:
+    case 7:
+      return kHome;
+    case 2:
+      return kIns;
+    case 3:
+      return kDel;
+    case 4:
+    case 8:
+      return kEnd;
+    case 5:
+      return kPgUp;
+    case 6:
+      return kPgDn;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return kF1 + n - 11;
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return kF1 + 5 + n - 17;
+    case 23:
+    case 24:
+      return kF1 + 10 + n - 23;
+  }
+  return kNoKey;
+}
+
+// The key of a final letter: cursor keys, Home, End, F1-F4.
+int LetterKey(char final) {
+  switch (final) {
+    case 'A':
+      return kUp;
+    case 'B':
+      return kDown;
+    case 'C':
+      return kRight;
+    case 'D':
+      return kLeft;
+    case 'H':
+      return kHome;
+    case 'F':
+      return kEnd;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return kF1 + final - 'P';
+  }
+  return kNoKey;
+}
+
+// A key with no extended code of its own: what the PC reports for it.
+RawKey CharKey(unsigned char byte) {
+  switch (byte) {
+    case 0:
+      return Extended(3);  // Ctrl+@
+    case 8:
+    case 127:
+      return RawKey{8, 14, false};
+    case 9:
+      return RawKey{9, 15, false};
+    case 13:
+      return RawKey{13, 28, false};
+    case 27:
+      return RawKey{27, 1, false};
+  }
+  return RawKey{byte, 0, false};
+}
+
+// One character of text at the front of bytes (not a control): its code
+// page 866 byte as a key.
+Decoded TextChar(const KeyTable& table, std::string_view bytes, bool complete,
+                 RawKey& key, size_t& used) {
+  unsigned char lead = bytes[0];
+  if (lead < 0x80 || !table.utf8) {
+    key = CharKey(lead);
+    used = 1;
+    return Decoded::kKey;
+  }
+  size_t length = lead >= 0xF0 && lead < 0xF5   ? 4
+                  : lead >= 0xE0 && lead < 0xF0 ? 3
+                  : lead >= 0xC2 && lead < 0xE0 ? 2
+                                                : 0;
+  used = 1;
+  if (length == 0) return Decoded::kRefused;
+  char32_t cp = lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    if (i >= bytes.size()) {
+      if (complete) return Decoded::kRefused;
+      used = 0;
+      return Decoded::kNeedMore;
+    }
+    unsigned char b = bytes[i];
+    if ((b & 0xC0) != 0x80) return Decoded::kRefused;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  used = length;
+  static constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kLeast[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+    return Decoded::kRefused;
+  int byte = ByteOf(cp);
+  // A code point that stands for a control character is not text.
+  if (byte < 0x20 || byte == 0x7F) return Decoded::kRefused;
+  key = RawKey{byte, 0, false};
+  return Decoded::kKey;
+}
+
+// ESC [ ... : used is set when the sequence is whole; kNeedMore otherwise.
+Decoded Csi(std::string_view bytes, RawKey& key, size_t& used) {
+  if (bytes.size() < 3) return Decoded::kNeedMore;
+  // The Linux console's F1-F5: ESC [ [ A .. E.
+  if (bytes[2] == '[') {
+    if (bytes.size() < 4) return Decoded::kNeedMore;
+    used = 4;
+    if (bytes[3] < 'A' || bytes[3] > 'E') return Decoded::kNothing;
+    key = KeyOf(kF1 + bytes[3] - 'A', 0);
+    return Decoded::kKey;
+  }
+  int params[2] = {0, 0};
+  int count = 0;  // parameters begun
+  bool privateMarker = false;
+  size_t i = 2;
+  for (; i < bytes.size(); ++i) {
+    char c = bytes[i];
+    if (c >= '0' && c <= '9') {
+      if (count == 0) count = 1;
+      if (count <= 2 && params[count - 1] < 10000)
+        params[count - 1] = params[count - 1] * 10 + (c - '0');
+    } else if (c == ';') {
+      count = count == 0 ? 2 : count + 1;
+    } else if (c >= '<' && c <= '?') {
+      privateMarker = true;
+    } else if (c == '$' && count > 0) {
+      break;  // rxvt's Shift form ends in '$'
+    } else if (c >= 0x20 && c <= 0x2F) {
+      continue;  // intermediates
+    } else {
+      break;
+    }
+  }
+  if (i >= bytes.size()) return Decoded::kNeedMore;
+  used = i + 1;
+  char final = bytes[i];
+  if (final < 0x24 || final > 0x7E || privateMarker) return Decoded::kNothing;
+  int first = count >= 1 && params[0] > 0 ? params[0] : 1;
+  int mods = count >= 2 && params[1] > 0 ? params[1] - 1 : 0;
+  // The '~' family names its key by number; without one it is no key.
+  bool numbered = final == '~' || final == '$' || final == '^' || final == '@';
+  if (numbered && count == 0) return Decoded::kNothing;
+  int base = kNoKey;
+  switch (final) {
+    case '~':
+      base = TildeKey(first);
+      break;
+    case '$':
+      base = TildeKey(first), mods = kShiftBit;
+      break;
+    case '^':
+      base = TildeKey(first), mods = kCtrlBit;
+      break;
+    case '@':
+      base = TildeKey(first), mods = kCtrlBit | kShiftBit;
+      break;
+    case 'Z':
+      key = Extended(15);  // Shift+Tab
+      return Decoded::kKey;
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd':
+      // rxvt's Shift with the cursor keys.
+      base = LetterKey(final - 'a' + 'A'), mods = kShiftBit;
+      break;
+    default:
+      base = LetterKey(final);
+  }
+  if (base == kNoKey) return Decoded::kNothing;
+  key = KeyOf(base, mods);
+  return Decoded::kKey;
+}
+
+// ESC O x: the cursor keys and F1-F4 in application mode, and the keypad.
+Decoded Ss3(std::string_view bytes, RawKey& key, size_t& used) {
+  size_t i = 2;
+  int mods = 0;
+  while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9' && i < 4)
+    mods = mods * 10 + (bytes[i++] - '0');
+  if (i >= bytes.size()) return Decoded::kNeedMore;
+  mods = mods > 0 ? mods - 1 : 0;
+  char x = bytes[i];
+  used = i + 1;
+  int base = LetterKey(x);
+  if (base != kNoKey) {
+    key = KeyOf(base, mods);
+    return Decoded::kKey;
+  }
+  if (x >= 'a' && x <= 'd') {  // rxvt's Ctrl with the cursor keys
+    key = KeyOf(LetterKey(x - 'a' + 'A'), kCtrlBit);
+    return Decoded::kKey;
+  }
+  // The keypad in application mode: its digits and signs, and Enter.
+  if (x == 'M') {
+    key = CharKey(13);
+    return Decoded::kKey;
+  }
+  static constexpr std::string_view kPad = "*+,-./0123456789";
+  if (x >= 'j' && x <= 'y') {
+    key = CharKey(kPad[x - 'j']);
+    return Decoded::kKey;
+  }
+  if (x == 'X') {
+    key = CharKey('=');
+    return Decoded::kKey;
+  }
+  return Decoded::kNothing;
+}
+
+// ESC and one more byte: Alt with a key.
+bool AltKey(unsigned char c, RawKey& key) {
+  if (int scan = AltLetterScan(static_cast<char>(c))) {
+    key = Extended(scan);
+  } else if (c == 127 || c == 8) {
+    key = Extended(14);  // Alt+Backspace
+  } else if (c >= '1' && c <= '9') {
+    key = Extended(120 + c - '1');
+  } else if (c == '0') {
+    key = Extended(129);
+  } else if (c == '-') {
+    key = Extended(130);
+  } else if (c == '=') {
+    key = Extended(131);
+  } else if (c == 13) {
+    key = Extended(28);  // Alt+Enter
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Outside a paste, a key that begins with ESC.
+Decoded EscapeKey(const KeyTable& table, std::string_view bytes, bool complete,
+                  DecodeState& state, RawKey& key, size_t& used) {
+  if (bytes.starts_with(kPasteStart)) {
+    state.inPaste = true;
+    state.afterCr = false;
+    used = kPasteStart.size();
+    return Decoded::kNothing;
+  }
+  // The terminal's own sequences first, the longest that matches.
+  size_t best = 0;
+  bool longer = false;  // bytes begin a longer sequence of the table
+  for (const auto& [sequence, k] : table.sequences) {
+    if (bytes.starts_with(sequence) && sequence.size() > best) {
+      best = sequence.size();
+      key = k;
+    } else if (sequence.size() > bytes.size() && sequence.starts_with(bytes)) {
+      longer = true;
+    }
+  }
+  if (best > 0) {
+    used = best;
+    return Decoded::kKey;
+  }
+  bool markerCut =
+      bytes.size() < kPasteStart.size() && kPasteStart.starts_with(bytes);
+  if ((longer || markerCut) && !complete) return Decoded::kNeedMore;
+  if (bytes.size() >= 2) {
+    Decoded d = Decoded::kNeedMore;
+    if (bytes[1] == '[') d = Csi(bytes, key, used);
+    if (bytes[1] == 'O') d = Ss3(bytes, key, used);
+    if (d != Decoded::kNeedMore) return d;
+    // A cut sequence after the delay: Alt+O, or Esc and the rest as typed.
+    if (bytes.size() == 2 && bytes[1] == 'O' && complete) {
+      AltKey('O', key);
+      used = 2;
+      return Decoded::kKey;
+    }
+    if (bytes[1] != '[' && bytes[1] != 'O' && AltKey(bytes[1], key)) {
+      used = 2;
+      return Decoded::kKey;
+    }
+    if (!complete && (bytes[1] == '[' || bytes[1] == 'O'))
+      return Decoded::kNeedMore;
+  } else if (!complete) {
+    return Decoded::kNeedMore;
+  }
+  key = CharKey(27);
+  used = 1;
+  return Decoded::kKey;
+}
+
+// Inside a paste: text, line ends as Enter, Tab; nothing else acts.
+Decoded PastedKey(const KeyTable& table, std::string_view bytes, bool complete,
+                  DecodeState& state, RawKey& key, size_t& used) {
+  unsigned char b = bytes[0];
+  bool afterCr = state.afterCr;
+  state.afterCr = false;
+  used = 1;
+  if (b == kEsc) {
+    if (bytes.starts_with(kPasteEnd)) {
+      state.inPaste = false;
+      used = kPasteEnd.size();
+      return Decoded::kNothing;
+    }
+    if (!complete && bytes.size() < kPasteEnd.size() &&
+        kPasteEnd.starts_with(bytes)) {
+      state.afterCr = afterCr;
+      used = 0;
+      return Decoded::kNeedMore;
+    }
+    return Decoded::kNothing;
+  }
+  if (b == '\r' || b == '\n') {
+    if (b == '\n' && afterCr) return Decoded::kNothing;
+    state.afterCr = b == '\r';
+    key = CharKey(13);
+    return Decoded::kKey;
+  }
+  if (b == '\t') {
+    key = CharKey(9);
+    return Decoded::kKey;
+  }
+  // Other control characters in pasted text would act as commands.
+  if (b < 0x20 || b == 0x7F) return Decoded::kNothing;
+  Decoded d = TextChar(table, bytes, complete, key, used);
+  if (d == Decoded::kNeedMore) state.afterCr = afterCr;
+  return d;
+}
+
+}  // namespace
+
+Decoded DecodeKey(const KeyTable& table, std::string_view bytes, bool complete,
+                  DecodeState& state, RawKey& key, size_t& used) {
+  used = 0;
+  key = RawKey{};
+  if (bytes.empty()) return Decoded::kNeedMore;
+  Decoded d;
+  if (state.inPaste) {
+    d = PastedKey(table, bytes, complete, state, key, used);
+  } else if (bytes[0] == kEsc) {
+    d = EscapeKey(table, bytes, complete, state, key, used);
+  } else {
+    d = TextChar(table, bytes, complete, key, used);
+  }
+  if (d == Decoded::kNeedMore) used = 0;
+  return d;
+}
+
+void DecodeAll(const KeyTable& table, std::string& bytes, bool complete,
+               DecodeState& state, std::deque<QueuedKey>& keys) {
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    bool pasted = state.inPaste;
+    RawKey key;
+    size_t used = 0;
+    std::string_view rest(bytes.data() + pos, bytes.size() - pos);
+    Decoded d = DecodeKey(table, rest, complete, state, key, used);
+    if (d == Decoded::kNeedMore) break;
+    pos += used;
+    if (d == Decoded::kKey) keys.push_back(QueuedKey{key, pasted, false});
+    if (d == Decoded::kRefused) keys.push_back(QueuedKey{key, pasted, true});
+  }
+  bytes.erase(0, pos);
+}
+
+void DropTypedAhead(std::deque<QueuedKey>& keys) {
+  std::erase_if(keys, [](const QueuedKey& k) { return !k.pasted; });
+}
+
+}  // namespace kv::pc

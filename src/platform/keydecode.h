@@ -1,0 +1,59 @@
+// Terminal input bytes -> the keys a PC keyboard would report. Pure: the
+// terminal console feeds it what it read and a table of the terminal's own
+// key sequences; nothing here touches a terminal.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/console.h"
+
+namespace kv::pc {
+
+struct KeyTable {
+  // The terminal's own sequences (from terminfo), tried before the common
+  // xterm-style forms. Each starts with ESC.
+  std::vector<std::pair<std::string, RawKey>> sequences;
+  // Characters arrive as UTF-8; otherwise as code page 866 bytes.
+  bool utf8 = true;
+};
+
+// What decoding carries from one read to the next.
+struct DecodeState {
+  bool inPaste = false;  // between ESC[200~ and ESC[201~
+  bool afterCr = false;  // a pasted CR was just taken; an LF after it is not
+};
+
+enum class Decoded {
+  kKey,       // key holds a key
+  kNothing,   // bytes taken without a key (a marker, an unknown sequence)
+  kRefused,   // a character code page 866 lacks: beep
+  kNeedMore,  // the bytes begin a sequence; wait for more (or the Esc delay)
+};
+
+// Decodes the first key of bytes. used is how many bytes were taken (0 for
+// kNeedMore). complete says no more bytes are coming soon (the Esc delay has
+// passed): a lone ESC is then Esc, and a cut sequence is taken as it stands.
+Decoded DecodeKey(const KeyTable& table, std::string_view bytes, bool complete,
+                  DecodeState& state, RawKey& key, size_t& used);
+
+// A decoded key waiting to be read; a refused character waits as a beep.
+struct QueuedKey {
+  RawKey key;
+  bool pasted = false;   // part of a bracketed paste: never discarded
+  bool refused = false;  // no key: beep when it is reached
+};
+
+// Decodes the whole keys at the front of bytes onto keys and removes their
+// bytes; a cut sequence at the end stays unless complete.
+void DecodeAll(const KeyTable& table, std::string& bytes, bool complete,
+               DecodeState& state, std::deque<QueuedKey>& keys);
+
+// The discard of typed-ahead keys: drops every queued key that was not
+// pasted.
+void DropTypedAhead(std::deque<QueuedKey>& keys);
+
+}  // namespace kv::pc
