@@ -1,7 +1,229 @@
-// Placeholder until this group is built.
-#include "platform/errors.h"
+// ListVC: the pick list of the file menu and the section index. A framed
+// pop-up with the program's header, a highlight bar, paging and F7 search;
+// the screen under it comes back when it closes.
+#include <algorithm>
+#include <string>
+
+#include "document/document.h"
+#include "screen/keys.h"
+#include "screen/video_lib.h"
+#include "shared.h"
 #include "widgets/widgets.h"
 
 namespace kv {
-void ListVC(const std::string&, const TextArray&, int, int, int&, int&, int& key) { key = 27; }
+
+namespace {
+
+constexpr int kPanel = 48;  // black on cyan: panel, frame, entries
+constexpr int kBar = 7;     // light grey on black: the highlight bar
+
+constexpr int kEnter = 13;
+constexpr int kEsc = 27;
+constexpr int kF7 = 65;
+constexpr int kF10 = 68;
+constexpr int kHome = 71;
+constexpr int kUp = 72;
+constexpr int kPgUp = 73;
+constexpr int kEnd = 79;
+constexpr int kDown = 80;
+constexpr int kPgDn = 81;
+constexpr int kCtrlEnd = 117;
+constexpr int kCtrlHome = 119;
+
+// One open list box: its place (r, c), n entries, N rows shown, content
+// width w; entries t..b are shown and the bar is on list row p.
+struct ListWindow {
+  int r, c, n, rows, w;
+  int t, b, p;
+};
+
+int Len(const std::string& s) { return static_cast<int>(s.size()); }
+
+void Put(int row, int col, const std::string& text, int attr) {
+  Locate(row, col);
+  PrintAttr(text, attr);
+}
+
+void PaintBar(const ListWindow& lw, int attr) {
+  int row = lw.r + 4 + lw.p;
+  PaintRect(row, lw.c + 5, row, lw.c + lw.w + 4, attr);
+}
+
+void ScrollList(const ListWindow& lw, int op) {
+  ScrollRect(lw.r + 5, lw.c + 5, lw.r + lw.rows + 4, lw.c + lw.w + 4, kPanel,
+             op);
+}
+
+// Entry k on list row i.
+void PrintEntry(const ListWindow& lw, const TextArray& entries, int k, int i) {
+  Put(lw.r + 4 + i, lw.c + 6, entries[k], kPanel);
+}
+
+void DrawFrame(const ListWindow& lw, const std::string& title) {
+  int r = lw.r, c = lw.c, w = lw.w;
+  DrawBox(r, c, r + lw.rows + 6, c + w + 9, kPanel, 10);
+  DrawBox(r + 1, c + 3, r + lw.rows + 5, c + w + 6, kPanel, 2);
+  Put(r + 1, c + w / 2 + 1, title, kPanel);
+  Put(r + 2, c + w / 2 - Len(TitleLine) / 2 + 5, TitleLine, kPanel);
+  Put(r + 3, c + w / 2 - Len(AuthorLine) / 2 + 5, AuthorLine, kPanel);
+  Put(r + 4, c + 3, "\xC7" + std::string(w + 2, '\xC4') + "\xB6", kPanel);
+}
+
+void DrawEntries(const ListWindow& lw, const TextArray& entries) {
+  ScrollList(lw, 7 * 256 + lw.rows);
+  for (int k = lw.t; k <= lw.b; ++k) PrintEntry(lw, entries, k, k - lw.t + 1);
+}
+
+// Entry k at the top under the bar; near the end the window stops at the
+// last entry and the bar moves down to k.
+void ShowFrom(ListWindow& lw, int k) {
+  lw.t = k;
+  lw.b = k + lw.rows - 1;
+  lw.p = 1;
+  if (lw.b > lw.n) {
+    lw.p = lw.b - lw.n + 1;
+    lw.b = lw.n;
+    lw.t = lw.n - lw.rows + 1;
+  }
+}
+
+// F7: the prompt, then the entries from the one under the bar to the end and
+// round from the first. True when the window moved to a found entry.
+bool Search(ListWindow& lw, const TextArray& entries) {
+  int key = 0;
+  SearchPromptVC(" List ", SearchText, key);
+  if (key != kEnter || SearchText.empty()) return false;
+  int m = (ScreenRows - 25) / 2;
+  std::string saved(1876, ' ');
+  SaveRect(m + 6, 2, m + 17, 79, saved);
+  MessageVC(" List ", SearchText, "", "", "", 1);
+  int here = lw.t + lw.p - 1;
+  int found = 0;
+  for (int k = here; k <= lw.n && !found; ++k)
+    if (FindText(1, entries[k], SearchText) > 0) found = k;
+  for (int k = 1; k < here && !found; ++k)
+    if (FindText(1, entries[k], SearchText) > 0) found = k;
+  if (!found) MessageVC(" List ", SearchText, " Ok ", "", "", 2);
+  RestoreRect(m + 6, 2, saved);
+  if (!found) return false;
+  ShowFrom(lw, found);
+  return true;
+}
+
+int ContentWidth(const TextArray& entries) {
+  int widest = std::max({1, Len(TitleLine), Len(AuthorLine)});
+  for (int k = 1; k <= entries.UBound(); ++k)
+    widest = std::max(widest, Len(entries[k]));
+  return widest + 2;
+}
+
+}  // namespace
+
+void ListVC(const std::string& title, const TextArray& entries, int row,
+            int col, int& rows, int& index, int& key) {
+  ListWindow lw{};
+  lw.n = entries.UBound();
+  if (rows > lw.n) rows = lw.n;
+  if (lw.n < 1) {
+    // Nothing to pick: closed at once, as with Esc.
+    index = 0;
+    key = kEsc;
+    return;
+  }
+  lw.r = row;
+  lw.c = col;
+  lw.rows = rows;
+  lw.w = ContentWidth(entries);
+
+  std::string saved((lw.rows + 8) * (lw.w + 12) * 2 + 4, ' ');
+  SaveRect(lw.r, lw.c, lw.r + lw.rows + 7, lw.c + lw.w + 11, saved);
+  DrawFrame(lw, title);
+  if (index > lw.n) index = lw.n;
+  if (index < 1) {
+    lw.t = 1;
+    lw.b = lw.rows;
+    lw.p = 1;
+  } else {
+    ShowFrom(lw, index);
+  }
+  DrawEntries(lw, entries);
+
+  for (;;) {
+    PaintBar(lw, kBar);
+    int code = 0, ch = 0;
+    KeyVC(code, ch);
+    bool jump = false;
+    switch (code) {
+      case kUp:
+        if (lw.p > 1) {
+          PaintBar(lw, kPanel);
+          --lw.p;
+        } else if (lw.t > 1) {
+          PaintBar(lw, kPanel);
+          --lw.t, --lw.b;
+          ScrollList(lw, 7 * 256 + 1);
+          PrintEntry(lw, entries, lw.t, 1);
+        }
+        break;
+      case kDown:
+        if (lw.p < lw.rows) {
+          PaintBar(lw, kPanel);
+          ++lw.p;
+        } else if (lw.b < lw.n) {
+          PaintBar(lw, kPanel);
+          ++lw.t, ++lw.b;
+          ScrollList(lw, 6 * 256 + 1);
+          PrintEntry(lw, entries, lw.b, lw.rows);
+        }
+        break;
+      case kPgUp:
+        if (lw.t > 1) {
+          lw.p = 1;
+          lw.t -= lw.rows - 1;
+          lw.b -= lw.rows - 1;
+          if (lw.t < 1) lw.t = 1, lw.b = lw.rows;
+          jump = true;
+        }
+        break;
+      case kPgDn:
+        if (lw.b < lw.n) {
+          lw.p = lw.rows;
+          lw.t += lw.rows - 1;
+          lw.b += lw.rows - 1;
+          if (lw.b > lw.n) lw.t = lw.n - lw.rows + 1, lw.b = lw.n;
+          jump = true;
+        }
+        break;
+      case kHome:
+      case kCtrlHome:
+        if (lw.t > 1) {
+          lw.p = 1, lw.t = 1, lw.b = lw.rows;
+          jump = true;
+        }
+        break;
+      case kEnd:
+      case kCtrlEnd:
+        if (lw.b < lw.n) {
+          lw.p = lw.rows, lw.t = lw.n - lw.rows + 1, lw.b = lw.n;
+          jump = true;
+        }
+        break;
+      case kEnter:
+      case kEsc:
+      case kF10:
+        RestoreRect(lw.r, lw.c, saved);
+        index = lw.t + lw.p - 1;
+        key = code;
+        return;
+      case kF7:
+        PaintBar(lw, kPanel);
+        jump = Search(lw, entries);
+        break;
+      default:
+        break;
+    }
+    if (jump) DrawEntries(lw, entries);
+  }
+}
+
 }  // namespace kv

@@ -1,7 +1,167 @@
-// Placeholder until this group is built.
-#include "platform/errors.h"
+// MessageVC: the eight fixed notices and the save question, each in a grey
+// or red panel with a shadow and a double frame inside it.
+#include <string>
+
+#include "platform/console.h"
+#include "screen/keys.h"
+#include "screen/video_lib.h"
+#include "shared.h"
 #include "widgets/widgets.h"
 
 namespace kv {
-int MessageVC(const std::string&, const std::string&, const std::string&, const std::string&, const std::string&, int) { return 0; }
+
+namespace {
+
+constexpr int kGrey = 112;  // progress notices, the highlighted button
+constexpr int kRed = 79;    // notices that wait, the save question
+
+constexpr int kEnter = 13;
+constexpr int kEsc = 27;
+constexpr int kF10 = 68;
+constexpr int kLeft = 75;
+constexpr int kRight = 77;
+
+void Put(int row, int col, const std::string& text, int attr) {
+  Locate(row, col);
+  PrintAttr(text, attr);
+}
+
+// Outer panel with its shadow and the double frame one row and three
+// columns inside it, both in attr.
+void Boxes(int row1, int col1, int row2, int col2, int attr) {
+  DrawBox(row1, col1, row2, col2, attr, 10);
+  DrawBox(row1 + 1, col1 + 3, row2 - 1, col2 - 3, attr, 2);
+}
+
+// A file name longer than its box's inner frame keeps its end (the
+// informative part) behind a "..." mark, so that it stays inside the frame.
+std::string FitName(const std::string& name, int width) {
+  if (static_cast<int>(name.size()) <= width) return name;
+  return "..." + name.substr(name.size() - (width - 3));
+}
+
+void WaitForDismiss() {
+  int code = 0, ch = 0;
+  do {
+    KeyVC(code, ch);
+  } while (code != kF10 && code != kEnter && code != kEsc);
+}
+
+// Codes 1 and 2: the box grows with the search text.
+void SearchNotice(const std::string& title, const std::string& text,
+                  const std::string& button, int code, int t) {
+  int len = static_cast<int>(text.size());
+  int w = len + 2;
+  if (code == 1 && w < 13) w = 13;
+  if (code == 2 && w < 25) w = 25;
+  int c = 39 - (w + 8) / 2;
+  auto at = [&](const std::string& x, int k) {
+    return c + w / 2 - static_cast<int>(x.size()) / 2 + k;
+  };
+  if (code == 1) {
+    Boxes(t + 6, c, t + 11, c + w + 9, kGrey);
+    Put(t + 7, at(title, 5), title, kGrey);
+    Put(t + 8, 34, "Searching for", kGrey);
+    Put(t + 9, at(text, 4), "\"" + text + "\"", kGrey);
+    return;
+  }
+  Boxes(t + 10, c, t + 16, c + w + 9, kRed);
+  Put(t + 11, at(title, 5), title, kRed);
+  Put(t + 12, 28, "Could not find the string", kRed);
+  Put(t + 13, at(text, 4), "\"" + text + "\"", kRed);
+  Put(t + 14, at(button, 6), button, kGrey);
+}
+
+// Code 6: three buttons on one row; the screen under the box comes back.
+int SaveQuestion(const std::string& title, const std::string& b1,
+                 const std::string& b2, const std::string& b3, int t) {
+  std::string saved(2 + 2 * 52 * 7, ' ');
+  SaveRect(t + 6, 16, t + 12, 67, saved);
+  Boxes(t + 6, 16, t + 11, 65, kRed);
+  Put(t + 7, 38, title, kRed);
+  Put(t + 8, 21, "You've made changes since the last save.", kRed);
+  Put(t + 9, 22, b1 + " " + b2 + " " + b3, kRed);
+
+  int l1 = static_cast<int>(b1.size());
+  int l2 = static_cast<int>(b2.size());
+  int l3 = static_cast<int>(b3.size());
+  const int first[4] = {0, 22, l1 + 23, l1 + l2 + 24};
+  const int last[4] = {0, l1 + 21, l1 + l2 + 22, l1 + l2 + l3 + 23};
+  int selected = 1;
+  for (;;) {
+    PaintRect(t + 9, 22, t + 9, l1 + l2 + l3 + 24, kRed);
+    PaintRect(t + 9, first[selected], t + 9, last[selected], kGrey);
+    int code = 0, ch = 0;
+    KeyVC(code, ch);
+    if (code == kRight) {
+      selected = selected == 3 ? 1 : selected + 1;
+    } else if (code == kLeft) {
+      selected = selected == 1 ? 3 : selected - 1;
+    } else if (code == kEnter) {
+      RestoreRect(t + 6, 16, saved);
+      return selected;
+    } else if (code == kEsc || code == kF10) {
+      RestoreRect(t + 6, 16, saved);
+      return 3;
+    }
+  }
+}
+
+}  // namespace
+
+int MessageVC(const std::string& title, const std::string& text,
+              const std::string& button1, const std::string& button2,
+              const std::string& button3, int code) {
+  pc::CurrentConsole().DiscardTypeAhead();
+  int t = (ScreenRows - 25) / 2;
+  switch (code) {
+    case 1:
+    case 2:
+      SearchNotice(title, text, button1, code, t);
+      break;
+    case 3:
+    case 7: {
+      std::string name = FitName(text, code == 3 ? 18 : 16);
+      Boxes(t + 6, 28, t + 11, code == 3 ? 53 : 52, kGrey);
+      Put(t + 7, 38, title, kGrey);
+      Put(t + 8, 33, code == 3 ? "Reading the file" : "Saving the file", kGrey);
+      Put(t + 9, 41 - static_cast<int>(name.size()) / 2, name, kGrey);
+      break;
+    }
+    case 4: {
+      std::string name = FitName(text, 15);
+      Boxes(t + 10, 25, t + 16, 56, kRed);
+      Put(t + 11, 38, title, kRed);
+      Put(t + 12, 42 - (static_cast<int>(name.size()) + 12) / 2,
+          "The file " + name, kRed);
+      Put(t + 13, 30, "is too large for Edit.", kRed);
+      Put(t + 14, 39, button1, kGrey);
+      break;
+    }
+    case 5:
+    case 8: {
+      std::string name = FitName(text, 20);
+      Boxes(t + 10, 26, t + 16, 54, kRed);
+      Put(t + 11, 38, title, kRed);
+      Put(t + 12, 31, code == 5 ? "Can't read the file" : "Can't save the file",
+          kRed);
+      Put(t + 13, 41 - static_cast<int>(name.size()) / 2, name, kRed);
+      Put(t + 14, 39, button1, kGrey);
+      break;
+    }
+    case 6:
+      return SaveQuestion(title, button1, button2, button3, t);
+    default:
+      return 0;
+  }
+  if (code == 1 || code == 3 || code == 7) {
+    // A progress notice stays up while the caller works: show it now
+    // rather than at the next key wait.
+    pc::CurrentConsole().Present();
+  } else {
+    WaitForDismiss();
+  }
+  return 0;
+}
+
 }  // namespace kv

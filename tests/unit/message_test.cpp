@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/keynames.h"
+#include "platform/script_console.h"
+#include "platform/video.h"
+#include "shared.h"
+#include "widgets/widgets.h"
+
+namespace {
+
+class MessageBox : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kv::pc::SetConsole(&console);
+    kv::ResetSharedState();
+    kv::pc::SetScreenSize(25);
+    for (int r = 1; r <= 25; ++r)
+      for (int c = 1; c <= 80; ++c)
+        kv::pc::PutCell(r, c, static_cast<uint8_t>('a' + (r * 7 + c) % 26), 16);
+  }
+  void TearDown() override { kv::pc::SetConsole(nullptr); }
+
+  void Press(const std::vector<std::string>& names, bool ahead = false) {
+    for (const auto& n : names) {
+      auto key = kv::pc::KeyOfName(n);
+      ASSERT_TRUE(key) << n;
+      ahead ? console.TypeAhead(*key) : console.Press(*key);
+    }
+  }
+
+  std::string Row(int row, int col1, int col2) {
+    std::string s;
+    for (int c = col1; c <= col2; ++c) s += char(kv::pc::ReadChar(row, c));
+    return s;
+  }
+
+  kv::pc::ScriptConsole console;
+};
+
+int SaveQuestion() {
+  return kv::MessageVC(" Edit ", " ", " Save ", " Don't save ",
+                       " Continue editing ", 6);
+}
+
+TEST_F(MessageBox, SaveQuestionAnswersByButtonAndRestoresTheScreen) {
+  struct Case {
+    std::vector<std::string> keys;
+    int result;
+  } cases[] = {
+      {{"Enter"}, 1},
+      {{"Right", "Enter"}, 2},
+      {{"Right", "Right", "Enter"}, 3},
+      {{"Right", "Right", "Right", "Enter"}, 1},  // wraps to the first
+      {{"Left", "Enter"}, 3},                     // wraps to the last
+      {{"Left", "Left", "Enter"}, 2},
+      {{"Esc"}, 3},
+      {{"Right", "F10"}, 3},
+      {{"Left", "Left", "Esc"}, 3},
+      {{"Tab", "Ctrl-A", "Down", "F7", "Enter"}, 1},  // others do nothing
+  };
+  std::vector<uint8_t> before = kv::pc::VideoMemory();
+  for (const auto& c : cases) {
+    Press(c.keys);
+    EXPECT_EQ(SaveQuestion(), c.result) << c.keys.size() << " keys";
+    EXPECT_EQ(console.Pending(), 0u);
+    EXPECT_EQ(kv::pc::VideoMemory(), before);
+  }
+}
+
+TEST_F(MessageBox, SaveQuestionHighlightsOnlyTheSelectedButton) {
+  // Wait on the second button: its columns grey, the rest of the row red.
+  Press({"Right"});
+  EXPECT_THROW(SaveQuestion(), kv::ScriptEnd);
+  EXPECT_EQ(Row(9, 22, 59), " Save   Don't save   Continue editing ");
+  for (int c = 22; c <= 59; ++c)
+    EXPECT_EQ(kv::pc::ReadAttr(9, c), c >= 29 && c <= 40 ? 112 : 79) << c;
+}
+
+TEST_F(MessageBox, WaitingNoticesIgnoreTypeAheadAndOtherKeys) {
+  for (int code : {2, 4, 5, 8}) {
+    for (const char* dismiss : {"Enter", "Esc", "F10"}) {
+      Press({"Enter", "Esc"}, /*ahead=*/true);
+      Press({"Down", "Ctrl-A", "Left", dismiss, "Enter"});
+      EXPECT_EQ(kv::MessageVC(" Edit ", "mail.cfg", " Ok ", "", "", code), 0);
+      // The dismissing key was the last one read.
+      ASSERT_EQ(console.Pending(), 1u) << code << " " << dismiss;
+      Press({"Esc"});
+      console.DiscardTypeAhead();
+      while (console.Pending()) console.WaitKey();
+    }
+  }
+}
+
+TEST_F(MessageBox, ProgressAndUnknownCodesReadNoKey) {
+  std::vector<uint8_t> before = kv::pc::VideoMemory();
+  for (int code : {0, 9, -1, 1000}) {
+    Press({"Enter"}, /*ahead=*/true);
+    EXPECT_EQ(kv::MessageVC(" Edit ", "x", " Ok ", "", "", code), 0);
+    EXPECT_EQ(console.Pending(), 0u) << "type-ahead kept for " << code;
+    EXPECT_EQ(kv::pc::VideoMemory(), before) << code;
+  }
+  for (int code : {1, 3, 7}) {
+    EXPECT_EQ(kv::MessageVC(" Edit ", "x", "", "", "", code), 0);
+    EXPECT_EQ(console.waits, 0) << code;
+  }
+}
+
+TEST_F(MessageBox, LongFileNamesStayInsideTheFrame) {
+  // The end of the name is kept behind "..."; the double frame's sides
+  // (0xBA) are not overwritten.
+  const std::string name = "configurations/very/long/path-name.cfg";
+  struct Case {
+    int code, row, left, right;
+    std::string shown;
+  } cases[] = {
+      {3, 9, 31, 50, "...g/path-name.cfg"},
+      {7, 9, 31, 49, " ...path-name.cfg"},
+      {4, 12, 28, 53, "The file ...ath-name.cfg"},
+      {5, 13, 29, 51, " ...ong/path-name.cfg"},
+      {8, 13, 29, 51, " ...ong/path-name.cfg"},
+  };
+  for (const auto& c : cases) {
+    Press({"Enter"});
+    kv::MessageVC(" Edit ", name, " Ok ", "", "", c.code);
+    EXPECT_EQ(kv::pc::ReadChar(c.row, c.left), 0xBA) << c.code;
+    EXPECT_EQ(kv::pc::ReadChar(c.row, c.right), 0xBA) << c.code;
+    std::string inside = Row(c.row, c.left + 1, c.right - 1);
+    EXPECT_EQ(inside, c.shown) << c.code;
+  }
+}
+
+TEST_F(MessageBox, NamesThatFitAreShownWhole) {
+  // 18, 16, 15 and 20 characters are the widest names of codes 3, 7, 4, 5.
+  struct Case {
+    int code, row;
+    size_t len;
+  } cases[] = {{3, 9, 18}, {7, 9, 16}, {4, 12, 15}, {5, 13, 20}};
+  for (const auto& c : cases) {
+    std::string name = "n" + std::string(c.len - 2, 'x') + "e";
+    Press({"Enter"});
+    kv::MessageVC(" Edit ", name, " Ok ", "", "", c.code);
+    EXPECT_NE(Row(c.row, 1, 80).find(name), std::string::npos) << c.code;
+  }
+}
+
+}  // namespace
