@@ -361,7 +361,8 @@ int main(int argc, char** argv) {
     std::cerr << "usage: scenario_runner DIR [--update] [FILTER...]\n";
     return 2;
   }
-  fs::path root = argv[1];
+  // Cases run in a temporary working directory: a relative DIR would be lost.
+  fs::path root = fs::absolute(argv[1]);
   bool update = false;
   std::vector<std::string> filters;
   for (int i = 2; i < argc; ++i) {
