@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/errors.h"
+#include "platform/keynames.h"
+#include "platform/script_console.h"
+#include "platform/settings.h"
+#include "platform/testhooks.h"
+#include "platform/video.h"
+#include "screen/keys.h"
+#include "screen/video_lib.h"
+#include "screen_fixture.h"
+
+namespace {
+
+using kv::pc::RawKey;
+using screentest::Screen;
+
+TEST_F(Screen, KeyVCCodes) {
+  const struct {
+    RawKey key;
+    int code, ch;
+  } cases[] = {
+      {{'a', 30}, 0, 'a'},
+      {{'0', 11}, 0, '0'},        // no Shift: a digit
+      {{'A', 30, true}, 0, 'A'},  // Shift matters for Ins and 0 only
+      {{0xA0, 0}, 0, 0xA0},       // Cyrillic letters
+      {{0xAF, 0}, 0, 0xAF},
+      {{0xE0, 0}, 0, 0xE0},
+      {{0xF1, 0}, 0, 0xF1},
+      {{1, 30}, 0, 1},  // Ctrl+A: a character
+      {{255, 0}, 0, 255},
+      {{8, 14}, 8, 0},     // Backspace
+      {{9, 15}, 9, 0},     // Tab
+      {{13, 28}, 13, 0},   // Enter
+      {{21, 22}, 21, 0},   // Ctrl+U
+      {{25, 21}, 25, 0},   // Ctrl+Y
+      {{27, 1}, 27, 0},    // Esc
+      {{0, 25}, 25, 0},    // Alt+P is reported as Ctrl+Y
+      {{0, 21}, 21, 0},    // Alt+Y as Ctrl+U
+      {{0, 59}, 59, 0},    // F1
+      {{0, 68}, 68, 0},    // F10
+      {{0, 82}, 82, 0},    // Ins
+      {{0, 83}, 83, 0},    // Del
+      {{0, 117}, 117, 0},  // Ctrl+End
+      {{0, 119}, 119, 0},  // Ctrl+Home
+      {{0, 14}, 14, 0},    // Alt+Backspace
+      {{0, 133}, 133, 0},  // F11: any other extended key
+      {{0, 82, true}, kv::ShiftInsCode, 0},
+      {{'0', 82, true}, kv::ShiftInsCode, 0},  // Shift+Ins with Num Lock on
+      {{0, 83, true}, 83, 0},                  // Shift+Del stays Del
+  };
+  for (const auto& c : cases) {
+    console.Press(c.key);
+    int code = -1, ch = -1;
+    kv::KeyVC(code, ch);
+    EXPECT_EQ(code, c.code) << c.key.ascii << "/" << c.key.scan;
+    EXPECT_EQ(ch, c.ch) << c.key.ascii << "/" << c.key.scan;
+  }
+}
+
+TEST_F(Screen, KeyVCDiscardsKeysTypedAhead) {
+  console.TypeAhead({'x', 45});
+  console.TypeAhead({0, 65});
+  console.Press({'y', 21});
+  console.Press({0, 80});
+  int code, ch;
+  kv::KeyVC(code, ch);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(ch, 'y');
+  kv::KeyVC(code, ch);  // keys pressed after the wait began all count
+  EXPECT_EQ(code, 80);
+  EXPECT_EQ(console.Pending(), 0u);
+
+  console.TypeAhead({'z', 44});
+  EXPECT_THROW(kv::KeyVC(code, ch), kv::ScriptEnd);  // blocks for a key
+  EXPECT_EQ(console.Pending(), 0u);
+  EXPECT_EQ(console.waits, 3);
+}
+
+TEST_F(Screen, KeyVCShiftInsFromTheKeyNames) {
+  console.Press(*kv::pc::KeyOfName("Shift-Ins"));
+  console.Press(*kv::pc::KeyOfName("Ins"));
+  int code, ch;
+  kv::KeyVC(code, ch);
+  EXPECT_EQ(code, 1082);
+  kv::KeyVC(code, ch);
+  EXPECT_EQ(code, 82);
+}
+
+TEST_F(Screen, RowsVCFromTheTerminalHeight) {
+  const struct {
+    int terminal, rows;
+  } cases[] = {{25, 25}, {28, 25}, {42, 25}, {43, 43},
+               {49, 43}, {50, 50}, {60, 50}};
+  for (const auto& c : cases) {
+    console.SetSize(c.terminal, 80);
+    kv::pc::PlaceCursor(7, 9);
+    EXPECT_EQ(kv::RowsVC(), c.rows) << c.terminal;
+    int row, col;
+    kv::pc::GetCursor(row, col);
+    // An accepted try leaves the cursor there; two refusals leave it alone.
+    EXPECT_EQ(row, c.rows == 25 ? 7 : c.rows) << c.terminal;
+    EXPECT_EQ(col, c.rows == 25 ? 9 : 1) << c.terminal;
+  }
+}
+
+TEST_F(Screen, HomeDirVC) {
+  const std::string deep =
+      "/srv/" + std::string(200, 'd') + "/" + std::string(100, 'e') + "/";
+  const struct {
+    std::string exe, marker, home;
+  } cases[] = {
+      {"/usr/local/bin/kvedit", "valgrind", "/usr/local/bin/"},
+      {"/kvedit", "valgrind", "/"},
+      {"kvedit", "valgrind", ""},
+      {"/opt/My Tools/kvedit", "valgrind", "/opt/My Tools/"},
+      {"/usr/lib/valgrind/memcheck-amd64-linux", "valgrind", ""},
+      {"/opt/VALGRIND/kvedit", "valgrind", "/opt/VALGRIND/"},  // exact case
+      {"/opt/dev/QBX/kvedit", "QBX", ""},
+      {"/opt/valgrind/kvedit", "", "/opt/valgrind/"},  // no marker
+      {deep + "kvedit", "valgrind", deep},             // never cut
+  };
+  for (const auto& c : cases) {
+    kv::pc::Settings s = settings;
+    s.devHost = c.marker;
+    kv::pc::UseSettings(s);
+    kv::pc::SetProgramPathOverride(c.exe);
+    EXPECT_EQ(kv::HomeDirVC(), c.home) << c.exe;
+  }
+}
+
+TEST_F(Screen, FileNameVC) {
+  const struct {
+    const char* path;
+    const char* name;
+  } cases[] = {
+      {"/etc/cfg/mail.ctl", "mail.ctl"},
+      {"mail.ctl", "mail.ctl"},
+      {"/etc/cfg/", ""},
+      {"/mail.ctl", "mail.ctl"},
+      {"cfg/sub/korvel.cfg", "korvel.cfg"},
+      {"c:\\cfg\\mail.ctl", "c:\\cfg\\mail.ctl"},  // "\" is no separator
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kv::FileNameVC(c.path), c.name);
+}
+
+// The key bar as its table reads: key numbers in 7 (the blank before each
+// from 2 on too), the three labels and every other cell in 48.
+void ExpectKeyBar(int row) {
+  std::string chars(80, ' ');
+  std::vector<int> attrs(80, 48);
+  auto put = [&](int col, const std::string& text, int attr) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      chars[col - 1 + i] = text[i];
+      attrs[col - 1 + i] = attr;
+    }
+  };
+  put(1, "1", 7);
+  const int numberCols[] = {8, 16, 24, 32, 40, 48, 56, 64, 72};
+  for (int k = 2; k <= 10; ++k)
+    put(numberCols[k - 2], " " + std::to_string(k), 7);
+  put(2, "Help", 48);
+  put(50, "Search", 48);
+  put(75, "Quit", 48);
+  for (int c = 1; c <= 80; ++c) {
+    EXPECT_EQ(kv::pc::ReadChar(row, c), uint8_t(chars[c - 1])) << "col " << c;
+    EXPECT_EQ(kv::pc::ReadAttr(row, c), attrs[c - 1]) << "col " << c;
+  }
+}
+
+TEST_F(Screen, FrameVC) {
+  const std::string title = " KORVEL Configurations Editor";
+  for (int rows : {25, 43, 50}) {
+    console.SetSize(rows, 80);
+    UseRows(rows);
+    Pattern();
+    kv::FrameVC(title);
+    auto first = kv::pc::VideoMemory();
+    EXPECT_EQ(Chars(1, 1, 80), title + std::string(80 - 29, ' '));
+    EXPECT_EQ(Attrs(1, 1, 80), std::vector<int>(80, 48));
+    for (int r = 2; r < rows; ++r) {
+      EXPECT_EQ(Chars(r, 1, 80), std::string(80, ' ')) << r;
+      EXPECT_EQ(Attrs(r, 1, 80), std::vector<int>(80, 16)) << r;
+    }
+    ExpectKeyBar(rows);
+    int row, col;
+    kv::pc::GetCursor(row, col);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(col, 1);
+    kv::FrameVC(title);
+    EXPECT_EQ(kv::pc::VideoMemory(), first) << rows;
+  }
+}
+
+}  // namespace
