@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <random>
+#include <string>
+
+#include "document/document.h"
+#include "platform/cp866.h"
+
+namespace {
+
+using kv::FindText;
+using kv::pc::Cp866OfUtf8;
+
+struct FindCase {
+  int start;
+  std::string text;     // UTF-8, taken as code page 866
+  std::string pattern;  // UTF-8, taken as code page 866
+  int expected;
+};
+
+TEST(FindText, Cases) {
+  const FindCase cases[] = {
+      {1, "END", "End", 1},
+      {1, "end", "End", 1},
+      {1, "EnD", "End", 1},
+      {1, "eNd", "End", 1},
+      {1, "The end", "End", 5},
+      {1, "SetOption", "setoption", 1},
+      {1, "привет", "ПРИВЕТ", 1},
+      {1, "ёЛКА", "Ёлка", 1},
+      {1, "Рыба и ЯБЛОКО", "яблоко", 8},
+      {1, "Є", "є", 0},
+      {1, "abc", "", 0},
+      {1, "", "abc", 0},
+      {1, "", "", 0},
+      {1, "abc", "abcd", 0},
+      {1, "abc", "bcd", 0},
+      {1, "abc", "c", 3},
+      {0, "xab", "ab", 2},
+      {-5, "xab", "ab", 2},
+      {3, "xab", "ab", 0},
+      {3, "xabab", "ab", 4},
+      {2, "aaa", "aa", 2},
+      {3, "aaa", "aa", 0},
+      {9, "abc", "c", 0},
+      {1, "a;b", ";", 2},
+      {1, "x1x2", "X2", 3},
+      // Line-drawing bytes and the letters beyond Ё have no partner.
+      {1, "║", "╜", 0},
+      {1, "ўЎ", "ЎЎ", 0},
+      {1, "ўЎ", "Ў", 2},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FindText(c.start, Cp866OfUtf8(c.text), Cp866OfUtf8(c.pattern)),
+              c.expected)
+        << "start " << c.start << " text '" << c.text << "' pattern '"
+        << c.pattern << "'";
+}
+
+TEST(FindText, LongPatternsUseTheirFirstEightyCharacters) {
+  std::string text = std::string(10, '-') + std::string(80, 'k') + "zz" +
+                     std::string(8, '-');                // 100 characters
+  std::string pattern = std::string(80, 'K') + "QQQQQ";  // 85 characters
+  EXPECT_EQ(FindText(1, text, pattern), 11);
+  // Longer than the text at its full length: never found.
+  EXPECT_EQ(FindText(1, text, pattern + std::string(20, 'K')), 0);
+  // The first 80 must fit after the start.
+  EXPECT_EQ(FindText(12, text, pattern), 0);
+  EXPECT_EQ(FindText(21, text, std::string(80, '-')), 0);
+}
+
+TEST(FindText, FindsTheFirstOfBothFormsAndLeavesTheArgumentsAlone) {
+  const std::string text = "xxAbxaBxab";
+  const std::string pattern = "ab";
+  EXPECT_EQ(FindText(1, text, pattern), 3);
+  EXPECT_EQ(FindText(4, text, pattern), 6);
+  EXPECT_EQ(FindText(7, text, pattern), 9);
+  EXPECT_EQ(text, "xxAbxaBxab");
+  EXPECT_EQ(pattern, "ab");
+  // A first character whose forms both occur before the match.
+  EXPECT_EQ(FindText(1, "aAaAab", "ab"), 5);
+  // Bytes 0 and 255 are ordinary bytes.
+  EXPECT_EQ(FindText(1, std::string("a\0b\xff", 4), std::string("\0B\xff", 3)),
+            2);
+}
+
+// The case pairs must be exactly code page 866's Latin and Russian letters:
+// each byte is decoded to Unicode and its partner found by the Unicode case
+// of basic Latin and of Russian (А-Я, а-я, Ё, ё).
+char32_t RussianOrLatinMate(char32_t u) {
+  if (u >= U'A' && u <= U'Z') return u + 32;
+  if (u >= U'a' && u <= U'z') return u - 32;
+  if (u >= U'А' && u <= U'Я') return u + 32;
+  if (u >= U'а' && u <= U'я') return u - 32;
+  if (u == U'Ё') return U'ё';
+  if (u == U'ё') return U'Ё';
+  return 0;
+}
+
+TEST(FindText, CasePairsAreTheCodePagesOwn) {
+  int partnered = 0;
+  for (int b = 0; b < 256; ++b) {
+    char32_t mate = RussianOrLatinMate(kv::pc::GlyphOf(b));
+    for (int c = 0; c < 256; ++c) {
+      bool same = b == c || (mate != 0 && kv::pc::GlyphOf(c) == mate);
+      if (same && b != c) ++partnered;
+      ASSERT_EQ(FindText(1, std::string(1, char(c)), std::string(1, char(b))),
+                same ? 1 : 0)
+          << "pattern byte " << b << ", text byte " << c;
+    }
+  }
+  EXPECT_EQ(partnered, 2 * (26 + 33));
+}
+
+}  // namespace
+
+namespace {
+
+// The search done the plain way, place by place, with the pairs derived
+// from Unicode as above.
+const std::array<unsigned char, 256>& Mates() {
+  static const auto mates = [] {
+    std::array<unsigned char, 256> m{};
+    for (int b = 0; b < 256; ++b) {
+      m[b] = b;
+      char32_t u = RussianOrLatinMate(kv::pc::GlyphOf(b));
+      for (int c = 0; u && c < 256; ++c)
+        if (kv::pc::GlyphOf(c) == u) m[b] = c;
+    }
+    return m;
+  }();
+  return mates;
+}
+
+int PlainFind(int start, const std::string& text, const std::string& pattern) {
+  const auto& mates = Mates();
+  if (text.empty() || pattern.empty() || pattern.size() > text.size()) return 0;
+  size_t m = std::min<size_t>(pattern.size(), 80);
+  for (size_t p = std::max(start, 1) - 1; p + m <= text.size(); ++p) {
+    size_t i = 0;
+    for (; i < m; ++i) {
+      unsigned char t = text[p + i], c = pattern[i];
+      if (t != c && t != mates[c]) break;
+    }
+    if (i == m) return static_cast<int>(p) + 1;
+  }
+  return 0;
+}
+
+// Texts long and short around the block sizes of the scan, matches at every
+// place (the last ones included), from every start.
+TEST(FindText, AgreesWithThePlainSearch) {
+  std::mt19937 rng(866);
+  const std::string alphabet = Cp866OfUtf8("aAbBяЯёЁ;= ") + '\xff';
+  auto pick = [&](size_t len) {
+    std::string s;
+    for (size_t i = 0; i < len; ++i)
+      s += alphabet[std::uniform_int_distribution<size_t>(
+          0, alphabet.size() - 1)(rng)];
+    return s;
+  };
+  int found = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string text = pick(std::uniform_int_distribution<int>(0, 120)(rng));
+    std::string pattern;
+    if (!text.empty() && round % 2) {  // a piece of the text, case changed
+      size_t at =
+          std::uniform_int_distribution<size_t>(0, text.size() - 1)(rng);
+      size_t len = std::uniform_int_distribution<size_t>(1, 90)(rng);
+      pattern = text.substr(at, len);
+      for (auto& c : pattern)
+        if (rng() % 2) c = static_cast<char>(Mates()[(unsigned char)c]);
+    } else {
+      pattern = pick(std::uniform_int_distribution<int>(1, 4)(rng));
+    }
+    int start = round % 4 ? 1
+                          : std::uniform_int_distribution<int>(
+                                0, static_cast<int>(text.size()) + 2)(rng);
+    int expected = PlainFind(start, text, pattern);
+    found += expected > 0;
+    ASSERT_EQ(FindText(start, text, pattern), expected)
+        << "start " << start << " text size " << text.size() << " pattern size "
+        << pattern.size();
+  }
+  EXPECT_GT(found, 5000);
+}
+
+}  // namespace
