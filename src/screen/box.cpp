@@ -1,4 +1,6 @@
 // Framed boxes with an optional drop shadow.
+#include <algorithm>
+
 #include "platform/video.h"
 #include "screen/video_lib.h"
 
@@ -6,20 +8,36 @@ namespace kv {
 
 namespace {
 
+// The cells of one screen row, with writes outside the array dropped.
+class RowCells {
+ public:
+  explicit RowCells(int row)
+      : cells_(row >= 1 && row <= pc::VideoRows()
+                   ? pc::VideoMemory().data() + pc::CellIndex(row, 1)
+                   : nullptr) {}
+  void Put(int col, uint8_t ch, uint8_t attr) {
+    if (cells_ && col >= 1 && col <= 80)
+      cells_[2 * (col - 1)] = ch, cells_[2 * (col - 1) + 1] = attr;
+  }
+  void Shade(int col, int count, uint8_t attr) {
+    for (int c = std::max(col, 1); c < col + count && c <= 80; ++c)
+      if (cells_) cells_[2 * (c - 1) + 1] = attr;
+  }
+
+ private:
+  uint8_t* cells_;
+};
+
 // One row of a box: its left character, width - 2 inner cells, its right
 // character; an inner character of -1 leaves those cells as they are.
 // Returns the column after the right character.
-int BoxRow(int row, int col, int width, uint8_t left, int inner, uint8_t right,
-           uint8_t attr) {
-  pc::PutCell(row, col++, left, attr);
+int BoxRow(RowCells cells, int col, int width, uint8_t left, int inner,
+           uint8_t right, uint8_t attr) {
+  cells.Put(col++, left, attr);
   for (int i = 0; i < width - 2; ++i, ++col)
-    if (inner >= 0) pc::PutCell(row, col, static_cast<uint8_t>(inner), attr);
-  pc::PutCell(row, col++, right, attr);
+    if (inner >= 0) cells.Put(col, static_cast<uint8_t>(inner), attr);
+  cells.Put(col++, right, attr);
   return col;
-}
-
-void Shade(int row, int col, int count, uint8_t attr) {
-  for (int i = 0; i < count; ++i) pc::PutAttr(row, col + i, attr);
 }
 
 }  // namespace
@@ -44,17 +62,17 @@ void DrawBox(int row1, int col1, int row2, int col2, int attr, int style) {
   uint8_t a = static_cast<uint8_t>(attr & 0xFF);
   bool shadowed = variant == 10;
 
-  BoxRow(row1, col1, width, f[0], f[1], f[2], a);
+  BoxRow(RowCells(row1), col1, width, f[0], f[1], f[2], a);
   int row = row1 + 1;
   for (; row <= row1 + height - 2; ++row) {
-    int after =
-        BoxRow(row, col1, width, f[3], variant == 20 ? -1 : ' ', f[4], a);
-    if (shadowed) Shade(row, after, shadowWidth, shadow);
+    int after = BoxRow(RowCells(row), col1, width, f[3],
+                       variant == 20 ? -1 : ' ', f[4], a);
+    if (shadowed) RowCells(row).Shade(after, shadowWidth, shadow);
   }
-  int after = BoxRow(row, col1, width, f[5], f[6], f[7], a);
+  int after = BoxRow(RowCells(row), col1, width, f[5], f[6], f[7], a);
   if (shadowed) {
-    Shade(row, after, shadowWidth, shadow);
-    Shade(row + 1, col1 + 2, width + shadowWidth - 2, shadow);
+    RowCells(row).Shade(after, shadowWidth, shadow);
+    RowCells(row + 1).Shade(col1 + 2, width + shadowWidth - 2, shadow);
   }
 }
 
