@@ -1,8 +1,132 @@
-// Placeholder until this group is built.
-#include "platform/errors.h"
+// LoadVC: one configuration document into 80-column lines, and its section
+// index collected in the same pass.
 #include "document/document.h"
+#include "platform/errors.h"
+#include "platform/file.h"
+#include "screen/keys.h"
+#include "screen/video_lib.h"
+#include "shared.h"
+#include "shell/ending.h"
+#include "shell/fields.h"
+#include "widgets/widgets.h"
 
 namespace kv {
-int LoadVC(const std::string&, TextArray&, TextArray&) { return 0; }
-std::string ExpandTabsVC(const std::string& t) { return t; }
+
+namespace {
+
+// The rectangle under every notice: rows t+6 to t+17, columns 25 to 58.
+constexpr int kSavedBytes = 2 + 2 * 34 * 12;
+
+constexpr int kLineWidth = 80;
+constexpr int kNameWidth = 40;
+constexpr int kMaxLines = 32767;        // line numbers are 16-bit signed
+constexpr long kMinFreeMemory = 32768;  // what editing needs left over
+
+// A line as the document holds it: cut or padded to 80 columns.
+std::string Line80Of(const std::string& raw) {
+  std::string line = raw.substr(0, kLineWidth);
+  line.resize(kLineWidth, ' ');
+  return line;
+}
+
+// Adds a section entry when line n is a header: "=== ", then " ===" found
+// from one character after the end of that marker.
+void CollectSection(const std::string& line, int n, TextArray& sections,
+                    int& k) {
+  size_t p = line.find("=== ");
+  if (p == std::string::npos) return;
+  size_t q = line.find(" ===", p + 5);
+  if (q == std::string::npos) return;
+  std::string name = line.substr(p + 4, q - p - 4);
+  name.resize(kNameWidth, ' ');
+  ++k;
+  sections.RedimPreserve(k);
+  sections[k] = name + RightField(NumText(n), 5);
+}
+
+// The failure handler's notice (or the fault report), by error number.
+void ReportFailure(int number, const std::string& name) {
+  switch (number) {
+    case 7:
+    case 9:
+    case 14:
+      MessageVC(" Edit ", name, " Ok ", "", "", 4);
+      return;
+    case 52:
+    case 53:
+    case 55:
+    case 56:
+    case 57:
+    case 64:
+    case 70:
+    case 75:
+    case 76:
+    case 81:
+      MessageVC(" Edit ", name, " Ok ", "", "", 5);
+      return;
+    default:
+      FaultReport(number, " in LoadVC function");
+  }
+}
+
+// Called from inside a catch block: closes the channel, tells the user, puts
+// the screen back.
+int Recover(const std::string& name, int t, const std::string& saved) {
+  int number = ErrorNumberOf(std::current_exception());
+  if (pc::ChannelOpen()) pc::AbandonChannel();
+  ReportFailure(number, name);
+  RestoreRect(t + 6, 25, saved);
+  return 0;
+}
+
+}  // namespace
+
+std::string ExpandTabsVC(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + 7 * 8);
+  for (char c : text) {
+    if (c == '\t')
+      out.append(8, ' ');
+    else
+      out += c;
+    if (out.size() >= text.size()) break;
+  }
+  out.resize(text.size());
+  return out;
+}
+
+int LoadVC(const std::string& path, TextArray& lines, TextArray& sections) {
+  int t = (ScreenRows - 25) / 2;
+  std::string name = FileNameVC(path);
+  std::string saved(kSavedBytes, ' ');
+  try {
+    SaveRect(t + 6, 25, t + 17, 58, saved);
+    MessageVC(" Edit ", name, "", "", "", 3);
+    pc::OpenInput(path);
+    if (pc::InputLength() > pc::MaxInputBytes) RaiseError(7);
+    int n = 0;
+    int k = 0;
+    while (!pc::InputAtEnd()) {
+      if (n == kMaxLines) RaiseError(7);
+      ++n;
+      lines.RedimPreserve(n);
+      std::string line = Line80Of(pc::ReadLine());
+      if (line.find('\t') != std::string::npos) line = ExpandTabsVC(line);
+      if (n >= 4) CollectSection(line, n, sections, k);
+      lines[n] = std::move(line);
+    }
+    pc::CloseChannel();
+    // A last section named like "End" marks the end of the file.
+    if (k >= 2 && FindText(1, sections[k], "End") > 0)
+      sections.RedimPreserve(k - 1);
+    if (FreeMemory() < kMinFreeMemory) RaiseError(9);
+    RestoreRect(t + 6, 25, saved);
+    return -1;
+  } catch (const VcError&) {
+    return Recover(name, t, saved);
+  } catch (const std::exception&) {
+    return Recover(name, t, saved);
+  }
+}
+
 }  // namespace kv

@@ -1,7 +1,55 @@
-// Placeholder until this group is built.
-#include "platform/errors.h"
+// SaveVC: the document's lines back to its file, trailing blanks removed,
+// CR LF after each, through a new file that replaces the old one only when
+// complete.
 #include "document/document.h"
+#include "platform/errors.h"
+#include "platform/file.h"
+#include "screen/keys.h"
+#include "screen/video_lib.h"
+#include "shared.h"
+#include "widgets/widgets.h"
 
 namespace kv {
-int SaveVC(const std::string&, const TextArray&) { return 0; }
+
+namespace {
+
+// The rectangle under every notice: rows t+6 to t+17, columns 25 to 58.
+constexpr int kSavedBytes = 2 + 2 * 34 * 12;
+
+// Called from inside a catch block. Every failure, whatever its number, is
+// told as "Can't save the file": the document is still in memory and the
+// editor goes on with it, so no save failure may end the program.
+int Recover(const std::string& name, int t, const std::string& saved) {
+  pc::AbandonChannel();
+  MessageVC(" Edit ", name, " Ok ", "", "", 8);
+  RestoreRect(t + 6, 25, saved);
+  return 0;
+}
+
+}  // namespace
+
+int SaveVC(const std::string& path, const TextArray& lines) {
+  int t = (ScreenRows - 25) / 2;
+  std::string name = FileNameVC(path);
+  std::string saved(kSavedBytes, ' ');
+  try {
+    SaveRect(t + 6, 25, t + 17, 58, saved);
+    MessageVC(" Edit ", name, "", "", "", 7);
+    pc::OpenOutput(path);
+    for (int i = 1; i <= lines.UBound(); ++i) {
+      const std::string& line = lines[i];
+      size_t last = line.find_last_not_of(' ');
+      pc::WriteLine(last == std::string::npos ? std::string()
+                                              : line.substr(0, last + 1));
+    }
+    pc::CloseChannel();
+    RestoreRect(t + 6, 25, saved);
+    return -1;
+  } catch (const VcError&) {
+    return Recover(name, t, saved);
+  } catch (const std::exception&) {
+    return Recover(name, t, saved);
+  }
+}
+
 }  // namespace kv

@@ -1,0 +1,178 @@
+// SaveVC: lines in, bytes out; every failure told as "Can't save the file"
+// with the old file left as it was.
+#include "document/document.h"
+#include "document_fixture.h"
+#include "platform/testhooks.h"
+
+namespace {
+
+using doctest::Get;
+using doctest::Put;
+
+std::vector<std::string> Strays(const std::string& dir,
+                                const std::vector<std::string>& known) {
+  std::vector<std::string> out;
+  for (auto& e : std::filesystem::directory_iterator(dir)) {
+    std::string n = e.path().filename().string();
+    if (std::find(known.begin(), known.end(), n) == known.end())
+      out.push_back(n);
+  }
+  return out;
+}
+
+class SaveTest : public doctest::DocumentTest {
+ protected:
+  void TearDown() override {
+    kv::pc::FailWritesWith(0);
+    DocumentTest::TearDown();
+  }
+  kv::TextArray lines_{80, std::string(80, ' ')};
+
+  void Use(const std::vector<std::string>& lines) {
+    lines_.Dim(static_cast<int>(lines.size()));
+    for (size_t i = 0; i < lines.size(); ++i) {
+      std::string l = lines[i];
+      l.resize(80, ' ');
+      lines_[static_cast<int>(i) + 1] = l;
+    }
+  }
+};
+
+TEST_F(SaveTest, EveryLineWithoutItsTrailingBlanksAndCrLf) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::string bytes;
+  } cases[] = {
+      {"no line", {}, ""},
+      {"blank lines are empty", {"", ""}, "\r\n\r\n"},
+      {"a and blanks", {"a"}, "a\r\n"},
+      {"inner and leading blanks stay", {"  x  y"}, "  x  y\r\n"},
+      {"only blanks go", {"a\t", "b\xff"}, "a\t\r\nb\xff\r\n"},
+      {"full width", {std::string(80, 'w')}, std::string(80, 'w') + "\r\n"},
+      {"three lines", {"one", "", "three"}, "one\r\n\r\nthree\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Use(c.lines);
+    auto before = Screen();
+    EXPECT_EQ(kv::SaveVC(Path("mail.cfg"), lines_), -1);
+    EXPECT_EQ(Get(Path("mail.cfg")), c.bytes);
+    EXPECT_EQ(ChangeSince(before), "");
+  }
+  EXPECT_EQ(console_.waits, 0);
+  EXPECT_EQ(lines_.UBound(), 3);
+}
+
+TEST_F(SaveTest, TheFileKeepsItsModeAndItsLink) {
+  std::filesystem::create_directory(Path("real"));
+  Put(Path("real/mail.cfg"), "old\r\n");
+  chmod(Path("real/mail.cfg").c_str(), 0640);
+  std::filesystem::create_symlink("real/mail.cfg", Path("mail.cfg"));
+  Use({"new"});
+  EXPECT_EQ(kv::SaveVC(Path("mail.cfg"), lines_), -1);
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("mail.cfg")));
+  EXPECT_EQ(Get(Path("real/mail.cfg")), "new\r\n");
+  struct stat st;
+  ASSERT_EQ(stat(Path("real/mail.cfg").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_TRUE(Strays(Path("real"), {"mail.cfg"}).empty());
+}
+
+TEST_F(SaveTest, ADocumentTheLoaderKeepsComesBackByteForByte) {
+  std::string doc =
+      "; mail settings\r\n\r\n  indented\r\n=== Mail ===\r\n"
+      "Name=\x8f\xe0\xa8\xa2\xa5\xe2\r\n" +
+      std::string(80, '=') + "\r\n";
+  Put(Path("mail.cfg"), doc);
+  kv::TextArray sections(45, "");
+  lines_.Dim(1);
+  ASSERT_EQ(kv::LoadVC(Path("mail.cfg"), lines_, sections), -1);
+  ASSERT_EQ(kv::SaveVC(Path("mail.cfg"), lines_), -1);
+  EXPECT_EQ(Get(Path("mail.cfg")), doc);
+}
+
+TEST_F(SaveTest, FailuresAreToldAndLeaveTheOldFile) {
+  struct Case {
+    const char* what;
+    std::function<std::string(const std::string& dir)> setUp;  // the path
+  } cases[] = {
+      {"a directory as the target",
+       [](const std::string& d) {
+         std::filesystem::create_directory(d + "/dir.cfg");
+         return d + "/dir.cfg";
+       }},
+      {"a missing directory",
+       [](const std::string& d) { return d + "/nowhere/mail.cfg"; }},
+      {"an empty path", [](const std::string&) { return std::string(); }},
+      {"a name too long",
+       [](const std::string& d) { return d + "/" + std::string(300, 'n'); }},
+      {"a full disk",
+       [](const std::string& d) {
+         kv::pc::FailWritesWith(ENOSPC);
+         return d + "/mail.cfg";
+       }},
+  };
+  for (int rows : {25, 43}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " on " + std::to_string(rows));
+      Put(Path("mail.cfg"), "old\r\n");
+      Use({"new", "lines"});
+      UseRows(rows);
+      std::string path = c.setUp(dir_);
+      std::string name = path.substr(path.rfind('/') + 1);
+      // No key yet: the notice waits over the saving notice.
+      EXPECT_THROW(kv::SaveVC(path, lines_), kv::ScriptEnd);
+      EXPECT_TRUE(ScreenHas("Can't save the file"));
+      // (a long name is shortened to its end)
+      EXPECT_TRUE(ScreenHas(
+          name.substr(name.size() - std::min<size_t>(10, name.size()))));
+      EXPECT_EQ(Row((rows - 25) / 2 + 8).substr(32, 15), "Saving the file");
+      EXPECT_FALSE(kv::pc::ChannelOpen());
+
+      c.setUp(dir_);
+      UseRows(rows);
+      auto before = Screen();
+      PressEnter();
+      EXPECT_EQ(kv::SaveVC(path, lines_), 0);
+      EXPECT_EQ(ChangeSince(before), "");
+      EXPECT_EQ(Get(Path("mail.cfg")), "old\r\n");
+      EXPECT_EQ(lines_.UBound(), 2);
+      EXPECT_EQ(lines_[1].substr(0, 4), "new ");
+      auto strays = Strays(dir_, {"mail.cfg", "dir.cfg"});
+      EXPECT_TRUE(strays.empty()) << strays[0];
+    }
+  }
+}
+
+TEST_F(SaveTest, ReadOnlyFilesAndDirectoriesCannotBeSaved) {
+  // A read-only file in a directory the user may write.
+  Put(Path("ro.cfg"), "old\r\n");
+  chmod(Path("ro.cfg").c_str(), 0444);
+  doctest::GiveToNobody(Path("ro.cfg"));
+  doctest::GiveToNobody(dir_);
+  // A writable file in a directory the user may not write.
+  std::filesystem::create_directory(Path("locked"));
+  Put(Path("locked/rw.cfg"), "old\r\n");
+  doctest::GiveToNobody(Path("locked/rw.cfg"));
+  chmod(Path("locked").c_str(), 0555);
+
+  Use({"new"});
+  for (std::string path : {Path("ro.cfg"), Path("locked/rw.cfg")}) {
+    SCOPED_TRACE(path);
+    int r = doctest::AsNobody([&] {
+      try {
+        kv::SaveVC(path, lines_);
+      } catch (const kv::ScriptEnd&) {
+        return ScreenHas("Can't save the file") ? 1 : 2;
+      }
+      return 3;
+    });
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(Get(path), "old\r\n");
+  }
+  EXPECT_TRUE(Strays(dir_, {"ro.cfg", "locked"}).empty());
+  EXPECT_TRUE(Strays(Path("locked"), {"rw.cfg"}).empty());
+}
+
+}  // namespace
