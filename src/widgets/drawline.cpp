@@ -1,7 +1,25 @@
-// Placeholder until this group is built.
-#include "platform/errors.h"
+// Paints a document line: the text in yellow, from the first ';' on (the
+// comment) in light cyan.
+#include "platform/video.h"
+#include "screen/video_lib.h"
 #include "widgets/widgets.h"
 
 namespace kv {
-void DrawLineVC(int, int, const std::string&) {}
+
+void DrawLineVC(int row, int col, const std::string& text) {
+  Locate(row, col);
+  size_t split = text.find(';');
+  if (split == std::string::npos) {
+    PrintAttr(text, 30);
+    return;
+  }
+  // The two parts are printed one after the other rather than marked apart
+  // with a byte 255, which the line itself may hold.
+  PrintAttr(text.substr(0, split), 30);
+  int cell = col - 1 + static_cast<int>(split);  // the comment's first cell
+  if (pc::PlaceCursor(row + cell / 80, cell % 80 + 1))
+    PrintAttr(text.substr(split), 27);
+  pc::PlaceCursor(row, col);
+}
+
 }  // namespace kv

@@ -1,7 +1,218 @@
-// Placeholder until this group is built.
-#include "platform/errors.h"
+// The one-line input field: the editor's current line (editor-line mode) and
+// the search prompt's text box (plain mode).
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/video.h"
+#include "screen/keys.h"
+#include "screen/video_lib.h"
+#include "shared.h"
 #include "widgets/widgets.h"
 
 namespace kv {
-void InputVC(int, int, int, std::string&, int& key) { key = 27; }
+
+namespace {
+
+// An element that holds nothing: the field's elements past the text are
+// empty at first and blanks once a deletion has moved one in, which is what
+// makes the shown text cover a character that moved away.
+constexpr int kEmpty = -1;
+
+struct Field {
+  int row = 0;
+  int col = 0;
+  int width = 0;
+  bool editorLine = false;
+  int attr = 0;            // read from the screen at the start
+  std::vector<int> cells;  // elements 1..width, each a byte or kEmpty
+  int len = 0;             // the characters the field takes the text to have
+  std::string lastShown;
+  bool marked = false;  // the modified mark shown in this call
+};
+
+std::string Joined(const Field& f) {
+  std::string text;
+  for (int i = 1; i <= f.width; ++i)
+    if (f.cells[i] != kEmpty) text += static_cast<char>(f.cells[i]);
+  return text;
+}
+
+std::string WithoutTrailingBlanks(std::string text) {
+  size_t end = text.find_last_not_of(' ');
+  text.erase(end == std::string::npos ? 0 : end + 1);
+  return text;
+}
+
+void Fill(Field& f, const std::string& text, int pad) {
+  f.len = static_cast<int>(std::min<size_t>(text.size(), f.width));
+  for (int i = 1; i <= f.width; ++i)
+    f.cells[i] = i <= f.len ? static_cast<unsigned char>(text[i - 1]) : pad;
+}
+
+void Redisplay(Field& f) {
+  std::string text = Joined(f);
+  if (f.editorLine && !f.marked && text != f.lastShown) {
+    Locate(1, 39);
+    PrintAttr("*", 48);
+    f.marked = true;
+  }
+  if (f.editorLine) {
+    DrawLineVC(f.row, f.col, text);
+  } else {
+    Locate(f.row, f.col);
+    pc::ShowCursor(false);
+    PrintAttr(text, f.attr);
+  }
+  f.lastShown = text;
+}
+
+// The column figure of the editor's title bar: " 7 ", " 42", " 80".
+void ShowColumn(int column) {
+  Locate(1, 56);
+  PrintAttr((" " + std::to_string(column) + " ").substr(0, 3), 48);
+}
+
+// Elements from pos + 1 on move one to the left; the last becomes a blank.
+void RemoveAt(Field& f, int pos) {
+  for (int i = pos; i < f.width; ++i) f.cells[i] = f.cells[i + 1];
+  f.cells[f.width] = ' ';
+}
+
+// False when the character is refused (with a beep).
+bool Insert(Field& f, int ch) {
+  // A full field keeps refusing; 26 and 0 would not survive saving and
+  // reading the file back.
+  if (f.len >= f.width || ch == 26 || ch == 0) {
+    pc::Beep();
+    return false;
+  }
+  if (f.len == 0) {
+    f.cells[1] = ch;
+    f.len = 1;
+    CursorColumn = std::min(2, f.width);
+  } else if (f.len < CursorColumn) {
+    f.cells[CursorColumn] = ch;
+    ++f.len;
+    CursorColumn = std::min(CursorColumn + 1, f.width);
+  } else {
+    for (int i = f.len; i >= CursorColumn; --i) f.cells[i + 1] = f.cells[i];
+    f.cells[CursorColumn] = ch;
+    ++f.len;
+    ++CursorColumn;
+  }
+  return true;
+}
+
+bool EndsField(int key) {
+  switch (key) {
+    case 27:
+    case 13:
+    case 73:
+    case 81:
+    case 119:
+    case 117:
+    case 25:
+    case ShiftInsCode:
+    case 72:
+    case 80:
+    case 82:
+    case 21:
+      return true;
+    default:
+      return key >= 59 && key <= 68;  // F1-F10
+  }
+}
+
+}  // namespace
+
+void InputVC(int row, int col, int width, std::string& text, int& key) {
+  Field f;
+  f.row = row;
+  f.col = col;
+  f.width = width;
+  f.cells.assign(std::max(width, 0) + 2, kEmpty);
+  const std::string original = text;
+  if (CursorColumn < 0) {
+    CursorColumn = -CursorColumn;
+    f.editorLine = true;
+  }
+  Fill(f, text, kEmpty);
+  if (CursorColumn == 0) CursorColumn = 1;
+  if (CursorColumn > f.len + 1) CursorColumn = f.len + 1;
+  if (CursorColumn > width) CursorColumn = width;
+  f.attr = pc::ReadAttr(row, col);
+  f.lastShown = text;
+  Redisplay(f);
+
+  for (;;) {
+    if (f.editorLine) ShowColumn(col + CursorColumn - 1);
+    pc::PlaceCursor(row, col + CursorColumn - 1);
+    pc::SetCursorShape(12, 13);
+    pc::ShowCursor(true);
+    int ch = 0;
+    KeyVC(key, ch);
+    pc::ShowCursor(false);
+
+    if (EndsField(key)) {
+      text = WithoutTrailingBlanks(Joined(f));
+      return;
+    }
+    switch (key) {
+      case 0:
+        if (Insert(f, ch)) Redisplay(f);
+        break;
+      case 75:  // Left
+        if (CursorColumn > 1) --CursorColumn;
+        break;
+      case 77:  // Right
+        if (CursorColumn <= f.len) ++CursorColumn;
+        if (CursorColumn > width) CursorColumn = width;
+        break;
+      case 9:  // Tab
+        CursorColumn += 8;
+        if (CursorColumn > f.len + 1) CursorColumn = f.len + 1;
+        if (CursorColumn > width) CursorColumn = width;
+        break;
+      case 71:  // Home
+        CursorColumn = 1;
+        break;
+      case 79:  // End
+        CursorColumn = f.len + 1 > width ? f.len : f.len + 1;
+        break;
+      case 8:  // Backspace
+        if (CursorColumn > 1) {
+          RemoveAt(f, CursorColumn - 1);
+          if (f.len >= 1) --f.len;
+          --CursorColumn;
+          Redisplay(f);
+        }
+        break;
+      case 83:  // Del
+        RemoveAt(f, CursorColumn);
+        --f.len;
+        if (f.len < 1 || f.len < CursorColumn) {
+          // The caller joins the next line onto what is left.
+          std::string joined = Joined(f);
+          Locate(row, col);
+          PrintAttr(std::string(std::max(width, 0), ' '), f.attr);
+          text = WithoutTrailingBlanks(joined);
+          return;
+        }
+        Redisplay(f);
+        break;
+      case 14:  // Alt+Backspace: the text as the field got it
+        if (f.len > 0) {
+          Fill(f, original, ' ');
+          CursorColumn = 1;
+        }
+        Redisplay(f);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
 }  // namespace kv

@@ -1,7 +1,27 @@
-// Placeholder until this group is built.
-#include "platform/errors.h"
+// The "Search for the string" dialog around a 64-character input field.
+#include "screen/video_lib.h"
+#include "shared.h"
 #include "widgets/widgets.h"
 
 namespace kv {
-void SearchPromptVC(const std::string&, std::string&, int& key) { key = 27; }
+
+void SearchPromptVC(const std::string& title, std::string& text, int& key) {
+  const int m = (ScreenRows - 25) / 2;
+  std::string saved(1068, ' ');
+  SaveRect(m + 6, 4, m + 12, 79, saved);
+  DrawBox(m + 6, 4, m + 11, 77, 112, 10);
+  DrawBox(m + 7, 7, m + 10, 74, 112, 2);
+  Locate(m + 7, 41 - static_cast<int>(title.size()) / 2);
+  PrintAttr(title, 112);
+  Locate(m + 8, 9);
+  PrintAttr("Search for the string", 112);
+  Locate(m + 9, 9);
+  PrintAttr(std::string(64, ' '), 48);
+  // Keys that end the field but not the prompt go straight back into it.
+  do {
+    InputVC(m + 9, 9, 64, text, key);
+  } while (key != 68 && key != 13 && key != 27);
+  RestoreRect(m + 6, 4, saved);
+}
+
 }  // namespace kv
