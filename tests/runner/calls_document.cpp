@@ -1,0 +1,52 @@
+// Calls for loading and saving documents.
+//   DocumentBackdrop          rows 2 to ScreenRows - 1 full of text, so that
+//                             a screen put back shows
+//   LoadVC "path"             into TextLines and SectionList (0..1, 0..0 as
+//                             the shell gives them); reports the result, the
+//                             line count and each section entry
+//   SaveVC "path"             TextLines; reports the result
+//   FailNextWrite             the next write to a file finds the disk full
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "document/document.h"
+#include "platform/testhooks.h"
+#include "platform/video.h"
+#include "runner.h"
+#include "shared.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+using kvtest::Report;
+using kvtest::Text;
+
+kvtest::CallRegistrar backdrop("DocumentBackdrop", [](const Args&) {
+  const std::string text = "; The quick brown fox jumps over the lazy dog. ";
+  for (int r = 2; r < kv::ScreenRows; ++r)
+    for (int c = 1; c <= 80; ++c)
+      kv::pc::PutCell(
+          r, c, static_cast<uint8_t>(text[(r * 3 + c) % text.size()]), 30);
+});
+
+kvtest::CallRegistrar load("LoadVC", [](const Args& a) {
+  kv::TextLines.Dim(1);
+  kv::SectionList.Dim(0);
+  int result = kv::LoadVC(Text(a, 0), kv::TextLines, kv::SectionList);
+  Report("LoadVC " + std::to_string(result) + ", lines " +
+         std::to_string(kv::TextLines.UBound()) + ", sections " +
+         std::to_string(kv::SectionList.UBound()));
+  for (int i = 1; i <= kv::SectionList.UBound(); ++i)
+    Report("[" + kv::SectionList[i] + "]");
+});
+
+kvtest::CallRegistrar save("SaveVC", [](const Args& a) {
+  Report("SaveVC " + std::to_string(kv::SaveVC(Text(a, 0), kv::TextLines)));
+});
+
+kvtest::CallRegistrar failWrite("FailNextWrite", [](const Args&) {
+  kv::pc::FailWritesWith(ENOSPC);
+});
+
+}  // namespace
