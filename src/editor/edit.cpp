@@ -54,26 +54,54 @@ void StartRun(EditState& st, const std::string& title) {
 // Acts on the key that ended the field; false when the editor is left.
 bool ActOnKey(EditState& st, int key) {
   switch (key) {
-    case 72: MoveUp(st); break;
-    case 80: MoveDown(st); break;
-    case 73: PageUp(st); break;
-    case 81: PageDown(st); break;
-    case 119: ToFirstWindow(st); break;
-    case 117: ToLastWindow(st); break;
-    case 13: OpenOrSplitLine(st); break;
-    case 83: JoinNextLine(st); break;
-    case 25: CutLine(st); break;
-    case ShiftInsCode:
-    case 21: PasteLine(st); break;
-    case 82: ToggleComment(st); break;
-    case 59: HelpVC(1); break;
-    case 60:
+    case 72:  // Up
+      MoveUp(st);
+      break;
+    case 80:  // Down
+      MoveDown(st);
+      break;
+    case 73:  // PgUp
+      PageUp(st);
+      break;
+    case 81:  // PgDn
+      PageDown(st);
+      break;
+    case 119:  // Ctrl+Home
+      ToFirstWindow(st);
+      break;
+    case 117:  // Ctrl+End
+      ToLastWindow(st);
+      break;
+    case 13:  // Enter
+      OpenOrSplitLine(st);
+      break;
+    case 83:  // Del past the text
+      JoinNextLine(st);
+      break;
+    case 25:  // Ctrl+Y
+      CutLine(st);
+      break;
+    case ShiftInsCode:  // Shift+Ins
+    case 21:            // Ctrl+U
+      PasteLine(st);
+      break;
+    case 82:  // Ins
+      ToggleComment(st);
+      break;
+    case 59:  // F1
+      HelpVC(1);
+      break;
+    case 60:  // F2
       if (st.HasSections) PickSection(st);
       break;
-    case 65: SearchDocument(st); break;
-    case 27:
-    case 68: return !LeaveEditor(st);
-    default: break;  // F3-F6, F8, F9
+    case 65:  // F7
+      SearchDocument(st);
+      break;
+    case 27:  // Esc
+    case 68:  // F10
+      return !LeaveEditor(st);
+    default:
+      break;  // F3-F6, F8, F9
   }
   return true;
 }
@@ -107,8 +135,8 @@ void MainLoop(EditState& st) {
 
 void EditVC(const std::string& title, TextArray& lines,
             const TextArray& sections) {
-  edit::EditState st(title.size() > 6 ? title.substr(6) : std::string(),
-                     lines, sections);
+  edit::EditState st(title.size() > 6 ? title.substr(6) : std::string(), lines,
+                     sections);
   st.HasSections = sections.UBound() > 1;
   try {
     edit::StartRun(st, title);

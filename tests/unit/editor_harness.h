@@ -1,0 +1,189 @@
+// Runs the editor on the script console over a document built in memory,
+// and keeps what the editor's state was at the top of each main-loop pass.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/edit_state.h"
+#include "editor/editor.h"
+#include "platform/cp866.h"
+#include "platform/errors.h"
+#include "platform/keynames.h"
+#include "platform/pool.h"
+#include "platform/script_console.h"
+#include "platform/video.h"
+#include "screen/keys.h"
+#include "shared.h"
+
+namespace edtest {
+
+// The editor's values at one moment.
+struct Snapshot {
+  int top = 0, bottom = 0, row = 0, count = 0, column = 0;
+  bool modified = false;
+  int line() const { return top + row - 1; }
+};
+
+// A key script: <Name>, <Name*N> and "text" (UTF-8, typed as code page 866).
+inline std::vector<kv::pc::RawKey> Keys(const std::string& script) {
+  std::vector<kv::pc::RawKey> keys;
+  size_t i = 0;
+  while (i < script.size()) {
+    char c = script[i];
+    if (c == '<') {
+      size_t end = script.find('>', i);
+      std::string name = script.substr(i + 1, end - i - 1);
+      int count = 1;
+      if (size_t star = name.find('*'); star != std::string::npos) {
+        count = std::stoi(name.substr(star + 1));
+        name = name.substr(0, star);
+      }
+      auto key = kv::pc::KeyOfName(name);
+      if (!key) ADD_FAILURE() << "unknown key " << name;
+      for (int k = 0; key && k < count; ++k) keys.push_back(*key);
+      i = end + 1;
+    } else if (c == '"') {
+      size_t end = script.find('"', i + 1);
+      for (unsigned char b :
+           kv::pc::Cp866OfUtf8(script.substr(i + 1, end - i - 1)))
+        keys.push_back({b, 0, false});
+      i = end + 1;
+    } else {
+      ++i;
+    }
+  }
+  return keys;
+}
+
+// Empty when the text window shows lines TopLine..BottomLine in the
+// document's colours (30, and 27 from the first ';' on), else what differs.
+// skipRow: a screen row not to check (the field's row while it edits).
+inline std::string WindowMismatch(const kv::edit::EditState& st,
+                                  int skipRow = 0) {
+  for (int row = 2; row <= kv::ScreenRows - 1; ++row) {
+    if (row == skipRow) continue;
+    const std::string& line = st.lines[st.TopLine + row - 2];
+    size_t semi = line.find(';');
+    for (int c = 1; c <= 80; ++c) {
+      int want = semi != std::string::npos && size_t(c - 1) >= semi ? 27 : 30;
+      int attr = kv::pc::ReadAttr(row, c);
+      // A blank shows only its background: 30 and 27 look the same.
+      if (line[c - 1] == ' ') attr = (attr & 0xF0) | (want & 0x0F);
+      if (kv::pc::ReadChar(row, c) != static_cast<uint8_t>(line[c - 1]) ||
+          attr != want)
+        return "row " + std::to_string(row) + " column " + std::to_string(c) +
+               " does not show line " + std::to_string(st.TopLine + row - 2);
+    }
+  }
+  return "";
+}
+
+// The script console, with a look at each wait and a way to end other than
+// ScriptEnd when the keys run out (a termination request, a fault).
+class TestConsole : public kv::pc::ScriptConsole {
+ public:
+  using ScriptConsole::ScriptConsole;
+  std::function<void()> onWait;
+  std::function<void()> onEmpty;
+  kv::pc::RawKey WaitKey() override {
+    if (onWait) onWait();
+    if (!Pending() && onEmpty) onEmpty();
+    return ScriptConsole::WaitKey();
+  }
+};
+
+// The observer is a plain function pointer: it reports to the run in force.
+class EditorRun;
+inline EditorRun*& CurrentRun() {
+  static EditorRun* run = nullptr;
+  return run;
+}
+
+class EditorRun {
+ public:
+  explicit EditorRun(int rows = 25) : console(rows, 80) {
+    kv::pc::SetConsole(&console);
+    kv::ResetSharedState();
+    kv::SetPoolSize(4194304);
+    kv::ScreenRows = rows;
+    kv::pc::SetScreenSize(rows);
+    kv::pc::ShowCursor(false);
+    CurrentRun() = this;
+    kv::edit::AfterEachCommand = [](const kv::edit::EditState& st) {
+      CurrentRun()->Observe(st);
+    };
+  }
+  ~EditorRun() {
+    kv::edit::AfterEachCommand = nullptr;
+    CurrentRun() = nullptr;
+    kv::pc::SetConsole(nullptr);
+    kv::SetPoolSize(4194304);
+  }
+
+  // The document: lines 1..n, and section headers as (name, line).
+  void Document(const std::vector<std::string>& lines,
+                const std::vector<std::pair<std::string, int>>& sections = {}) {
+    kv::TextLines.Dim(static_cast<int>(lines.size()));
+    for (size_t i = 0; i < lines.size(); ++i)
+      kv::TextLines[static_cast<int>(i) + 1] =
+          kv::edit::PadLine(kv::pc::Cp866OfUtf8(lines[i]));
+    kv::SectionList.Dim(static_cast<int>(sections.size()));
+    for (size_t i = 0; i < sections.size(); ++i) {
+      std::string number = std::to_string(sections[i].second);
+      std::string entry = sections[i].first.substr(0, 40);
+      entry.resize(40, ' ');
+      kv::SectionList[static_cast<int>(i) + 1] =
+          entry + std::string(5 - number.size(), ' ') + number;
+    }
+  }
+  // n numbered lines "line 1", "line 2", ...
+  void Numbered(int n) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= n; ++i) lines.push_back("line " + std::to_string(i));
+    Document(lines);
+  }
+
+  // Runs EditVC until it returns or the keys run out; true when it returned.
+  bool Run(const std::string& script, const std::string& path = "mail.cfg") {
+    for (const auto& k : Keys(script)) console.Press(k);
+    try {
+      kv::EditVC("Edit: " + path, kv::TextLines, kv::SectionList);
+      return true;
+    } catch (const kv::ScriptEnd&) {
+      return false;
+    }
+  }
+
+  void Observe(const kv::edit::EditState& st) {
+    Snapshot s{st.TopLine,   st.BottomLine,    st.CursorRow,
+               st.LineCount, kv::CursorColumn, st.Modified};
+    snaps.push_back(s);
+    if (onPass) onPass(st);
+  }
+
+  // The state after the last command.
+  const Snapshot& Last() const { return snaps.back(); }
+
+  // Line i of the document without its trailing blanks, as UTF-8.
+  static std::string Line(int i) {
+    std::string l = kv::TextLines[i];
+    l.erase(l.find_last_not_of(' ') + 1);
+    return kv::pc::Utf8OfText(l);
+  }
+  static std::string ScreenText(int row, int col, int len) {
+    std::string s;
+    for (int c = col; c < col + len; ++c)
+      s += static_cast<char>(kv::pc::ReadChar(row, c));
+    return kv::pc::Utf8OfText(s);
+  }
+
+  TestConsole console;
+  std::vector<Snapshot> snaps;
+  std::function<void(const kv::edit::EditState&)> onPass;
+};
+
+}  // namespace edtest

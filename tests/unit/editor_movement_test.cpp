@@ -1,0 +1,125 @@
+// The editor's entry and its movement keys, at the window's edges.
+#include <gtest/gtest.h>
+
+#include "editor_harness.h"
+
+namespace {
+
+using edtest::EditorRun;
+
+struct MoveCase {
+  const char* what;
+  int rows;   // screen rows
+  int lines;  // document lines before padding
+  const char* keys;
+  int top, row, count;
+};
+
+// H is 23 on 25 rows and 48 on 50 rows; pages move by H - 1.
+const MoveCase kMoves[] = {
+    {"up on line 1", 25, 50, "<Up>", 1, 1, 50},
+    {"down to the last row", 25, 50, "<Down*22>", 1, 23, 50},
+    {"down past the last row scrolls", 25, 50, "<Down*30>", 9, 23, 50},
+    {"down on the last line", 25, 30, "<Down*40>", 8, 23, 30},
+    {"down in a padded document", 25, 5, "<Down*40>", 1, 23, 23},
+    {"up past the first row scrolls", 25, 50, "<Down*30><Up*25>", 6, 1, 50},
+    {"page down", 25, 50, "<PgDn>", 23, 23, 50},
+    {"page down to the end", 25, 50, "<PgDn><PgDn>", 28, 23, 50},
+    {"page down at the end", 25, 50, "<PgDn*3>", 28, 23, 50},
+    {"page down with all in view", 25, 23, "<Down*4><PgDn>", 1, 5, 23},
+    {"page up", 25, 50, "<PgDn><PgDn><PgUp>", 6, 1, 50},
+    {"page up to the top", 25, 50, "<PgDn><PgUp>", 1, 1, 50},
+    {"page up at the top keeps the row", 25, 50, "<Down*5><PgUp>", 1, 6, 50},
+    {"ctrl+end", 25, 50, "<Ctrl-End>", 28, 23, 50},
+    {"ctrl+end at the end keeps the row", 25, 50, "<Ctrl-End><Up*3><Ctrl-End>",
+     28, 20, 50},
+    {"ctrl+home", 25, 50, "<Ctrl-End><Ctrl-Home>", 1, 1, 50},
+    {"ctrl+home at the top keeps the row", 25, 50, "<Down*9><Ctrl-Home>", 1, 10,
+     50},
+    {"50 rows: page down", 50, 100, "<PgDn>", 48, 48, 100},
+    {"50 rows: down past the last row", 50, 100, "<Down*50>", 4, 48, 100},
+    {"50 rows: ctrl+end", 50, 100, "<Ctrl-End>", 53, 48, 100},
+    {"50 rows: padded to 48", 50, 3, "<Ctrl-End><PgDn>", 1, 1, 48},
+};
+
+TEST(EditorMovement, KeysAtTheWindowsEdges) {
+  for (const auto& m : kMoves) {
+    SCOPED_TRACE(m.what);
+    EditorRun run(m.rows);
+    run.Numbered(m.lines);
+    std::string shown;
+    run.onPass = [&](const kv::edit::EditState& st) {
+      if (shown.empty()) shown = edtest::WindowMismatch(st);
+      EXPECT_EQ(st.BottomLine, st.TopLine + kv::ScreenRows - 3);
+    };
+    EXPECT_FALSE(run.Run(std::string(m.keys) + "<F3>"));
+    EXPECT_EQ(run.Last().top, m.top);
+    EXPECT_EQ(run.Last().row, m.row);
+    EXPECT_EQ(run.Last().count, m.count);
+    EXPECT_EQ(kv::TextLines.UBound(), m.count);
+    EXPECT_FALSE(run.Last().modified);
+    EXPECT_EQ(shown, "");
+    // The cursor waits in the field on the current row; the title bar
+    // shows the line number.
+    int r, c;
+    kv::pc::GetCursor(r, c);
+    EXPECT_EQ(r, m.row + 1);
+    EXPECT_TRUE(kv::pc::CursorVisible());
+    std::string number = " " + std::to_string(run.Last().line()) + "    ";
+    EXPECT_EQ(EditorRun::ScreenText(1, 46, 5), number.substr(0, 5));
+  }
+}
+
+TEST(EditorMovement, EntryScreen) {
+  EditorRun run;
+  run.Document({"alpha = 1 ; first", "; all comment", "beta"});
+  kv::SetPoolSize(345678 + kv::PoolSize() - kv::FreeMemory());
+  EXPECT_FALSE(run.Run(""));
+  EXPECT_EQ(EditorRun::ScreenText(1, 1, 14), "Edit: mail.cfg");
+  EXPECT_EQ(EditorRun::ScreenText(1, 42, 32),
+            "Line 1     Col 1    345.678 Free");
+  EXPECT_EQ(EditorRun::ScreenText(25, 10, 5), "     ");  // no sections
+  for (int c = 1; c <= 80; ++c) EXPECT_EQ(kv::pc::ReadAttr(1, c), 48) << c;
+  // Padded with blank lines to the window's height.
+  EXPECT_EQ(kv::TextLines.UBound(), 23);
+  EXPECT_EQ(EditorRun::ScreenText(2, 1, 17), "alpha = 1 ; first");
+  EXPECT_EQ(kv::pc::ReadAttr(2, 10), 30);
+  EXPECT_EQ(kv::pc::ReadAttr(2, 11), 27);
+  EXPECT_EQ(kv::pc::ReadAttr(2, 80), 27);
+  EXPECT_EQ(kv::pc::ReadAttr(3, 1), 27);
+  EXPECT_EQ(kv::pc::ReadAttr(4, 80), 30);
+  EXPECT_EQ(kv::pc::ReadAttr(24, 1), 30);
+}
+
+TEST(EditorMovement, LongTitleStaysOnTheTitleBar) {
+  EditorRun run;
+  run.Numbered(30);
+  for (int c = 1; c <= 80; ++c) kv::pc::PutCell(25, c, 'k', 48);
+  EXPECT_FALSE(run.Run("", std::string(300, 'p') + "/mail.cfg"));
+  EXPECT_EQ(EditorRun::ScreenText(1, 1, 38), "Edit: " + std::string(32, 'p'));
+  EXPECT_EQ(EditorRun::ScreenText(25, 1, 80), std::string(80, 'k'));
+  EXPECT_EQ(EditorRun::ScreenText(2, 1, 6), "line 1");
+}
+
+TEST(EditorMovement, LineNumbersOfFiveDigitsShowFourColumns) {
+  EditorRun run;
+  run.Numbered(12345);
+  EXPECT_FALSE(run.Run("<Ctrl-End><F3>"));
+  EXPECT_EQ(EditorRun::ScreenText(1, 46, 6), " 1234 ");
+  EXPECT_EQ(EditorRun::ScreenText(1, 42, 4), "Line");
+}
+
+TEST(EditorMovement, ColumnIsKeptAcrossLinesAndClampedByShortOnes) {
+  EditorRun run;
+  run.Document(
+      {std::string(60, 'a'), std::string(10, 'b'), std::string(70, 'c')});
+  EXPECT_FALSE(run.Run("<Right*59><Down><Down><F3>"));
+  EXPECT_EQ(run.Last().line(), 3);
+  EXPECT_EQ(run.Last().column, 11);
+  int r, c;
+  kv::pc::GetCursor(r, c);
+  EXPECT_EQ(c, 11);
+  EXPECT_EQ(EditorRun::ScreenText(1, 56, 3), " 11");
+}
+
+}  // namespace
