@@ -1,0 +1,31 @@
+# A file named on the command line: two arguments make one name, its letter
+# case kept; type, save, and the program ends quietly with status 0, the
+# file holding the change.
+source "$(dirname "$0")/shell_lib.sh"
+kv_setup "$1"
+
+mkdir -p "$WORK/docs"
+printf '%s\n' '; links' 'Link 2:5020/1   ; босс' | kv_cp866 >"$WORK/docs/My Mail.CFG"
+
+kv_start "$WORK/docs" "$KVEDIT My Mail.CFG"
+kv_wait "Edit: My Mail.CFG"
+kv_wait "Link 2:5020/1   ; босс"
+kv_keys -l "x"
+kv_wait "x; links"
+kv_keys F10
+kv_wait "You've made changes since the last save."
+kv_keys Enter  # " Save "
+kv_wait_exit
+
+[ -z "$(kv_left_behind)" ] || kv_fail "something was left on the terminal"
+[ "$STATUS" = 0 ] || kv_fail "exit status is not 0"
+
+# 23 lines: the editor fills the window with blank lines, and saves them.
+{
+  printf '%s\n' 'x; links' 'Link 2:5020/1   ; босс' | kv_cp866
+  for i in $(seq 21); do printf '\r\n'; done
+} >"$WORK/expected"
+cmp -s "$WORK/expected" "$WORK/docs/My Mail.CFG" ||
+  kv_fail "the saved file differs: $(od -c "$WORK/docs/My Mail.CFG" | head)"
+[ ! -e "$WORK/docs/my mail.cfg" ] || kv_fail "a lower-case file appeared"
+echo "ok"
