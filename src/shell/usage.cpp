@@ -17,7 +17,8 @@ Options:
   --help     show this help and end
   --version  show the version and end
   --mono     monochrome colours (also when NO_COLOR is set)
-  --keys     show the name of every key the terminal sends
+  --keys     show the name of every key pressed (F10 twice ends)
+  --         what follows is the file name, even when it starts with -
 
 Menu:   Up Down PgUp PgDn Home End move, F7 search, Enter open, Esc/F10 end.
 Editor: F1 help, F2 sections, F7 search, Ins comment mark, Ctrl+Y cut line,
