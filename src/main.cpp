@@ -1,7 +1,78 @@
-// Placeholder until the terminal console exists.
+// The entry point: options that need no terminal, the checks that the
+// terminal will do, then the program on the terminal console.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/errors.h"
+#include "platform/settings.h"
+#include "platform/terminal_console.h"
+#include "shell/keytest.h"
 #include "shell/shell.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  return kv::KvMain(args);
+  bool mono = false, keys = false, options = true;
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (options && a == "--help") {
+      std::printf("%s\n", kv::UsageText().c_str());
+      return 0;
+    }
+    if (options && a == "--version") {
+      std::printf("%s\n", kv::VersionText().c_str());
+      return 0;
+    }
+    if (options && a == "--") {
+      options = false;  // what follows is the file name, whatever it is
+    } else if (options && a == "--mono") {
+      mono = true;
+    } else if (options && a == "--keys") {
+      keys = true;
+    } else {
+      args.push_back(a);
+    }
+  }
+
+  std::string problem = kv::pc::TerminalStartProblem(25, 80);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "kvedit: %s\n", problem.c_str());
+    return 1;
+  }
+  kv::pc::Settings settings = kv::pc::ReadSettings(std::getenv);
+  if (mono) settings.mono = true;
+  kv::pc::UseSettings(settings);
+
+  int status = 0;
+  try {
+    kv::pc::TerminalConsole console(settings.mono);
+    kv::pc::SetConsole(&console);
+    try {
+      if (keys) {
+        status = kv::KeyTestVC();
+        console.Finish(false);
+      } else {
+        status = kv::KvMain(args);
+      }
+    } catch (const kv::TerminateRequest&) {
+      // The editor has saved what it could; the terminal goes back.
+      console.Finish(false);
+      status = 0;
+    } catch (const kv::ProgramExit& e) {
+      console.Finish(e.printScreen);
+      status = e.status;
+    } catch (const kv::VcError& e) {
+      console.Finish(false);
+      std::fprintf(stderr, "kvedit: error %d\n", e.number);
+      status = 1;
+    }
+    console.Finish(false);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kvedit: %s\n", e.what());
+    return 1;
+  }
+  return status;
 }

@@ -1,0 +1,67 @@
+// The console that runs for a person: the video array shown on a terminal
+// through ncursesw, keys read from it. The constructor enters full-screen
+// mode; Finish (or the destructor) leaves it and restores the terminal.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/keydecode.h"
+#include "platform/terminal_cells.h"
+
+namespace kv::pc {
+
+// Why the program cannot start on this terminal (standard input or output
+// not a terminal, an unknown terminal type, fewer than columns x rows), or
+// empty when it can. Touches nothing on the terminal.
+std::string TerminalStartProblem(int rows, int columns);
+
+class TerminalConsole : public Console {
+ public:
+  // mono: the monochrome mapping whatever the terminal's colours.
+  explicit TerminalConsole(bool mono);
+  ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  // The size at start: the screen's height is found from it once, and a
+  // later resize only changes how much of the screen shows.
+  int Rows() override { return rows_; }
+  int Columns() override { return columns_; }
+  void DiscardTypeAhead() override;
+  RawKey WaitKey() override;
+  void Beep() override;
+  void Present() override;
+  void Finish(bool printScreen) override;
+
+ private:
+  void StartColours(bool mono);
+  void CollectSignals();
+  void Resize();
+  void ReadInput();
+  void Draw();
+  void DrawCell(int row, int col, uint8_t ch, uint8_t attr);
+
+  int rows_ = 25;
+  int columns_ = 80;
+  Charset charset_ = Charset::kUtf8;
+  ColourDepth depth_ = ColourDepth::kMono;
+  KeyTable table_;
+  int escDelay_ = 40;    // ms: a lone ESC is Esc after this long
+  std::string pending_;  // bytes read but not yet a whole key
+  DecodeState state_;
+  std::deque<QueuedKey> keys_;  // keys decoded but not yet read
+  std::vector<uint8_t> shown_;  // the array as last sent
+  bool repaint_ = true;         // send every cell next time
+  int cursorShown_ = -1;        // the cursor's visibility as last sent
+  bool resized_ = false;
+  int request_ = 0;    // a signal asking the program to end
+  bool gone_ = false;  // the terminal has gone away
+  bool finished_ = false;
+  std::string leave_;  // our own modes off, before endwin
+};
+
+}  // namespace kv::pc

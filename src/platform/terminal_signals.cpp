@@ -1,0 +1,130 @@
+#include "platform/terminal_signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace kv::pc {
+
+namespace {
+
+// Everything a handler touches is plain static storage.
+termios gModes[2];
+volatile sig_atomic_t gSaved[2] = {0, 0};
+char gReset[512];
+volatile sig_atomic_t gResetLength = 0;
+int gPipe[2] = {-1, -1};
+
+constexpr int kQueued[] = {SIGWINCH, SIGTERM, SIGHUP, SIGINT};
+constexpr int kCrash[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction
+    gFormer[sizeof kQueued / sizeof *kQueued + sizeof kCrash / sizeof *kCrash];
+bool gCaught = false;
+
+// Room to run the crash handler when the stack itself overflowed.
+alignas(16) char gAltStack[1 << 16];
+
+void WriteAll(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+void OnQueued(int sig) {
+  int saved = errno;
+  char b = static_cast<char>(sig);
+  if (gPipe[1] >= 0) (void)!write(gPipe[1], &b, 1);
+  errno = saved;
+}
+
+// Async-signal-safe: write, tcsetattr, signal and raise only.
+void OnCrash(int sig) {
+  if (gResetLength > 0) {
+    WriteAll(STDOUT_FILENO, gReset, static_cast<size_t>(gResetLength));
+    gResetLength = 0;
+  }
+  RestoreTerminalModes();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+}  // namespace
+
+void SaveTerminalModes() {
+  for (int fd = 0; fd < 2; ++fd) gSaved[fd] = tcgetattr(fd, &gModes[fd]) == 0;
+}
+
+void RestoreTerminalModes() {
+  for (int fd = 0; fd < 2; ++fd)
+    if (gSaved[fd]) tcsetattr(fd, TCSANOW, &gModes[fd]);
+}
+
+void SetCrashReset(const std::string& bytes) {
+  gResetLength = 0;
+  size_t n = std::min(bytes.size(), sizeof gReset);
+  std::memcpy(gReset, bytes.data(), n);
+  gResetLength = static_cast<sig_atomic_t>(n);
+}
+
+void CatchSignals() {
+  if (gCaught) return;
+  gCaught = true;
+  if (gPipe[0] < 0 && pipe2(gPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    gPipe[0] = gPipe[1] = -1;
+  stack_t stack{};
+  stack.ss_sp = gAltStack;
+  stack.ss_size = sizeof gAltStack;
+  sigaltstack(&stack, nullptr);
+  size_t k = 0;
+  for (int sig : kQueued) {
+    struct sigaction sa {};
+    sa.sa_handler = OnQueued;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(sig, &sa, &gFormer[k++]);
+  }
+  for (int sig : kCrash) {
+    struct sigaction sa {};
+    sa.sa_handler = OnCrash;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_ONSTACK | SA_RESETHAND | SA_NODEFER;
+    sigaction(sig, &sa, &gFormer[k++]);
+  }
+}
+
+void ReleaseSignals() {
+  if (!gCaught) return;
+  gCaught = false;
+  size_t k = 0;
+  for (int sig : kQueued) sigaction(sig, &gFormer[k++], nullptr);
+  for (int sig : kCrash) sigaction(sig, &gFormer[k++], nullptr);
+}
+
+int SignalPipe() { return gPipe[0]; }
+
+int TakeSignals(bool& resized) {
+  int request = 0;
+  char buf[64];
+  for (;;) {
+    ssize_t n = gPipe[0] < 0 ? -1 : read(gPipe[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    for (ssize_t i = 0; i < n; ++i) {
+      if (buf[i] == SIGWINCH)
+        resized = true;
+      else if (request == 0)
+        request = buf[i];
+    }
+  }
+  return request;
+}
+
+}  // namespace kv::pc
