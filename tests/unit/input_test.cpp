@@ -280,3 +280,48 @@ TEST_F(InputField, ColumnFigureIsCutToThreeCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+class LinePainter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kv::pc::SetConsole(&console);
+    kv::pc::SetScreenSize(25);
+  }
+  void TearDown() override { kv::pc::SetConsole(nullptr); }
+  kv::pc::ScriptConsole console;
+};
+
+TEST_F(LinePainter, TheCommentGoesOnWhereTheTextWraps) {
+  // From column 75 the text runs on to the next row, the comment with it.
+  kv::DrawLineVC(5, 75, "abcdefgh;ij");
+  const int cells[][3] = {{5, 75, 30}, {5, 80, 30}, {6, 1, 30},
+                          {6, 2, 30},  {6, 3, 27},  {6, 5, 27}};
+  const char chars[] = "afgh;j";
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(kv::pc::ReadChar(cells[i][0], cells[i][1]), chars[i]) << i;
+    EXPECT_EQ(kv::pc::ReadAttr(cells[i][0], cells[i][1]), cells[i][2]) << i;
+  }
+  EXPECT_EQ(kv::pc::ReadAttr(6, 6), 7);
+  int row, col;
+  kv::pc::GetCursor(row, col);
+  EXPECT_EQ(row * 100 + col, 575);
+}
+
+TEST_F(LinePainter, ByteTwoFiftyFiveIsPaintedAsItIs) {
+  kv::DrawLineVC(3, 1, std::string("a\xff;b\xff\xff", 6));
+  const int attrs[] = {30, 30, 27, 27, 27, 27, 7};
+  for (int c = 1; c <= 7; ++c) EXPECT_EQ(kv::pc::ReadAttr(3, c), attrs[c - 1]);
+  EXPECT_EQ(kv::pc::ReadChar(3, 2), 0xFF);
+  EXPECT_EQ(kv::pc::ReadChar(3, 3), ';');
+  EXPECT_EQ(kv::pc::ReadChar(3, 6), 0xFF);
+}
+
+TEST_F(LinePainter, ACommentPastTheLastRowIsDropped) {
+  kv::DrawLineVC(25, 79, "ab;c");
+  EXPECT_EQ(kv::pc::ReadChar(25, 80), 'b');
+  EXPECT_EQ(kv::pc::ReadAttr(25, 80), 30);
+}
+
+}  // namespace
