@@ -22,13 +22,6 @@ constexpr int kNameWidth = 40;
 constexpr int kMaxLines = 32767;        // line numbers are 16-bit signed
 constexpr long kMinFreeMemory = 32768;  // what editing needs left over
 
-// A line as the document holds it: cut or padded to 80 columns.
-std::string Line80Of(const std::string& raw) {
-  std::string line = raw.substr(0, kLineWidth);
-  line.resize(kLineWidth, ' ');
-  return line;
-}
-
 // Adds a section entry when line n is a header: "=== ", then " ===" found
 // from one character after the end of that marker.
 void CollectSection(const std::string& line, int n, TextArray& sections,
@@ -83,13 +76,16 @@ int Recover(const std::string& name, int t, const std::string& saved) {
 
 std::string ExpandTabsVC(const std::string& text) {
   std::string out;
-  out.reserve(text.size() + 7 * 8);
-  for (char c : text) {
-    if (c == '\t')
-      out.append(8, ' ');
-    else
-      out += c;
-    if (out.size() >= text.size()) break;
+  out.reserve(text.size() + 8);
+  size_t i = 0;
+  while (i < text.size() && out.size() < text.size()) {
+    size_t tab = text.find('\t', i);
+    if (tab == std::string::npos) {
+      out.append(text, i);
+      break;
+    }
+    out.append(text, i, tab - i).append(8, ' ');
+    i = tab + 1;
   }
   out.resize(text.size());
   return out;
@@ -106,14 +102,18 @@ int LoadVC(const std::string& path, TextArray& lines, TextArray& sections) {
     if (pc::InputLength() > pc::MaxInputBytes) RaiseError(7);
     int n = 0;
     int k = 0;
+    std::string raw;
     while (!pc::InputAtEnd()) {
       if (n == kMaxLines) RaiseError(7);
       ++n;
       lines.RedimPreserve(n);
-      std::string line = Line80Of(pc::ReadLine());
+      pc::ReadLineInto(raw);
+      // Cut or padded to 80 columns, in the element's own storage.
+      std::string& line = lines[n];
+      line.assign(raw, 0, kLineWidth);
+      line.resize(kLineWidth, ' ');
       if (line.find('\t') != std::string::npos) line = ExpandTabsVC(line);
       if (n >= 4) CollectSection(line, n, sections, k);
-      lines[n] = std::move(line);
     }
     pc::CloseChannel();
     // A last section named like "End" marks the end of the file.

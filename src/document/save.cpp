@@ -39,8 +39,8 @@ int SaveVC(const std::string& path, const TextArray& lines) {
     for (int i = 1; i <= lines.UBound(); ++i) {
       const std::string& line = lines[i];
       size_t last = line.find_last_not_of(' ');
-      pc::WriteLine(last == std::string::npos ? std::string()
-                                              : line.substr(0, last + 1));
+      pc::WriteLine(std::string_view(line).substr(
+          0, last == std::string::npos ? 0 : last + 1));
     }
     pc::CloseChannel();
     RestoreRect(t + 6, 25, saved);

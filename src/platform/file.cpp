@@ -180,24 +180,45 @@ bool InputAtEnd() {
   return channel.pos >= channel.end;
 }
 
-std::string ReadLine() {
+void ReadLineInto(std::string& line) {
   CheckReadable();
   SkipNuls();
   if (channel.pos >= channel.end) RaiseError(62);
-  const std::string& d = channel.data;
-  std::string line;
-  bool afterLf = false;  // the last byte kept was a LF of the line
-  while (channel.pos < channel.end) {
-    char c = d[channel.pos++];
-    if (c == '\0') continue;
-    if (c == '\r' && !afterLf) {
-      SkipNuls();
-      if (channel.pos < channel.end && d[channel.pos] == '\n') ++channel.pos;
-      return line;
+  const char* d = channel.data.data();
+  size_t pos = channel.pos;
+  const size_t end = channel.end;
+  line.clear();
+  for (;;) {
+    // The bytes up to the next CR go in as they are, NULs left out.
+    const void* cr = std::memchr(d + pos, '\r', end - pos);
+    size_t stop =
+        cr ? static_cast<size_t>(static_cast<const char*>(cr) - d) : end;
+    if (const void* nul = std::memchr(d + pos, '\0', stop - pos)) {
+      size_t at = static_cast<size_t>(static_cast<const char*>(nul) - d);
+      line.append(d + pos, at - pos);
+      pos = at;
+      while (pos < end && d[pos] == '\0') ++pos;
+      continue;
     }
-    afterLf = c == '\n';
-    line += c;
+    line.append(d + pos, stop - pos);
+    pos = stop;
+    if (pos >= end) break;  // a last line without an end
+    ++pos;
+    // A CR right after a LF kept in the line is kept too.
+    if (!line.empty() && line.back() == '\n') {
+      line += '\r';
+      continue;
+    }
+    while (pos < end && d[pos] == '\0') ++pos;
+    if (pos < end && d[pos] == '\n') ++pos;
+    break;
   }
+  channel.pos = pos;
+}
+
+std::string ReadLine() {
+  std::string line;
+  ReadLineInto(line);
   return line;
 }
 
@@ -247,7 +268,7 @@ void OpenOutput(const std::string& path) {
   channel = std::move(out);
 }
 
-void WriteLine(const std::string& text) {
+void WriteLine(std::string_view text) {
   if (channel.mode != Mode::kOutput) RaiseError(52);
   channel.buffer.append(text).append("\r\n");
   if (channel.buffer.size() >= kFlushBytes) Flush();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kv::pc {
@@ -27,6 +28,8 @@ bool InputAtEnd();
 // LF; NUL bytes are dropped; a last line without an end is read like any
 // other. Past the end raises 62.
 std::string ReadLine();
+// The same into line, reusing its storage.
+void ReadLineInto(std::string& line);
 
 // Opens path for writing as channel 1. The bytes go to a new file created
 // exclusively beside the target (through a symbolic link: beside the link's
@@ -34,7 +37,7 @@ std::string ReadLine();
 // when the channel is closed and everything is written and synced.
 void OpenOutput(const std::string& path);
 // Writes text followed by CR LF.
-void WriteLine(const std::string& text);
+void WriteLine(std::string_view text);
 
 bool ChannelOpen();
 // Closes channel 1; for output this commits (sync, rename over the target).

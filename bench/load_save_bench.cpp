@@ -1,0 +1,139 @@
+// LoadVC and SaveVC on a document of the largest size the loader takes
+// (131 072 bytes), each beside a reference: the same file read with one
+// read call, the same bytes written with one write call and one fsync.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "document/document.h"
+#include "platform/script_console.h"
+#include "platform/video.h"
+#include "shared.h"
+
+namespace {
+
+constexpr size_t kBytes = 131072;
+
+// A mail configuration of exactly kBytes: comments, settings with tabs,
+// blank lines and a header every forty lines.
+std::string Document() {
+  std::string doc;
+  for (int n = 1;; ++n) {
+    std::string line;
+    if (n % 40 == 4)
+      line = "=== Section " + std::to_string(n / 40 + 1) + " ===";
+    else if (n % 7 == 0)
+      line = "";
+    else if (n % 3 == 0)
+      line = "; A comment that explains the setting below it, line " +
+             std::to_string(n);
+    else
+      line = "Setting" + std::to_string(n) + "\t= value " +
+             std::string(static_cast<size_t>(n % 30), 'x') + "   ";
+    if (doc.size() + line.size() + 2 > kBytes) {
+      doc += std::string(kBytes - doc.size() - 2, 'z') + "\r\n";
+      return doc;
+    }
+    doc += line + "\r\n";
+  }
+}
+
+struct Fixture {
+  Fixture() {
+    dir = std::filesystem::temp_directory_path() /
+          ("kvbench." + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    path = (dir / "mail.cfg").string();
+    std::ofstream(path, std::ios::binary) << Document();
+    kv::pc::SetConsole(&console);
+    kv::pc::SetScreenSize(25);
+    kv::ScreenRows = 25;
+  }
+  ~Fixture() {
+    kv::pc::SetConsole(nullptr);
+    std::filesystem::remove_all(dir);
+  }
+  std::filesystem::path dir;
+  std::string path;
+  kv::pc::ScriptConsole console;
+};
+
+Fixture& Files() {
+  static Fixture f;
+  return f;
+}
+
+void BM_LoadVC(benchmark::State& state) {
+  kv::TextArray lines(80, std::string(80, ' '));
+  kv::TextArray sections(45, "");
+  for (auto _ : state) {
+    lines.Dim(1);
+    sections.Dim(0);
+    if (kv::LoadVC(Files().path, lines, sections) != -1)
+      state.SkipWithError("LoadVC failed");
+    benchmark::DoNotOptimize(lines[1]);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
+  state.counters["lines"] = lines.UBound();
+}
+BENCHMARK(BM_LoadVC)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadReference_OneRead(benchmark::State& state) {
+  std::string buffer(kBytes + 1, '\0');
+  for (auto _ : state) {
+    int fd = open(Files().path.c_str(), O_RDONLY);
+    ssize_t n = read(fd, buffer.data(), buffer.size());
+    close(fd);
+    if (n != static_cast<ssize_t>(kBytes)) state.SkipWithError("short read");
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
+}
+BENCHMARK(BM_LoadReference_OneRead)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveVC(benchmark::State& state) {
+  kv::TextArray lines(80, std::string(80, ' '));
+  kv::TextArray sections(45, "");
+  lines.Dim(1);
+  kv::LoadVC(Files().path, lines, sections);
+  std::string out = (Files().dir / "saved.cfg").string();
+  for (auto _ : state)
+    if (kv::SaveVC(out, lines) != -1) state.SkipWithError("SaveVC failed");
+  state.SetBytesProcessed(static_cast<int64_t>(
+      state.iterations() * std::filesystem::file_size(out)));
+}
+BENCHMARK(BM_SaveVC)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveReference_OneWriteAndFsync(benchmark::State& state) {
+  // The bytes SaveVC writes, written plainly over the old file.
+  kv::TextArray lines(80, std::string(80, ' '));
+  kv::TextArray sections(45, "");
+  lines.Dim(1);
+  kv::LoadVC(Files().path, lines, sections);
+  std::string bytes;
+  for (int i = 1; i <= lines.UBound(); ++i) {
+    size_t last = lines[i].find_last_not_of(' ');
+    bytes.append(lines[i], 0, last == std::string::npos ? 0 : last + 1);
+    bytes += "\r\n";
+  }
+  std::string out = (Files().dir / "plain.cfg").string();
+  for (auto _ : state) {
+    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (write(fd, bytes.data(), bytes.size()) !=
+            static_cast<ssize_t>(bytes.size()) ||
+        fsync(fd) != 0)
+      state.SkipWithError("write failed");
+    close(fd);
+  }
+  state.SetBytesProcessed(
+      static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_SaveReference_OneWriteAndFsync)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
