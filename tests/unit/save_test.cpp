@@ -1,5 +1,7 @@
 // SaveVC: lines in, bytes out; every failure told as "Can't save the file"
 // with the old file left as it was.
+#include <sys/mount.h>
+
 #include "document/document.h"
 #include "document_fixture.h"
 #include "platform/testhooks.h"
@@ -173,6 +175,24 @@ TEST_F(SaveTest, ReadOnlyFilesAndDirectoriesCannotBeSaved) {
   }
   EXPECT_TRUE(Strays(dir_, {"ro.cfg", "locked"}).empty());
   EXPECT_TRUE(Strays(Path("locked"), {"rw.cfg"}).empty());
+}
+
+TEST_F(SaveTest, ARealFullDiskLeavesTheOldFile) {
+  std::string disk = Path("disk");
+  std::filesystem::create_directory(disk);
+  if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "no small tmpfs can be mounted here (needs root)";
+  Put(disk + "/mail.cfg", "old\r\n");
+  Use(std::vector<std::string>(1000, std::string(79, 'f')));  // 81 000 bytes
+  PressEnter();
+  int result = kv::SaveVC(disk + "/mail.cfg", lines_);
+  std::string kept = Get(disk + "/mail.cfg");
+  auto strays = Strays(disk, {"mail.cfg"});
+  umount(disk.c_str());
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(console_.waits, 1);
+  EXPECT_EQ(kept, "old\r\n");
+  EXPECT_TRUE(strays.empty());
 }
 
 }  // namespace
