@@ -17,7 +17,8 @@ printf 'set -g status off\nset -s escape-time 0\nset -g history-limit 0\n' \
 tm() { tmux -L "$SOCK" "$@"; }
 kv_cleanup() {
   tm kill-server 2>/dev/null || true
-  rm -rf "$WORK"
+  # The server may still be writing as it goes.
+  rm -rf "$WORK" 2>/dev/null || { sleep 0.3; rm -rf "$WORK"; }
 }
 trap kv_cleanup EXIT
 
@@ -84,3 +85,43 @@ kv_wait_exit() {
 # kv_pid: the pid that a command started by kv_run_pid wrote.
 kv_run_pid() { kv_run "bash -c 'echo \$\$ >$WORK/pid; exec $1'"; }
 kv_pid() { cat "$WORK/pid"; }
+
+# kv_wait_file PATH: until a command of the pane has written PATH.
+kv_wait_file() {
+  local i
+  for ((i = 0; i < 200; i++)); do
+    [ -s "$1" ] && return 0
+    sleep 0.05
+  done
+  kv_fail "nothing was written to $1"
+}
+
+# kv_modes_before / kv_modes_restored: the terminal's modes before kvedit
+# starts (stty -a), and after it has ended the check that every one is
+# back, the alternate screen left, the cursor shown and the keypad normal.
+kv_modes_before() {
+  rm -f "$WORK/modes.before" "$WORK/modes.after"
+  kv_type "stty -a >$WORK/modes.before"
+  kv_wait_file "$WORK/modes.before"
+}
+kv_modes_restored() {
+  # Unless the command that ran kvedit has read them already.
+  [ -s "$WORK/modes.after" ] || kv_type "stty -a >$WORK/modes.after"
+  kv_wait_file "$WORK/modes.after"
+  cmp -s "$WORK/modes.before" "$WORK/modes.after" ||
+    kv_fail "terminal modes differ: $(diff "$WORK/modes.before" "$WORK/modes.after")"
+  [ "$(kv_flag alternate_on)" = 0 ] || kv_fail "still in the alternate screen"
+  [ "$(kv_flag cursor_flag)" = 1 ] || kv_fail "the cursor is hidden"
+  [ "$(kv_flag keypad_cursor_flag)$(kv_flag keypad_flag)" = 00 ] ||
+    kv_fail "the keypad is left in application mode"
+}
+
+# kv_wait_gone TEXT: until the pane no longer shows TEXT.
+kv_wait_gone() {
+  local i
+  for ((i = 0; i < 200; i++)); do
+    kv_screen | grep -qF -- "$1" || return 0
+    sleep 0.05
+  done
+  kv_fail "the screen still shows: $1"
+}

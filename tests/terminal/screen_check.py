@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Compares a tmux pane with a scenario's expected picture.
 
-    tmux capture-pane -p -e -N | screen_check.py MODE SCREEN ATTRS
+    tmux capture-pane -p -e -N | screen_check.py MODE SCREEN ATTRS [ROWS COLS]
 
 MODE is the colour mapping the terminal should show: 16, 8 or mono. SCREEN
 and ATTRS are a scenario's expected files (rows ending in "|", one letter a
 cell with an @legend line). Every cell's character and look must match; the
-foreground of a blank cannot be seen and is not compared.
+foreground of a blank cannot be seen and is not compared. With ROWS and
+COLS only that top-left part is compared (a terminal smaller than the
+screen).
 """
 import re
 import sys
@@ -97,6 +99,10 @@ def read_expected(screen_path, attrs_path):
 def main():
     mode, screen_path, attrs_path = sys.argv[1:4]
     screen, attrs = read_expected(screen_path, attrs_path)
+    if len(sys.argv) > 5:
+        rows, cols = int(sys.argv[4]), int(sys.argv[5])
+        screen = [line[:cols] for line in screen[:rows]]
+        attrs = [line[:cols] for line in attrs[:rows]]
     rows = parse_capture(sys.stdin.read())
     faults = []
     for r, (text, row_attrs) in enumerate(zip(screen, attrs), start=1):

@@ -1,0 +1,58 @@
+# Screens as the terminal shows them: every cell's character and colours
+# must be those of the scenario picture of the same screen, under each
+# colour mapping (16 colours; 8 with bold for the bright ones; monochrome).
+# Pictures: the frame under the file menu (menu/first_pass), and the editor
+# with the help window, comments, headings and a shadow over text
+# (editor/help_window).
+source "$(dirname "$0")/lib.sh" "$1"
+
+SCENARIOS="$SOURCE_DIR/tests/scenarios"
+# A copy of the program, so that the menu case's control file lies beside it.
+mkdir -p "$WORK/bin"
+cp "$KVEDIT" "$WORK/bin/kvedit"
+cp "$SCENARIOS/menu/first_pass/ctl" "$WORK/bin/kvedit.ctl"
+cp "$SCENARIOS/editor/help_window/in" "$WORK/mail.cfg"
+
+# compare CASE MODE: the pane against the case's picture.
+compare() {
+  sleep 0.2  # the last cells of the screen just shown
+  tm capture-pane -p -e -N >"$WORK/capture"
+  python3 "$HERE/screen_check.py" "$2" "$SCENARIOS/$1/screen" \
+    "$SCENARIOS/$1/attrs" <"$WORK/capture" || kv_fail "$1: the screen differs"
+}
+
+# shows MODE TERM [OPTION] [NAME=VALUE...]: both pictures on that terminal.
+shows() {
+  local mode=$1 term=$2 option=${3:-}
+  shift 2
+  [ $# -gt 0 ] && shift
+  kv_start "$term" 80 25 "$@"
+  kv_run "$WORK/bin/kvedit $option"
+  kv_wait "route.cfg"
+  compare menu/first_pass "$mode"
+  kv_keys Escape
+  kv_wait_exit 0
+  kv_type clear
+  kv_run "$WORK/bin/kvedit $option mail.cfg"
+  kv_wait "Line 1 "
+  kv_keys Down  # the keys of the case
+  kv_wait "Line 2 "
+  kv_keys F1
+  kv_wait "Ok ]"
+  compare editor/help_window "$mode"
+  kv_keys Escape
+  kv_wait_gone "Ok ]"
+  kv_keys Escape
+  kv_wait_exit 0
+  echo "ok: $term $option $*: $mode"
+}
+
+# Terminals whose entries lack bce: tmux cannot report the colour of cells
+# cleared by an erase, so the pictures are compared where every cell is sent.
+shows 16 tmux-256color
+shows 16 screen-256color
+shows 8 tmux
+shows 8 screen
+shows mono vt100
+shows mono tmux-256color --mono
+shows mono tmux-256color "" NO_COLOR=1

@@ -1,0 +1,41 @@
+# kvedit refuses to start where it cannot run, with one line on standard
+# error naming the problem and the size it needs, status 1, and the terminal
+# left as it was.
+source "$(dirname "$0")/lib.sh" "$1"
+
+NEED="kvedit needs a terminal of at least 80 x 25 (columns x rows)"
+
+# Not a terminal: nothing at all goes to standard output.
+set +e
+"$KVEDIT" </dev/null >"$WORK/out" 2>"$WORK/err"
+status=$?
+set -e
+[ "$status" = 1 ] || kv_fail "status $status with standard input not a terminal"
+[ "$(cat "$WORK/err")" = "kvedit: standard input is not a terminal; $NEED" ] ||
+  kv_fail "message: $(cat "$WORK/err")"
+[ ! -s "$WORK/out" ] || kv_fail "bytes written to standard output"
+
+# --help and --version need no terminal.
+"$KVEDIT" --help </dev/null >"$WORK/out"
+head -1 "$WORK/out" | grep -q '^Usage: kvedit' || kv_fail "--help: $(head -1 "$WORK/out")"
+[ "$("$KVEDIT" --version </dev/null)" = "kvedit 1.12" ] || kv_fail "--version"
+
+# refused COLS ROWS MESSAGE [TERM] [REDIRECT]: kvedit in a pane of that size.
+refused() {
+  local cols=$1 rows=$2 message=$3 term=${4:-xterm-256color} redirect=${5:-}
+  kv_start "$term" "$cols" "$rows"
+  kv_modes_before
+  kv_run "$KVEDIT $redirect 2>$WORK/err"
+  kv_wait_exit 1
+  [ "$(cat "$WORK/err")" = "kvedit: $message" ] ||
+    kv_fail "${cols}x$rows $term: message: $(cat "$WORK/err")"
+  kv_modes_restored
+  echo "ok: ${cols}x$rows $term $redirect: refused"
+}
+
+refused 79 25 "the terminal is 79 x 25; $NEED"
+refused 80 24 "the terminal is 80 x 24; $NEED"
+refused 40 10 "the terminal is 40 x 10; $NEED" tmux-256color
+refused 80 25 "standard output is not a terminal; $NEED" xterm-256color ">$WORK/out"
+[ ! -s "$WORK/out" ] || kv_fail "bytes written to a file as standard output"
+refused 80 25 'the terminal type "no-such-terminal" is not known' no-such-terminal
