@@ -260,9 +260,13 @@ TEST_F(FileTest, WritingReplacesTheFileKeepingItsModeAndLeavesNothingElse) {
   std::string p = Path("mail.cfg");
   Put(p, "old\r\n");
   chmod(p.c_str(), 0640);
+  GiveToNobody(p);  // (root saving another's file leaves it theirs)
   WriteDoc(p, {"one", "", "three"});
   EXPECT_EQ(Get(p), "one\r\n\r\nthree\r\n");
   EXPECT_EQ(ModeOf(p), 0640);
+  struct stat st;
+  ASSERT_EQ(stat(p.c_str(), &st), 0);
+  if (geteuid() == 0) EXPECT_EQ(st.st_uid, kNobody);
   EXPECT_TRUE(Strays(dir_, {"mail.cfg"}).empty());
 
   // A new file gets what the umask allows, and a large document goes out

@@ -291,22 +291,28 @@ TEST_F(LoadTest, AnUnreadableFileCannotBeRead) {
 }
 
 TEST_F(LoadTest, AnyOtherFailureEndsWithTheFaultReport) {
-  Put(Path("mail.cfg"), "x\r\n");
+  std::string path = Path("mail.cfg");
+  Put(path, "x\r\n");
+  lines_.Dim(1);
+  std::string want = "Error # 67 in LoadVC function";
   // No file may be opened: error 67, too many files, is in neither group.
+  // (The child only calls free functions once no file can be opened.)
   pid_t pid = fork();
   if (pid == 0) {
     rlimit lim = {16, 16};
     setrlimit(RLIMIT_NOFILE, &lim);
     while (open("/dev/null", O_RDONLY) >= 0) {
     }
+    int r = 3;
     try {
-      Load(Path("mail.cfg"));
+      kv::LoadVC(path, lines_, sections_);
     } catch (const kv::ProgramExit& e) {
-      _exit(Row(1).starts_with("Error # 67 in LoadVC function") && e.status == 0
-                ? 1
-                : 2);
+      r = 1;
+      for (size_t c = 0; c < want.size(); ++c)
+        if (kv::pc::ReadChar(1, static_cast<int>(c) + 1) != want[c]) r = 2;
+      if (e.status != 0) r = 2;
     }
-    _exit(3);
+    _exit(r);
   }
   int status = 0;
   waitpid(pid, &status, 0);
