@@ -266,7 +266,9 @@ TEST_F(FileTest, WritingReplacesTheFileKeepingItsModeAndLeavesNothingElse) {
   EXPECT_EQ(ModeOf(p), 0640);
   struct stat st;
   ASSERT_EQ(stat(p.c_str(), &st), 0);
-  if (geteuid() == 0) EXPECT_EQ(st.st_uid, kNobody);
+  if (geteuid() == 0) {
+    EXPECT_EQ(st.st_uid, kNobody);
+  }
   EXPECT_TRUE(Strays(dir_, {"mail.cfg"}).empty());
 
   // A new file gets what the umask allows, and a large document goes out
