@@ -11,7 +11,7 @@ SOURCE_DIR=$(cd "$HERE/../.." && pwd)
 SOCK=kvtest-$$
 SESSIONS=0
 WORK=$(mktemp -d /tmp/kvterm.XXXXXX)
-printf 'set -g status off\nset -s escape-time 0\nset -g history-limit 0\n' \
+printf 'set -g status off\nset -s escape-time 0\nset -g history-limit 0\nset -g bell-action any\n' \
   >"$WORK/tmux.conf"
 
 tm() { tmux -L "$SOCK" "$@"; }

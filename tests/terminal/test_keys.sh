@@ -57,6 +57,13 @@ for term in xterm-256color tmux-256color screen-256color rxvt linux; do
     kv_keys -l "${TEXT[i]}"
     expect "${TEXT[i]} ($term)" "${TEXT[i + 1]}" "${TEXT[i + 2]}"
   done
+  # Typed, a character that code page 866 lacks gives a beep and no key.
+  [ "$(kv_flag window_bell_flag)" = 0 ] || kv_fail "a beep before the €"
+  kv_keys -l "€"
+  sleep 0.1
+  kv_keys b
+  expect "b after €" 0 98
+  [ "$(kv_flag window_bell_flag)" = 1 ] || kv_fail "no beep for the €"
   # The Linux console has no bracketed paste mode.
   [ "$term" = linux ] || paste_checks
   kv_keys F10
