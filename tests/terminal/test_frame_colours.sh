@@ -1,9 +1,9 @@
 # Screens as the terminal shows them: every cell's character and colours
 # must be those of the scenario picture of the same screen, under each
 # colour mapping (16 colours; 8 with bold for the bright ones; monochrome).
-# Pictures: the frame under the file menu (menu/first_pass), and the editor
-# with the help window, comments, headings and a shadow over text
-# (editor/help_window).
+# Pictures: the frame under the file menu (menu/first_pass), the editor with
+# the help window over comments and text (editor/help_window), and the
+# editor with its cursor once the window has closed (editor/help_closed).
 source "$(dirname "$0")/lib.sh" "$1"
 
 SCENARIOS="$SOURCE_DIR/tests/scenarios"
@@ -13,12 +13,20 @@ cp "$KVEDIT" "$WORK/bin/kvedit"
 cp "$SCENARIOS/menu/first_pass/ctl" "$WORK/bin/kvedit.ctl"
 cp "$SCENARIOS/editor/help_window/in" "$WORK/mail.cfg"
 
-# compare CASE MODE: the pane against the case's picture.
+# compare CASE MODE: the pane against the case's picture, the cursor too
+# (shown only when the picture has it on, and then in its place).
 compare() {
   sleep 0.2  # the last cells of the screen just shown
   tm capture-pane -p -e -N >"$WORK/capture"
   python3 "$HERE/screen_check.py" "$2" "$SCENARIOS/$1/screen" \
     "$SCENARIOS/$1/attrs" <"$WORK/capture" || kv_fail "$1: the screen differs"
+  local want got
+  # A terminal that cannot hide its cursor (vt100) always shows it.
+  tput -T "$TERM_NOW" civis >/dev/null 2>&1 || return 0
+  want=$(awk '$1 == "@cursor" { print ($4 == "on") ? "on " $2 " " $3 : "off" }' \
+    "$SCENARIOS/$1/screen")
+  got=$(tm display -p '#{?cursor_flag,on #{e|+:#{cursor_y},1} #{e|+:#{cursor_x},1},off}')
+  [ "$got" = "$want" ] || kv_fail "$1: the cursor is $got, not $want"
 }
 
 # shows MODE TERM [OPTION] [NAME=VALUE...]: both pictures on that terminal.
@@ -27,6 +35,7 @@ shows() {
   shift 2
   [ $# -gt 0 ] && shift
   kv_start "$term" 80 25 "$@"
+  TERM_NOW=$term
   kv_run "$WORK/bin/kvedit $option"
   kv_wait "route.cfg"
   compare menu/first_pass "$mode"
@@ -42,6 +51,7 @@ shows() {
   compare editor/help_window "$mode"
   kv_keys Escape
   kv_wait_gone "Ok ]"
+  compare editor/help_closed "$mode"
   kv_keys Escape
   kv_wait_exit 0
   echo "ok: $term $option $*: $mode"
