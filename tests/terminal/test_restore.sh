@@ -47,3 +47,25 @@ if kill -0 "$pid" 2>/dev/null; then
   kv_fail "kvedit went on after its terminal had gone"
 fi
 echo "ok: ended when the terminal went away"
+
+# SIGTERM and SIGHUP while editing with changes: the editor writes its
+# emergency copy beside the file, the file stays as it was, the terminal is
+# restored and the status is 0.
+for sig in TERM HUP; do
+  printf 'first line\r\nsecond line\r\n' >"$WORK/doc.cfg"
+  rm -f "$WORK"/doc.cfg.save*
+  kv_start xterm-256color 80 25
+  kv_modes_before
+  kv_run "bash -c '$KVEDIT doc.cfg </dev/tty & echo \$! >$WORK/pid; wait \$!; s=\$?; stty -a >$WORK/modes.after; exit \$s'"
+  kv_wait "Line 1 "
+  kv_keys -l "Z"
+  kv_wait "Zfirst line"
+  kill "-$sig" "$(kv_pid)"
+  kv_wait_exit 0
+  kv_modes_restored
+  [ "$(cat "$WORK/doc.cfg")" = "$(printf 'first line\r\nsecond line\r\n')" ] ||
+    kv_fail "the file was changed"
+  grep -q "Zfirst line" "$WORK/doc.cfg.save" ||
+    kv_fail "no emergency copy with the change"
+  echo "ok: SIG$sig while editing: emergency copy, terminal restored"
+done
