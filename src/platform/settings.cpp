@@ -16,8 +16,7 @@ Settings& Current() {
 Settings ReadSettings(const std::function<const char*(const char*)>& lookup) {
   Settings s;
   // 44 characters: the list box and help window are sized by it.
-  s.author = "Unix terminal edition, shared under the MIT";
-  s.author += ".";
+  s.author = "Unix terminal edition by the kvedit authors.";
   s.contact = "the maintainers of kvedit";
   s.devHost = "valgrind";  // under valgrind the executable is its tool
   auto text = [&](const char* name, std::string& out) {
