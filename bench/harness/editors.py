@@ -39,7 +39,8 @@ class Editor:
     keys = {}
     prompt_re = None  # what the screen shows once the search prompt is open
     position_re = None  # the line number the editor displays, group 1
-    dismiss = None  # a key that closes what the program shows at start
+    # keys: down, pgdn, end, home, search, enter, quit, and "dismiss" for a
+    # key that closes what the program shows at start
     note = ""
 
     def available(self):
@@ -60,10 +61,9 @@ class Kvedit(Editor):
     decoding = "cp866"
     text_top = 1
     keys = {"down": DOWN, "pgdn": PGDN, "end": CTRL_END, "home": CTRL_HOME,
-            "search": F7, "enter": ENTER, "quit": F10}
+            "search": F7, "enter": ENTER, "quit": F10, "dismiss": fixed(ESC)}
     prompt_re = re.compile(r"Search for the string")
     position_re = re.compile(r"^.{41}Line\s+(\d+)")
-    dismiss = fixed(ESC)
     note = "Esc closes the Sections list offered at start"
 
     def __init__(self, path):

@@ -24,17 +24,21 @@ class PtyProcess:
         self.screen = Screen(rows, cols)
         master, slave = os.openpty()
         set_size(slave, rows, cols)
-        self.t_start = time.perf_counter()
-        pid = os.fork()
-        if pid == 0:  # the child: becomes the terminal's session leader
-            try:
-                os.close(master)
-                os.login_tty(slave)
-                if cwd:
-                    os.chdir(cwd)
-                os.execvpe(argv[0], argv, env)
-            finally:
-                os._exit(127)
+        # posix_spawn (a vfork) keeps the harness's own cost out of the time
+        # to the first screen; the new session opens the terminal as its
+        # controlling terminal.
+        actions = [(os.POSIX_SPAWN_OPEN, 0, os.ttyname(slave), os.O_RDWR, 0),
+                   (os.POSIX_SPAWN_DUP2, 0, 1), (os.POSIX_SPAWN_DUP2, 0, 2),
+                   (os.POSIX_SPAWN_CLOSE, master), (os.POSIX_SPAWN_CLOSE, slave)]
+        here = os.getcwd()
+        if cwd:
+            os.chdir(cwd)
+        try:
+            self.t_start = time.perf_counter()
+            pid = os.posix_spawnp(argv[0], argv, env, file_actions=actions,
+                                  setsid=True)
+        finally:
+            os.chdir(here)
         os.close(slave)
         self.pid, self.fd = pid, master
         self.pidfd = os.pidfd_open(pid)

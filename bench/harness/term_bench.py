@@ -132,8 +132,8 @@ class Run:
         v = self.view()
         self.check("first screen", v["top"] == 1, "first text row shows line %s" % v["top"])
         self.figures["decoded"] = any("\u0400" <= ch <= "\u04ff" for ch in "".join(v["rows"]))
-        if self.ed.dismiss is not None:
-            self.step("dismiss", self.ed.dismiss(p.screen))
+        if "dismiss" in self.ed.keys:
+            self.step("dismiss", self.key("dismiss"))
             v = self.view()
             self.check("dismiss", v["line"] == 1, "cursor on line %s" % v["line"])
 
