@@ -54,9 +54,15 @@ void ScrollList(const ListWindow& lw, int op) {
              op);
 }
 
+// What of a line fits inside the frame; only a window narrowed to the
+// screen cuts anything.
+std::string Shown(const ListWindow& lw, const std::string& line) {
+  return line.substr(0, lw.w - 2);
+}
+
 // Entry k on list row i.
 void PrintEntry(const ListWindow& lw, const TextArray& entries, int k, int i) {
-  Put(lw.r + 4 + i, lw.c + 6, entries[k], kPanel);
+  Put(lw.r + 4 + i, lw.c + 6, Shown(lw, entries[k]), kPanel);
 }
 
 void DrawFrame(const ListWindow& lw, const std::string& title) {
@@ -64,8 +70,10 @@ void DrawFrame(const ListWindow& lw, const std::string& title) {
   DrawBox(r, c, r + lw.rows + 6, c + w + 9, kPanel, 10);
   DrawBox(r + 1, c + 3, r + lw.rows + 5, c + w + 6, kPanel, 2);
   Put(r + 1, c + w / 2 + 1, title, kPanel);
-  Put(r + 2, c + w / 2 - Len(TitleLine) / 2 + 5, TitleLine, kPanel);
-  Put(r + 3, c + w / 2 - Len(AuthorLine) / 2 + 5, AuthorLine, kPanel);
+  const std::string title1 = Shown(lw, TitleLine);
+  const std::string title2 = Shown(lw, AuthorLine);
+  Put(r + 2, c + w / 2 - Len(title1) / 2 + 5, title1, kPanel);
+  Put(r + 3, c + w / 2 - Len(title2) / 2 + 5, title2, kPanel);
   Put(r + 4, c + 3, "\xC7" + std::string(w + 2, '\xC4') + "\xB6", kPanel);
 }
 
@@ -134,6 +142,10 @@ void ListVC(const std::string& title, const TextArray& entries, int row,
   lw.c = col;
   lw.rows = rows;
   lw.w = ContentWidth(entries);
+  // A long authorship setting or control-file line would push the window
+  // and its shadow past column 80, where the separator and the header
+  // lines wrap onto rows that are not saved: narrow it to the screen.
+  if (lw.c + lw.w + 11 > 80) lw.w = std::max(69 - lw.c, 3);
 
   std::string saved((lw.rows + 8) * (lw.w + 12) * 2 + 4, ' ');
   SaveRect(lw.r, lw.c, lw.r + lw.rows + 7, lw.c + lw.w + 11, saved);
