@@ -89,6 +89,8 @@ TEST(KeyDecode, SequencesOfTheCommonTerminals) {
       {"\x1b[1;5A", Ext(141)},
       {"\x1bOd", Ext(115)},
       {"\x1b[1;3D", Ext(155)},
+      {"\x1b[1;3B", Ext(160)},  // Alt+Down is A0h
+      {"\x1b[6;3~", Ext(161)},
       {"\x1b[1;2P", Ext(84, true)},
       {"\x1b[15;5~", Ext(98)},
       {"\x1b[24;2~", Ext(136, true)},
