@@ -283,6 +283,30 @@ Decoded Ss3(std::string_view bytes, RawKey& key, size_t& used) {
   return Decoded::kNothing;
 }
 
+// The PC codes of Alt with the punctuation keys ("[" is left out: ESC [
+// begins the terminal's sequences); 0 for another byte.
+int AltPunctuationScan(unsigned char c) {
+  switch (c) {
+    case ']':
+      return 27;
+    case ';':
+      return 39;
+    case '\'':
+      return 40;
+    case '`':
+      return 41;
+    case '\\':
+      return 43;
+    case ',':
+      return 51;
+    case '.':
+      return 52;
+    case '/':
+      return 53;
+  }
+  return 0;
+}
+
 // ESC and one more byte: Alt with a key.
 bool AltKey(unsigned char c, RawKey& key) {
   if (int scan = AltLetterScan(static_cast<char>(c))) {
@@ -299,6 +323,10 @@ bool AltKey(unsigned char c, RawKey& key) {
     key = Extended(131);
   } else if (c == 13) {
     key = Extended(28);  // Alt+Enter
+  } else if (c == '\t') {
+    key = Extended(165);  // Alt+Tab
+  } else if (int scan = AltPunctuationScan(c)) {
+    key = Extended(scan);
   } else {
     return false;
   }

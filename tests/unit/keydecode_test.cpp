@@ -107,6 +107,16 @@ TEST(KeyDecode, SequencesOfTheCommonTerminals) {
       {"\x1b"
        "1",
        Ext(120)},
+      // Alt with punctuation: its own code, never Esc and a character.
+      {"\x1b,", Ext(51)},
+      {"\x1b.", Ext(52)},
+      {"\x1b/", Ext(53)},
+      {"\x1b;", Ext(39)},
+      {"\x1b'", Ext(40)},
+      {"\x1b`", Ext(41)},
+      {"\x1b\\", Ext(43)},
+      {"\x1b]", Ext(27)},
+      {"\x1b\t", Ext(165)},
       // Keys that are characters, and the keypad in application mode.
       {"\x7f", Char(8, 14)},
       {"\x08", Char(8, 14)},
