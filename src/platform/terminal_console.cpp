@@ -97,7 +97,14 @@ std::string TerminalStartProblem(int needRows, int needCols) {
       return "the terminal type is not set (TERM); " + need;
     return "the terminal type \"" + std::string(term) + "\" is not known";
   }
+  // Without cursor addressing (dumb, a hardcopy) the screen cannot be shown.
+  bool placesCursor = !Cap("cup").empty();
   del_curterm(cur_term);
+  if (!placesCursor) {
+    const char* term = std::getenv("TERM");
+    return "the terminal type \"" + std::string(term ? term : "") +
+           "\" cannot place the cursor; kvedit needs a full-screen terminal";
+  }
   int r = 0, c = 0;
   if (!TerminalSize(r, c)) r = EnvNumber("LINES"), c = EnvNumber("COLUMNS");
   if (r > 0 && c > 0 && (r < needRows || c < needCols))

@@ -39,3 +39,5 @@ refused 40 10 "the terminal is 40 x 10; $NEED" tmux-256color
 refused 80 25 "standard output is not a terminal; $NEED" xterm-256color ">$WORK/out"
 [ ! -s "$WORK/out" ] || kv_fail "bytes written to a file as standard output"
 refused 80 25 'the terminal type "no-such-terminal" is not known' no-such-terminal
+# A terminal that cannot place its cursor cannot show the screen at all.
+refused 80 25 'the terminal type "dumb" cannot place the cursor; kvedit needs a full-screen terminal' dumb
