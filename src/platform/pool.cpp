@@ -42,7 +42,8 @@ void TextArray::RedimPreserve(int ubound) {
   if (delta > 0) Charge(delta);
   try {
     items_.resize(ubound + 1, blank_);
-  } catch (...) {
+  } catch (const std::exception&) {
+    // The vector failed to grow: its charge goes back with it.
     if (delta > 0) Release(delta);
     throw;
   }
