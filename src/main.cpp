@@ -8,6 +8,7 @@
 
 #include "platform/console.h"
 #include "platform/errors.h"
+#include "platform/file.h"
 #include "platform/settings.h"
 #include "platform/terminal_console.h"
 #include "shell/keytest.h"
@@ -74,5 +75,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kvedit: %s\n", e.what());
     return 1;
   }
+  // Said once the terminal is back, where the user can read it.
+  for (const std::string& copy : kv::pc::EmergencyCopiesWritten())
+    std::fprintf(stderr, "kvedit: unsaved changes were written to %s\n",
+                 copy.c_str());
   return status;
 }

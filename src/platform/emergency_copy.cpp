@@ -41,6 +41,11 @@ std::string WriteFirstFree(const std::string& stem, const std::string& bytes,
   return "";
 }
 
+std::vector<std::string>& Written() {
+  static std::vector<std::string> copies;
+  return copies;
+}
+
 }  // namespace
 
 std::string WriteEmergencyCopy(const std::string& path,
@@ -60,12 +65,16 @@ std::string WriteEmergencyCopy(const std::string& path,
 
   int err = 0;
   std::string copy = WriteFirstFree(path, bytes, mode, err);
-  if (!copy.empty()) return copy;
-  const char* home = std::getenv("HOME");
-  if (!home || home[0] != '/') return "";
-  std::string base = BaseName(path);
-  if (base.empty()) return "";
-  return WriteFirstFree(std::string(home) + "/" + base, bytes, mode, err);
+  if (copy.empty()) {
+    const char* home = std::getenv("HOME");
+    std::string base = BaseName(path);
+    if (home && home[0] == '/' && !base.empty())
+      copy = WriteFirstFree(std::string(home) + "/" + base, bytes, mode, err);
+  }
+  if (!copy.empty()) Written().push_back(copy);
+  return copy;
 }
+
+const std::vector<std::string>& EmergencyCopiesWritten() { return Written(); }
 
 }  // namespace kv::pc

@@ -55,4 +55,8 @@ void AbandonChannel();
 std::string WriteEmergencyCopy(const std::string& path,
                                const std::vector<std::string>& lines);
 
+// The emergency copies written in this run, oldest first, so that the user
+// can be told where they are once the terminal is back.
+const std::vector<std::string>& EmergencyCopiesWritten();
+
 }  // namespace kv::pc

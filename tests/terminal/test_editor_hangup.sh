@@ -45,6 +45,8 @@ edit_then() {
   cmp -s "$WORK/expected" "$WORK/$name.save" ||
     kv_fail "$signal: the copy differs: $(od -c "$WORK/$name.save" | head)"
   cmp -s "$WORK/$name.orig" "$WORK/$name" || kv_fail "$signal: the document changed"
+  kv_screen | grep -qF "unsaved changes were written to $name.save" ||
+    kv_fail "$signal: the user is not told where the copy is"
   echo "ok: $signal with changes leaves $name.save"
 }
 
