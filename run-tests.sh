@@ -27,6 +27,6 @@ fi
 
 if [ -x tests/soak/soak.sh ]; then
   echo "== soak (bounded)"
-  tests/soak/soak.sh --seconds "${KVEDIT_SOAK_SECONDS:-120}"
+  tests/soak/soak.sh --seconds "${KVEDIT_SOAK_SECONDS:-120}" --kvedit build-asan/kvedit
 fi
 echo "== all tests passed"
