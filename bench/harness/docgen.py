@@ -71,6 +71,18 @@ def _value(rng, key, serial):
     return "%d%04d" % (rng.randrange(1, 9), serial)
 
 
+# The first lines after the header all have one shape (a setting and a
+# comment of fixed lengths), so that whichever of them an editor scrolls or
+# pages into view, the figures compare like with like.
+UNIFORM_LINES = 160
+UNIFORM_COMMENT = 34
+
+
+def _uniform(rng, serial):
+    comment = rng.choice(COMMENTS)[:UNIFORM_COMMENT].ljust(UNIFORM_COMMENT, ".")
+    return "Key%04d = %05d  ; %s" % (serial, rng.randrange(10000, 99999), comment)
+
+
 def generate(seed=866):
     """Returns (bytes, lines, target), lines as text without line ends and
     target the 1-based number of the line that holds SEARCH_WORD."""
@@ -85,6 +97,9 @@ def generate(seed=866):
         lines.append("=== %s ===" % name)
         lines.append("; " + rng.choice(COMMENTS).capitalize())
         goal = min(per_section * (s + 1), SIZE - tail_budget)
+        while s == 0 and len(lines) < UNIFORM_LINES:
+            lines.append(_uniform(rng, serial))
+            serial += 1
         while size() < goal:
             roll = rng.random()
             key = rng.choice(KEYS)

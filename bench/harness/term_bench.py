@@ -90,6 +90,8 @@ class Run:
                "cells_unchanged": sc.cells_unchanged,
                "sgr": sc.sgr_sequences, "sgr_redundant": sc.sgr_redundant,
                "scroll_ops": sc.scroll_ops, **{"b_" + k: v for k, v in sc.counts.items()}}
+        # What is not the text shown: cursor motion, attributes, erasing...
+        fig["overhead"] = nbytes - sc.counts["text"]
         self.raw.append((name, bytes(p.log[mark:])))
         return fig
 
@@ -236,8 +238,10 @@ ROWS = [
     ("down.bytes", "Down inside the window", "bytes", "%d", None),
     ("down.time_ms", "Down inside the window", "ms", "%.2f", None),
     ("scroll.bytes", "Down on the last row (scroll)", "bytes", "%d", "best"),
+    ("scroll.overhead", "Down on the last row (scroll)", "bytes beside text", "%d", None),
     ("scroll.time_ms", "Down on the last row (scroll)", "ms", "%.2f", None),
     ("pgdn.bytes", "PgDn", "bytes", "%d", "best"),
+    ("pgdn.overhead", "PgDn", "bytes beside text", "%d", None),
     ("pgdn.time_ms", "PgDn", "ms", "%.2f", None),
     ("end.bytes", "Ctrl+End", "bytes", "%d", None),
     ("end.time_ms", "Ctrl+End", "ms", "%.2f", None),
