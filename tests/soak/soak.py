@@ -32,6 +32,7 @@ import docgen  # noqa: E402
 
 SESSION = "soak"
 EXIT_MARK = "[kvedit exit "
+ESC_DELAY = 0.1  # seconds; the program's own delay is shorter
 
 
 # ----- tmux ----------------------------------------------------------------
@@ -120,6 +121,15 @@ def exit_status(screen):
             digits = line[at + len(EXIT_MARK):].split("]")[0]
             return int(digits) if digits.isdigit() else -1
     return None
+
+
+def times_run(pid):
+    """How often the process has been scheduled (0 when it is gone)."""
+    try:
+        with open("/proc/%d/schedstat" % pid) as f:
+            return int(f.read().split()[2])
+    except (OSError, IndexError, ValueError):
+        return 0
 
 
 def process_state(pid):
@@ -266,13 +276,19 @@ class Session:
         self.keys = 0
         self.problems = []
         self.pid = None  # the program's process
+        self.runs_before = None
         self.ended = False
 
     # ----- waiting -------------------------------------------------------
+    def mark(self):
+        """Taken before a key or a resize: settle() then waits until the
+        program has run since, so that it has seen what was sent."""
+        self.runs_before = times_run(self.pid) if self.pid else None
+
     def settle(self, timeout=15.0):
-        """Waits until the program is blocked (waiting for a key) and the
-        screen no longer changes, or has ended; returns the screen and
-        tmux's facts."""
+        """Waits until the program has run since the last mark(), is blocked
+        again (waiting for a key) and the screen no longer changes, or has
+        ended; returns the screen and tmux's facts."""
         end = time.monotonic() + timeout
         time.sleep(0.01)
         last = None
@@ -285,7 +301,9 @@ class Session:
             if self.pid is None:
                 kids = children(info["pane_pid"])
                 self.pid = kids[0] if kids else None
-            if self.pid and process_state(self.pid) == "S" and screen == last:
+            woke = self.runs_before is None or times_run(self.pid) > self.runs_before
+            if self.pid and woke and process_state(self.pid) == "S" and screen == last:
+                self.runs_before = None
                 return screen, info
             last = screen
             time.sleep(0.015)
@@ -341,8 +359,13 @@ class Session:
     # ----- driving -------------------------------------------------------
     def press(self, key):
         self.history.append(key.label)
+        self.mark()
         key.deliver(self.tmux)
         self.keys += 1
+        if key.send == ("bytes", b"\x1b"):
+            # A lone ESC is Esc only once the terminal's escape delay has
+            # passed; a key sent sooner would make it Alt+key.
+            time.sleep(ESC_DELAY)
         if key.code is not None and self.ed.mode != "list":
             self.ed.key(key.code, key.ch)
 
@@ -371,8 +394,17 @@ class Session:
         screen, info = self.settle()
         self.compare(screen, info)
 
+    def restore_size(self):
+        if self.size != (80, self.rows):
+            self.history.append("resize 80x%d" % self.rows)
+            self.mark()
+            self.tmux.resize(80, self.rows)
+            self.size = (80, self.rows)
+            self.settle()
+
     def list_step(self):
         rng = self.rng
+        self.restore_size()  # the chosen window is read off the whole screen
         for _ in range(rng.randrange(0, 6)):
             k = named(rng.choice(["Down", "Up", "NPage", "PPage", "Home", "End", "Down"]))
             self.press(k)
@@ -396,6 +428,7 @@ class Session:
         text = "".join(parts)
         keep_lf = rng.random() < 0.5
         self.history.append("paste %r%s" % (text, "" if keep_lf else " (LF as CR)"))
+        self.mark()
         self.tmux.paste(text, keep_lf)
         if not keep_lf:
             text = text.replace("\n", "\r")
@@ -429,7 +462,10 @@ class Session:
         rng = self.rng
         cols, rows = rng.choice([(80, self.rows), (100, 30), (70, 20), (80, 24), (132, 60),
                                  (81, self.rows + 1), (40, 10)])
+        if (cols, rows) == self.size:
+            return  # no change, no signal: nothing to wait for
         self.history.append("resize %dx%d" % (cols, rows))
+        self.mark()
         self.tmux.resize(cols, rows)
         self.size = (cols, rows)
         screen, info = self.settle()
@@ -461,10 +497,7 @@ class Session:
                 raise Failure("the program ended by itself after %s" % " ".join(self.history[-12:]))
         # The end: back to the first size, leave with " Save ".
         if ed.mode != "ended":
-            if self.size != (80, self.rows):
-                self.tmux.resize(80, self.rows)
-                self.size = (80, self.rows)
-                self.settle()
+            self.restore_size()
             self.close_popups()
             self.press(named("F10"))
             self.settle()
