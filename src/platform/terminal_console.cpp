@@ -13,11 +13,13 @@
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 
 #include "platform/errors.h"
 #include "platform/settings.h"
 #include "platform/terminal_keys.h"
+#include "platform/terminal_output.h"
 #include "platform/terminal_signals.h"
 #include "platform/video.h"
 
@@ -43,7 +45,7 @@ int EnvNumber(const char* name) {
 std::string Cap(const char* name) {
   const char* s = tigetstr(const_cast<char*>(name));
   if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return "";
-  return s;
+  return WithoutPadding(s);
 }
 
 // Terminals that take bracketed paste although their entries do not say so.
@@ -68,13 +70,18 @@ void WriteAll(const std::string& bytes) {
   }
 }
 
-// Raw bytes in both directions: no flow control, no stripping of bit 7, no
-// translation of CR; one byte is enough for a read.
+// Raw bytes in both directions: no echo, no signals from keys, no flow
+// control, no stripping of bit 7, no translation of CR; one byte is enough
+// for a read.
 void RawModes() {
   for (int fd : {STDIN_FILENO, STDOUT_FILENO}) {
     termios t;
     if (tcgetattr(fd, &t) != 0) continue;
-    t.c_iflag &= ~(IXON | IXOFF | ISTRIP | ICRNL | INLCR | IGNCR);
+    t.c_iflag &= ~(IXON | IXOFF | ISTRIP | ICRNL | INLCR | IGNCR | BRKINT |
+                   PARMRK | INPCK);
+    t.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    t.c_cflag &= ~(CSIZE | PARENB);
+    t.c_cflag |= CS8;
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
     tcsetattr(fd, TCSANOW, &t);
@@ -119,59 +126,42 @@ TerminalConsole::TerminalConsole(bool mono) {
   TerminalSize(rows_, columns_);
   if (int d = EnvNumber("ESCDELAY"); d > 0 && d <= 2000) escDelay_ = d;
   SaveTerminalModes();
-  // Ours before ncurses starts, so that it leaves these signals to us.
   CatchSignals();
-  if (newterm(nullptr, stdout, stdin) == nullptr) {
+  int err = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &err) != OK) {
     ReleaseSignals();
     finished_ = true;
     throw std::runtime_error("the terminal cannot be used");
   }
-  raw();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  meta(stdscr, TRUE);
   RawModes();
-  def_prog_mode();
-  StartColours(mono || CurrentSettings().mono);
+  TermCaps caps = CapsOfTerminfo();
+  depth_ = DepthOf(caps, mono || CurrentSettings().mono);
   SetVideoMode(depth_ == ColourDepth::kMono ? 7 : 3);
   table_ = TerminfoKeyTable(charset_ != Charset::kCp866);
+  bell_ = Cap("bel");
+  if (bell_.empty()) bell_ = "\a";
 
   std::string pasteOn = Cap("BE"), pasteOff = Cap("BD");
   if (pasteOn.empty() && PastesByName())
     pasteOn = "\x1b[?2004h", pasteOff = "\x1b[?2004l";
   std::string underline;  // the PC's blinking underline cursor
   if (std::string ss = Cap("Ss"); !ss.empty()) {
-    if (const char* s = tiparm(ss.c_str(), 3)) underline = s;
+    if (const char* s = tiparm(ss.c_str(), 3)) underline = WithoutPadding(s);
   }
   leave_ = pasteOff + (underline.empty() ? "" : Cap("Se")) + Cap("rmkx");
-  SetCrashReset(leave_ + Cap("sgr0") + Cap("cnorm") + Cap("rmcup"));
+  std::string rmcup = Cap("cnorm") + Cap("rmcup");
+  SetCrashReset(leave_ + Cap("sgr0") + rmcup);
+  leave_ += rmcup;
 
-  erase();
-  refresh();  // enters the alternate screen
-  WriteAll(pasteOn + underline);
+  output_ = std::make_unique<TerminalOutput>(caps, depth_, charset_);
+  int r = rows_, c = columns_;
+  TerminalSize(r, c);
+  output_->SetTerminalSize(r, c);
+  WriteAll(Cap("smcup") + Cap("smkx") + pasteOn + underline);
 }
 
 TerminalConsole::~TerminalConsole() {
   if (!finished_) Finish(false);
-}
-
-void TerminalConsole::StartColours(bool mono) {
-  depth_ = ColourDepth::kMono;
-  if (mono || !has_colors() || start_color() != OK) return;
-  if (COLORS >= 16 && COLOR_PAIRS > 128) {
-    depth_ = ColourDepth::kSixteen;
-    for (int bg = 0; bg < 8; ++bg)
-      for (int fg = 0; fg < 16; ++fg) init_pair(1 + bg * 16 + fg, fg, bg);
-  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
-    // Pair 0 cannot be set: it is black on black once ncurses assumes so.
-    depth_ = ColourDepth::kEight;
-    assume_default_colors(COLOR_BLACK, COLOR_BLACK);
-    for (int bg = 0; bg < 8; ++bg)
-      for (int fg = 0; fg < 8; ++fg)
-        if (bg * 8 + fg > 0) init_pair(bg * 8 + fg, fg, bg);
-  }
 }
 
 void TerminalConsole::CollectSignals() {
@@ -184,10 +174,10 @@ void TerminalConsole::CollectSignals() {
 void TerminalConsole::Resize() {
   resized_ = false;
   int r = 0, c = 0;
-  if (TerminalSize(r, c)) resizeterm(r, c);
-  werase(stdscr);
-  clearok(curscr, TRUE);
-  repaint_ = true;
+  if (TerminalSize(r, c))
+    output_->SetTerminalSize(r, c);
+  else
+    output_->Invalidate();
 }
 
 void TerminalConsole::ReadInput() {
@@ -246,7 +236,7 @@ RawKey TerminalConsole::WaitKey() {
 }
 
 void TerminalConsole::Beep() {
-  if (!finished_) beep();
+  if (!finished_) WriteAll(bell_);
 }
 
 void TerminalConsole::Present() {
@@ -256,60 +246,23 @@ void TerminalConsole::Present() {
   Draw();
 }
 
-void TerminalConsole::Draw() {
-  const std::vector<uint8_t>& memory = VideoMemory();
-  if (shown_.size() != memory.size()) {
-    shown_.assign(memory.size(), 0);
-    repaint_ = true;
-  }
-  // A terminal smaller than the screen shows what fits.
-  int rows = std::min(VideoRows(), LINES);
-  int cols = std::min(80, COLS);
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < cols; ++c) {
-      size_t i = static_cast<size_t>(r) * 160 + static_cast<size_t>(c) * 2;
-      if (repaint_ || memory[i] != shown_[i] || memory[i + 1] != shown_[i + 1])
-        DrawCell(r, c, memory[i], memory[i + 1]);
-    }
-  }
-  shown_ = memory;
-  repaint_ = false;
-  int row = 0, col = 0;
-  GetCursor(row, col);
-  bool visible =
-      CursorVisible() && row >= 1 && row <= rows && col >= 1 && col <= cols;
-  if (visible) wmove(stdscr, row - 1, col - 1);
-  leaveok(stdscr, visible ? FALSE : TRUE);
-  if (static_cast<int>(visible) != cursorShown_) {
-    curs_set(visible ? 1 : 0);
-    cursorShown_ = visible;
-  }
-  wrefresh(stdscr);
+void TerminalConsole::Scrolled(int top, int bottom, int count) {
+  if (!finished_) output_->Scrolled(top, bottom, count);
 }
 
-void TerminalConsole::DrawCell(int row, int col, uint8_t ch, uint8_t attr) {
-  CellLook look = LookOf(attr, depth_);
-  attr_t a = A_NORMAL;
-  if (look.bold) a |= A_BOLD;
-  if (look.dim) a |= A_DIM;
-  if (look.reverse) a |= A_REVERSE;
-  short pair = 0;
-  if (depth_ == ColourDepth::kSixteen)
-    pair = static_cast<short>(1 + look.bg * 16 + look.fg);
-  else if (depth_ == ColourDepth::kEight)
-    pair = static_cast<short>(look.bg * 8 + look.fg);
-  wchar_t text[2] = {static_cast<wchar_t>(ShownGlyph(ch, charset_)), 0};
-  cchar_t cell;
-  setcchar(&cell, text, a, pair, nullptr);
-  mvwadd_wch(stdscr, row, col, &cell);
+void TerminalConsole::Draw() {
+  int row = 0, col = 0;
+  GetCursor(row, col);
+  // One write for the whole frame.
+  WriteAll(
+      output_->Frame(VideoMemory(), VideoRows(), row, col, CursorVisible()));
 }
 
 void TerminalConsole::Finish(bool printScreen) {
   if (finished_) return;
   finished_ = true;
   if (!gone_) Draw();
-  WriteAll(leave_);
-  endwin();
+  WriteAll(output_->Leave() + leave_);
   SetCrashReset("");
   RestoreTerminalModes();
   ReleaseSignals();

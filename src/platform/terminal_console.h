@@ -1,16 +1,19 @@
 // The console that runs for a person: the video array shown on a terminal
-// through ncursesw, keys read from it. The constructor enters full-screen
-// mode; Finish (or the destructor) leaves it and restores the terminal.
+// through its terminfo capabilities, keys read from it. The constructor enters
+// full-screen mode; Finish (or the destructor) leaves it and restores the
+// terminal.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/keydecode.h"
 #include "platform/terminal_cells.h"
+#include "platform/terminal_output.h"
 
 namespace kv::pc {
 
@@ -36,14 +39,13 @@ class TerminalConsole : public Console {
   void Beep() override;
   void Present() override;
   void Finish(bool printScreen) override;
+  void Scrolled(int top, int bottom, int count) override;
 
  private:
-  void StartColours(bool mono);
   void CollectSignals();
   void Resize();
   void ReadInput();
   void Draw();
-  void DrawCell(int row, int col, uint8_t ch, uint8_t attr);
 
   int rows_ = 25;
   int columns_ = 80;
@@ -53,15 +55,14 @@ class TerminalConsole : public Console {
   int escDelay_ = 40;    // ms: a lone ESC is Esc after this long
   std::string pending_;  // bytes read but not yet a whole key
   DecodeState state_;
-  std::deque<QueuedKey> keys_;  // keys decoded but not yet read
-  std::vector<uint8_t> shown_;  // the array as last sent
-  bool repaint_ = true;         // send every cell next time
-  int cursorShown_ = -1;        // the cursor's visibility as last sent
+  std::deque<QueuedKey> keys_;              // keys decoded but not yet read
+  std::unique_ptr<TerminalOutput> output_;  // what the terminal shows
+  std::string bell_;
   bool resized_ = false;
   int request_ = 0;    // a signal asking the program to end
   bool gone_ = false;  // the terminal has gone away
   bool finished_ = false;
-  std::string leave_;  // our own modes off, before endwin
+  std::string leave_;  // our own modes and full-screen mode off
 };
 
 }  // namespace kv::pc

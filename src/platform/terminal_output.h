@@ -1,0 +1,82 @@
+// The screen as bytes for a terminal: a copy of what the terminal shows and
+// the shortest sequences that bring it to the video array. Pure apart from
+// terminfo's parameter expansion; the terminal console writes the result.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/terminal_cells.h"
+
+namespace kv::pc {
+
+// The terminal's capabilities the renderer uses; empty when it lacks one.
+struct TermCaps {
+  std::string cup, setaf, setab, sgr0, bold, dim, rev, el, csr, ind, ri, indn,
+      rin, civis, cnorm, clear;
+  std::string rep;    // repeat the character before, count as %p2
+  bool bce = false;   // erasing fills with the current background
+  bool am = false;    // writing the last column wraps...
+  bool xenl = false;  // ...only at the next character
+  int colours = 0;
+  int pairs = 0;
+};
+
+// A capability without its padding ($<5>): a terminal emulator needs none,
+// and the delay would show as text.
+std::string WithoutPadding(const std::string& cap);
+
+// The capabilities of the terminal terminfo has loaded (setupterm).
+TermCaps CapsOfTerminfo();
+
+// The colour depth those capabilities allow; mono forces the monochrome one.
+ColourDepth DepthOf(const TermCaps& caps, bool mono);
+
+class TerminalOutput {
+ public:
+  TerminalOutput(TermCaps caps, ColourDepth depth, Charset charset);
+
+  // The terminal's size now; the next frame clears it and sends every cell.
+  void SetTerminalSize(int rows, int cols);
+  // The next frame clears the terminal and sends every cell.
+  void Invalidate() { repaint_ = true; }
+
+  // Rows top..bottom (1-based) of the array scrolled by count (up when
+  // positive): the terminal is scrolled the same way at the next frame.
+  void Scrolled(int top, int bottom, int count);
+
+  // The bytes that show memory (160 bytes a row, rows rows) with the cursor
+  // at row, col (1-based) when visible.
+  std::string Frame(const std::vector<uint8_t>& memory, int rows, int row,
+                    int col, bool visible);
+
+  // Attributes back to normal, the cursor on the last row (before leaving).
+  std::string Leave();
+
+ private:
+  struct Sgr {
+    int fg = -1, bg = -1;  // -1: the terminal's default
+    bool bold = false, dim = false, rev = false;
+  };
+  void SetLook(std::string& out, const CellLook& look);
+  void MoveTo(std::string& out, int r, int c, const uint8_t* row);
+  std::string Cup(int r, int c) const;
+
+  TermCaps caps_;
+  ColourDepth depth_;
+  std::string glyphs_[256];
+  CellLook looks_[256];
+  std::string setaf_[16], setab_[16];
+  int termRows_ = 0, termCols_ = 0;
+  std::vector<uint8_t> shown_;  // what the terminal shows, as array bytes
+  std::vector<bool> dirty_;     // rows whose cells shown_ does not know
+  bool repaint_ = true;
+  std::string pending_;  // scrolls sent before the next frame's cells
+  Sgr sgr_;
+  bool sgrKnown_ = false;
+  int curRow_ = -1, curCol_ = -1;  // -1: not known
+  int cursorShown_ = -1;
+};
+
+}  // namespace kv::pc

@@ -1,0 +1,198 @@
+#include "platform/terminal_output.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using kv::pc::Charset;
+using kv::pc::ColourDepth;
+using kv::pc::TermCaps;
+using kv::pc::TerminalOutput;
+
+// xterm-256color's capabilities, loaded without a terminal.
+TermCaps Xterm() {
+  int fd = open("/dev/null", O_WRONLY);
+  int err = 0;
+  bool ok = setupterm(const_cast<char*>("xterm-256color"), fd, &err) == OK;
+  close(fd);
+  if (!ok) return {};
+  TermCaps caps = kv::pc::CapsOfTerminfo();
+  del_curterm(cur_term);
+  cur_term = nullptr;
+  return caps;
+}
+
+struct Put {
+  int row, col;  // 0-based
+  std::string text;
+  uint8_t attr;
+};
+
+constexpr int kRows = 3;
+
+std::vector<uint8_t> Screen(uint8_t attr, const std::vector<Put>& puts) {
+  std::vector<uint8_t> m(kRows * 160);
+  for (size_t i = 0; i < m.size(); i += 2) m[i] = ' ', m[i + 1] = attr;
+  for (const Put& p : puts)
+    for (size_t k = 0; k < p.text.size(); ++k) {
+      size_t i = static_cast<size_t>(p.row) * 160 + (p.col + k) * 2;
+      m[i] = static_cast<uint8_t>(p.text[k]);
+      m[i + 1] = p.attr;
+    }
+  return m;
+}
+
+struct Case {
+  const char* name;
+  ColourDepth depth;
+  uint8_t base;  // the attribute of every other cell
+  std::vector<Put> before, after;
+  std::string bytes;  // what the second frame sends
+};
+
+TEST(TerminalOutput, SendsOnlyTheDifference) {
+  TermCaps caps = Xterm();
+  ASSERT_FALSE(caps.cup.empty()) << "no terminfo entry for xterm-256color";
+  const std::vector<Case> cases = {
+      {"foreground alone",
+       ColourDepth::kSixteen,
+       0x1E,
+       {},
+       {{0, 1, "b", 0x1B}},
+       "\x1b[1;2H\x1b[96mb"},
+      {"background alone",
+       ColourDepth::kSixteen,
+       0x1E,
+       {},
+       {{0, 0, "x", 0x4E}},
+       "\x1b[1;1H\x1b[41mx"},
+      {"same look, no attributes",
+       ColourDepth::kSixteen,
+       0x1E,
+       {},
+       {{1, 5, "x", 0x1E}},
+       "\x1b[2;6Hx"},
+      {"next cell needs no move",
+       ColourDepth::kSixteen,
+       0x1E,
+       {},
+       {{1, 5, "xy", 0x1E}},
+       "\x1b[2;6Hxy"},
+      {"short gap written again",
+       ColourDepth::kSixteen,
+       0x1E,
+       {},
+       {{1, 5, "x", 0x1E}, {1, 7, "y", 0x1E}},
+       "\x1b[2;6Hx y"},
+      {"gap of another look jumped",
+       ColourDepth::kSixteen,
+       0x1E,
+       {{1, 6, "c", 0x1B}},
+       {{1, 5, "x", 0x1E}, {1, 6, "c", 0x1B}, {1, 7, "y", 0x1E}},
+       "\x1b[2;6Hx\x1b[2;8Hy"},
+      {"blank tail erased",
+       ColourDepth::kSixteen,
+       0x1E,
+       {{0, 0, "hello", 0x1E}},
+       {},
+       "\x1b[1;1H\x1b[K"},
+      {"erase sets the background first",
+       ColourDepth::kSixteen,
+       0x1E,
+       {{2, 0, "hello", 0x1E}, {2, 70, std::string(10, ' '), 0x4E}},
+       {},
+       "\x1b[3;1H\x1b[44m\x1b[K"},
+      {"run as a repeat",
+       ColourDepth::kSixteen,
+       0x1E,
+       {},
+       {{1, 0, std::string(10, '\xCD'), 0x1E}},
+       "\x1b[2;1H\u2550\x1b[9b"},
+      {"code page 866 as UTF-8",
+       ColourDepth::kSixteen,
+       0x1E,
+       {},
+       {{0, 0, "\xA0", 0x1E}},
+       "\x1b[1;1H\u0430"},
+      {"bold off by a reset",
+       ColourDepth::kMono,
+       0x07,
+       {},
+       {{0, 0, "A", 0x0F}, {0, 1, "B", 0x07}},
+       "\x1b[1;1H\x1b[1mA\x1b(B\x1b[mB"},
+      {"bright as bold in 8 colours",
+       ColourDepth::kEight,
+       0x17,
+       {},
+       {{0, 0, "A", 0x1F}},
+       "\x1b[1;1H\x1b[1mA"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalOutput out(caps, c.depth, Charset::kUtf8);
+    out.SetTerminalSize(kRows, 80);
+    out.Frame(Screen(c.base, c.before), kRows, 1, 1, false);
+    EXPECT_EQ(out.Frame(Screen(c.base, c.after), kRows, 1, 1, false), c.bytes);
+  }
+}
+
+TEST(TerminalOutput, NothingChangedSendsNothingButTheCursor) {
+  TerminalOutput out(Xterm(), ColourDepth::kSixteen, Charset::kUtf8);
+  out.SetTerminalSize(kRows, 80);
+  auto screen = Screen(0x1E, {{0, 0, "abc", 0x1E}});
+  std::string first = out.Frame(screen, kRows, 2, 4, true);
+  EXPECT_TRUE(first.ends_with("\x1b[2;4H\x1b[?12l\x1b[?25h")) << first;
+  EXPECT_EQ(out.Frame(screen, kRows, 2, 4, true), "");
+  EXPECT_EQ(out.Frame(screen, kRows, 2, 4, false), "\x1b[?25l");
+}
+
+// Rows 1..3 up by one: the terminal scrolls, only the new row is sent.
+TEST(TerminalOutput, ScrollSendsOnlyTheNewLine) {
+  auto before =
+      Screen(0x1E, {{0, 0, "A", 0x1E}, {1, 0, "B", 0x1E}, {2, 0, "C", 0x1E}});
+  auto after =
+      Screen(0x1E, {{0, 0, "B", 0x1E}, {1, 0, "C", 0x1E}, {2, 0, "D", 0x1E}});
+  TerminalOutput out(Xterm(), ColourDepth::kSixteen, Charset::kUtf8);
+  out.SetTerminalSize(kRows, 80);
+  out.Frame(before, kRows, 1, 1, false);
+  out.Scrolled(1, 3, 1);
+  EXPECT_EQ(out.Frame(after, kRows, 1, 1, false),
+            "\x1b[1;3r\x1b[3;1H\n\x1b[1;3r\x1b[3;1HD\x1b[K");
+
+  // Down again, without csr: the cells themselves.
+  TermCaps noCsr = Xterm();
+  noCsr.csr.clear();
+  TerminalOutput plain(noCsr, ColourDepth::kSixteen, Charset::kUtf8);
+  plain.SetTerminalSize(kRows, 80);
+  plain.Frame(after, kRows, 1, 1, false);
+  plain.Scrolled(1, 3, -1);
+  EXPECT_EQ(plain.Frame(before, kRows, 1, 1, false),
+            "\x1b[1;1HA\x1b[2;1HB\x1b[3;1HC");
+}
+
+// A terminal smaller than the screen gets what fits and nothing past it.
+TEST(TerminalOutput, SmallerTerminalShowsWhatFits) {
+  TerminalOutput out(Xterm(), ColourDepth::kSixteen, Charset::kAscii);
+  out.SetTerminalSize(2, 40);
+  auto screen = Screen(0x1E, {{0, 38, "abcd", 0x1E}, {2, 0, "zz", 0x1E}});
+  std::string bytes = out.Frame(screen, kRows, 3, 1, true);
+  EXPECT_NE(bytes.find("ab"), std::string::npos);
+  EXPECT_EQ(bytes.find('c'), std::string::npos);
+  EXPECT_EQ(bytes.find('z'), std::string::npos);
+  EXPECT_EQ(bytes.find("\x1b[3;"), std::string::npos);
+  EXPECT_NE(bytes.find("\x1b[?25l"), std::string::npos);  // cursor off-screen
+}
+
+TEST(TerminalOutput, PaddingIsDropped) {
+  EXPECT_EQ(kv::pc::WithoutPadding("\x1b[H$<5>\x1b[J$<2/>x"), "\x1b[H\x1b[Jx");
+  EXPECT_EQ(kv::pc::WithoutPadding("cost $5"), "cost $5");
+}
+
+}  // namespace
