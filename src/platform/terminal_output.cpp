@@ -54,6 +54,7 @@ std::string WithoutPadding(const std::string& cap) {
 TermCaps CapsOfTerminfo() {
   TermCaps c;
   c.cup = Str("cup");
+  c.cuf = Str("cuf");
   c.setaf = Str("setaf");
   c.setab = Str("setab");
   c.sgr0 = Str("sgr0");
@@ -198,6 +199,11 @@ void TerminalOutput::MoveTo(std::string& out, int r, int c,
       curCol_ = c;
       return;
     }
+  }
+  // Forward on the same row by a count is shorter than an address.
+  if (curRow_ == r && curCol_ >= 0 && curCol_ < c) {
+    std::string right = Param(caps_.cuf, c - curCol_);
+    if (!right.empty() && right.size() < cup.size()) cup = right;
   }
   out += cup;
   curRow_ = r;

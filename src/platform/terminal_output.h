@@ -13,8 +13,8 @@ namespace kv::pc {
 
 // The terminal's capabilities the renderer uses; empty when it lacks one.
 struct TermCaps {
-  std::string cup, setaf, setab, sgr0, bold, dim, rev, el, csr, ind, ri, indn,
-      rin, civis, cnorm, clear;
+  std::string cup, cuf, setaf, setab, sgr0, bold, dim, rev, el, csr, ind, ri,
+      indn, rin, civis, cnorm, clear;
   std::string rep;    // repeat the character before, count as %p2
   bool bce = false;   // erasing fills with the current background
   bool am = false;    // writing the last column wraps...

@@ -96,7 +96,7 @@ TEST(TerminalOutput, SendsOnlyTheDifference) {
        0x1E,
        {{1, 6, "c", 0x1B}},
        {{1, 5, "x", 0x1E}, {1, 6, "c", 0x1B}, {1, 7, "y", 0x1E}},
-       "\x1b[2;6Hx\x1b[2;8Hy"},
+       "\x1b[2;6Hx\x1b[1Cy"},
       {"blank tail erased",
        ColourDepth::kSixteen,
        0x1E,
