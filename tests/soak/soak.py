@@ -41,6 +41,8 @@ class Tmux:
     """A tmux server of our own (its own socket), one window, one pane."""
 
     def __init__(self, directory):
+        self.directory = directory
+        self.sessions = 0
         self.socket = os.path.join(directory, "tmux.sock")
         self.conf = os.path.join(directory, "tmux.conf")
         with open(self.conf, "w") as f:
@@ -64,6 +66,10 @@ class Tmux:
             envs += ["-e", "%s=%s" % (k, v)]
         script = ('env TERM="$1" "$2" "$3"; printf "\\n%s%%d]" $?; exec sleep 3600'
                   % EXIT_MARK)
+        # A new socket for each session: a server still going away on the
+        # old one would refuse the new session.
+        self.sessions += 1
+        self.socket = os.path.join(self.directory, "tmux-%d.sock" % self.sessions)
         self.run("new-session", "-d", "-s", SESSION, "-x", str(cols), "-y", str(rows),
                  *envs, "--", "sh", "-c", script, "sh", term, *argv)
 
