@@ -5,20 +5,19 @@
 #include "platform/errors.h"
 #include "platform/settings.h"
 #include "platform/testhooks.h"
+#include "platform/video.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
 
 namespace kv {
 
 int RowsVC() {
-  // A row the screen does not have is refused with error 5.
-  for (int rows : {50, 43}) {
-    try {
-      Locate(rows, 1);
-      return rows;
-    } catch (const VcError&) {
-    }
-  }
+  // A row the screen does not have is refused. The refusal is taken here
+  // straight from the cursor service rather than as Locate's error 5: an
+  // exception at start-up costs a static program more than the rest of its
+  // first screen.
+  for (int rows : {50, 43})
+    if (pc::PlaceCursor(rows, 1)) return rows;
   return 25;
 }
 
