@@ -40,10 +40,10 @@ ESC_DELAY = 0.1  # seconds; the program's own delay is shorter
 class Tmux:
     """A tmux server of our own (its own socket), one window, one pane."""
 
-    def __init__(self, directory):
-        self.directory = directory
-        self.sessions = 0
-        self.socket = os.path.join(directory, "tmux.sock")
+    def __init__(self, directory, number):
+        # A socket of its own for every session: a server still going away
+        # on an old one would refuse the new session.
+        self.socket = os.path.join(directory, "tmux-%d.sock" % number)
         self.conf = os.path.join(directory, "tmux.conf")
         with open(self.conf, "w") as f:
             f.write("set -g status off\nset -g remain-on-exit on\n"
@@ -66,10 +66,6 @@ class Tmux:
             envs += ["-e", "%s=%s" % (k, v)]
         script = ('env TERM="$1" "$2" "$3"; printf "\\n%s%%d]" $?; exec sleep 3600'
                   % EXIT_MARK)
-        # A new socket for each session: a server still going away on the
-        # old one would refuse the new session.
-        self.sessions += 1
-        self.socket = os.path.join(self.directory, "tmux-%d.sock" % self.sessions)
         self.run("new-session", "-d", "-s", SESSION, "-x", str(cols), "-y", str(rows),
                  *envs, "--", "sh", "-c", script, "sh", term, *argv)
 
@@ -618,7 +614,7 @@ def main():
             shutil.copyfile(doc, copy)
             rows = rng.choice([25, 25, 25, 43, 50, 30])
             term = rng.choice(["tmux-256color", "screen-256color"])
-            tmux = Tmux(work)
+            tmux = Tmux(work, sessions + 1)
             s = Session(opts, tmux, copy, rows, term, rng, rng.randrange(60, opts.keys),
                         max(deadline, time.monotonic() + 20), None)
             label = "%s %dx%d %s" % (os.path.basename(doc), 80, rows, term)

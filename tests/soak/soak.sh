@@ -38,7 +38,9 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/kvsoak-XXXXXX")"
 logs="$work/sanitizer"
 mkdir -p "$logs"
 cleanup() {
-  tmux -S "$work/tmux.sock" kill-server 2>/dev/null || true
+  for sock in "$work"/tmux-*.sock; do
+    if [ -S "$sock" ]; then tmux -S "$sock" kill-server 2>/dev/null || true; fi
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
