@@ -55,6 +55,8 @@ TermCaps CapsOfTerminfo() {
   TermCaps c;
   c.cup = Str("cup");
   c.cuf = Str("cuf");
+  c.cr = Str("cr");
+  c.cud1 = Str("cud1");
   c.setaf = Str("setaf");
   c.setab = Str("setab");
   c.sgr0 = Str("sgr0");
@@ -199,6 +201,14 @@ void TerminalOutput::MoveTo(std::string& out, int r, int c,
       curCol_ = c;
       return;
     }
+  }
+  // The start of the next row is a carriage return and a line down.
+  if (curRow_ >= 0 && r == curRow_ + 1 && c == 0 && !caps_.cr.empty() &&
+      !caps_.cud1.empty() && caps_.cr.size() + caps_.cud1.size() < cup.size()) {
+    out += caps_.cr + caps_.cud1;
+    curRow_ = r;
+    curCol_ = c;
+    return;
   }
   // Forward on the same row by a count is shorter than an address.
   if (curRow_ == r && curCol_ >= 0 && curCol_ < c) {

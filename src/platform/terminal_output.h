@@ -15,6 +15,7 @@ namespace kv::pc {
 struct TermCaps {
   std::string cup, cuf, setaf, setab, sgr0, bold, dim, rev, el, csr, ind, ri,
       indn, rin, civis, cnorm, clear;
+  std::string cr, cud1;  // to column 1, one row down: the start of a row
   std::string rep;    // repeat the character before, count as %p2
   bool bce = false;   // erasing fills with the current background
   bool am = false;    // writing the last column wraps...

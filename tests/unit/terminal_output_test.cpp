@@ -173,8 +173,9 @@ TEST(TerminalOutput, ScrollSendsOnlyTheNewLine) {
   plain.SetTerminalSize(kRows, 80);
   plain.Frame(after, kRows, 1, 1, false);
   plain.Scrolled(1, 3, -1);
+  // Each next row is reached by a carriage return and a line down.
   EXPECT_EQ(plain.Frame(before, kRows, 1, 1, false),
-            "\x1b[1;1HA\x1b[2;1HB\x1b[3;1HC");
+            "\x1b[1;1HA\r\nB\r\nC");
 }
 
 // A terminal smaller than the screen gets what fits and nothing past it.
