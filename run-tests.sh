@@ -13,6 +13,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 
+echo "== terminal harness self-tests"
+python3 -m unittest discover -s bench/harness
+
 echo "== sanitizer build: unit and scenario tests"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVEDIT_SANITIZE=ON \
   -DKVEDIT_BENCH=OFF >/dev/null
