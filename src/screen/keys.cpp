@@ -4,6 +4,19 @@
 
 namespace kv {
 
+bool IsKeyCharacter(int ch) {
+  switch (ch) {
+    case 8:
+    case 9:
+    case 13:
+    case 21:
+    case 25:
+    case 27:
+      return true;
+  }
+  return false;
+}
+
 void KeyVC(int& code, int& ch) {
   pc::Console& console = pc::CurrentConsole();
   console.DiscardTypeAhead();
@@ -18,16 +31,7 @@ void KeyVC(int& code, int& ch) {
   if (key.ascii != 0) {
     code = 0;
     ch = key.ascii;
-    switch (ch) {
-      case 8:
-      case 9:
-      case 13:
-      case 21:
-      case 25:
-      case 27:
-        code = ch;
-        ch = 0;
-    }
+    if (IsKeyCharacter(ch)) code = ch, ch = 0;
     return;
   }
   code = key.scan;

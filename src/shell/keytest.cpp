@@ -29,16 +29,8 @@ std::string NameOf(int code, int ch) {
     key = pc::RawKey{ch, 0, false};
   } else if (code == ShiftInsCode) {
     key = pc::RawKey{0, 82, true};
-  } else {
-    switch (code) {
-      case 8:
-      case 9:
-      case 13:
-      case 21:
-      case 25:
-      case 27:
-        key = pc::RawKey{code, 0, false};
-    }
+  } else if (IsKeyCharacter(code)) {
+    key = pc::RawKey{code, 0, false};
   }
   std::string name = pc::NameOfKey(key);
   return name.empty() ? "" : "<" + name + ">";
