@@ -470,8 +470,21 @@ class Session:
         self.mark()
         self.tmux.resize(cols, rows)
         self.size = (cols, rows)
-        screen, info = self.settle()
-        self.compare(screen, info)
+        self.compare_after_resize()
+
+    def compare_after_resize(self, tries=10):
+        """The program may have settled on a wake-up before the resize's
+        signal, or its repaint may still be on its way through tmux: a
+        screen that differs is looked at again before it counts."""
+        for attempt in range(tries):
+            screen, info = self.settle()
+            tracked, problems = self.tracked, len(self.problems)
+            self.compare(screen, info)
+            if self.tracked or attempt == tries - 1:
+                return
+            self.tracked = tracked
+            del self.problems[problems:]
+            time.sleep(0.1)
 
     def close_popups(self):
         ed = self.ed
