@@ -71,8 +71,9 @@ void WriteAll(const std::string& bytes) {
 }
 
 // Raw bytes in both directions: no echo, no signals from keys, no flow
-// control, no stripping of bit 7, no translation of CR; one byte is enough
-// for a read.
+// control, no stripping of bit 7, no translation of CR, no CR added to LF
+// (the renderer sends CR itself where it needs one); one byte is enough for
+// a read.
 void RawModes() {
   for (int fd : {STDIN_FILENO, STDOUT_FILENO}) {
     termios t;
@@ -80,12 +81,19 @@ void RawModes() {
     t.c_iflag &= ~(IXON | IXOFF | ISTRIP | ICRNL | INLCR | IGNCR | BRKINT |
                    PARMRK | INPCK);
     t.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    t.c_oflag &= ~OPOST;
     t.c_cflag &= ~(CSIZE | PARENB);
     t.c_cflag |= CS8;
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
     tcsetattr(fd, TCSANOW, &t);
   }
+}
+
+// Standard output sends LF without adding CR.
+bool RawLineFeed() {
+  termios t;
+  return tcgetattr(STDOUT_FILENO, &t) == 0 && (t.c_oflag & OPOST) == 0;
 }
 
 }  // namespace
@@ -135,6 +143,7 @@ TerminalConsole::TerminalConsole(bool mono) {
   }
   RawModes();
   TermCaps caps = CapsOfTerminfo();
+  caps.rawLf = RawLineFeed();
   depth_ = DepthOf(caps, mono || CurrentSettings().mono);
   SetVideoMode(depth_ == ColourDepth::kMono ? 7 : 3);
   table_ = TerminfoKeyTable(charset_ != Charset::kCp866);
@@ -150,13 +159,16 @@ TerminalConsole::TerminalConsole(bool mono) {
   }
   leave_ = pasteOff + (underline.empty() ? "" : Cap("Se")) + Cap("rmkx");
   std::string rmcup = Cap("cnorm") + Cap("rmcup");
-  SetCrashReset(leave_ + Cap("sgr0") + rmcup);
+  crashReset_[0] = leave_ + Cap("sgr0");
+  crashReset_[1] = Cap("csr");
+  crashReset_[2] = rmcup;
   leave_ += rmcup;
 
   output_ = std::make_unique<TerminalOutput>(caps, depth_, charset_);
   int r = rows_, c = columns_;
   TerminalSize(r, c);
   output_->SetTerminalSize(r, c);
+  ArmCrashReset(r);
   WriteAll(Cap("smcup") + Cap("smkx") + pasteOn + underline);
 }
 
@@ -174,10 +186,22 @@ void TerminalConsole::CollectSignals() {
 void TerminalConsole::Resize() {
   resized_ = false;
   int r = 0, c = 0;
-  if (TerminalSize(r, c))
+  if (TerminalSize(r, c)) {
     output_->SetTerminalSize(r, c);
-  else
+    ArmCrashReset(r);
+  } else {
     output_->Invalidate();
+  }
+}
+
+// A crash may come while the editor's scroll region is set: the reset
+// gives the whole screen of rows back.
+void TerminalConsole::ArmCrashReset(int rows) {
+  std::string region;
+  if (!crashReset_[1].empty() && rows > 0)
+    if (const char* s = tiparm(crashReset_[1].c_str(), 0, rows - 1))
+      region = WithoutPadding(s);
+  SetCrashReset(crashReset_[0] + region + crashReset_[2]);
 }
 
 void TerminalConsole::ReadInput() {

@@ -46,6 +46,7 @@ class TerminalConsole : public Console {
   void Resize();
   void ReadInput();
   void Draw();
+  void ArmCrashReset(int rows);
 
   int rows_ = 25;
   int columns_ = 80;
@@ -63,6 +64,8 @@ class TerminalConsole : public Console {
   bool gone_ = false;  // the terminal has gone away
   bool finished_ = false;
   std::string leave_;  // our own modes and full-screen mode off
+  // What a crash sends: modes and attributes off, csr, full-screen mode off.
+  std::string crashReset_[3];
 };
 
 }  // namespace kv::pc

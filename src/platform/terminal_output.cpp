@@ -28,12 +28,6 @@ std::string Param(const std::string& cap, int a, int b) {
   return s ? WithoutPadding(s) : "";
 }
 
-bool SameLook(const CellLook& a, const CellLook& b, ColourDepth depth) {
-  if (a.bold != b.bold || a.dim != b.dim || a.reverse != b.reverse)
-    return false;
-  return depth == ColourDepth::kMono || (a.fg == b.fg && a.bg == b.bg);
-}
-
 }  // namespace
 
 std::string WithoutPadding(const std::string& cap) {
@@ -57,6 +51,7 @@ TermCaps CapsOfTerminfo() {
   c.cuf = Str("cuf");
   c.cr = Str("cr");
   c.cud1 = Str("cud1");
+  c.hpa = Str("hpa");
   c.setaf = Str("setaf");
   c.setab = Str("setab");
   c.sgr0 = Str("sgr0");
@@ -105,6 +100,10 @@ TerminalOutput::TerminalOutput(TermCaps caps, ColourDepth depth,
       setaf_[n] = Param(caps_.setaf, n);
       setab_[n] = Param(caps_.setab, n);
     }
+  ansiCup_ = caps_.cup == "\x1b[%i%p1%d;%p2%dH";
+  // Without xenl a write into the last column of the region's bottom row
+  // would scroll it.
+  keepRegion_ = !(caps_.am && !caps_.xenl);
 }
 
 void TerminalOutput::SetTerminalSize(int rows, int cols) {
@@ -114,7 +113,20 @@ void TerminalOutput::SetTerminalSize(int rows, int cols) {
 }
 
 std::string TerminalOutput::Cup(int r, int c) const {
-  return Param(caps_.cup, r, c);
+  if (!ansiCup_) return Param(caps_.cup, r, c);
+  // Row and column 1 are the defaults.
+  if (r == 0 && c == 0) return "\x1b[H";
+  std::string s = "\x1b[" + std::to_string(r + 1);
+  if (c > 0) s += ';' + std::to_string(c + 1);
+  return s + 'H';
+}
+
+// The region back to the whole screen, when it is not.
+void TerminalOutput::FullRegion(std::string& out) {
+  if (regionBottom_ < 0 || termRows_ <= 0) return;
+  out += Param(caps_.csr, 0, termRows_ - 1);
+  regionTop_ = 0, regionBottom_ = -1;
+  curRow_ = curCol_ = -1;  // csr homes the cursor on some terminals
 }
 
 void TerminalOutput::Scrolled(int top, int bottom, int count) {
@@ -136,17 +148,26 @@ void TerminalOutput::Scrolled(int top, int bottom, int count) {
     sgr_ = Sgr{};
     sgrKnown_ = true;
   }
-  out += Param(caps_.csr, top - 1, bottom - 1);
-  out += Cup(up ? bottom - 1 : top - 1, 0);
+  int t = top - 1, b = bottom - 1;
+  if (regionTop_ != t || regionBottom_ != b) {
+    out += Param(caps_.csr, t, b);
+    regionTop_ = t, regionBottom_ = b;
+    curRow_ = curCol_ = -1;
+  }
+  // Any column of the region's edge row will do.
+  int edge = up ? b : t;
+  if (curRow_ != edge) MoveTo(out, edge, 0, nullptr);
+  bool lf = false;
   if (n > 1 && !many.empty()) {
     out += Param(many, n);
   } else {
     for (int i = 0; i < n; ++i) out += one.empty() ? Param(many, 1) : one;
+    lf = !one.empty() && one.find('\n') != std::string::npos;
   }
-  out += Param(caps_.csr, 0, termRows_ - 1);
-  curRow_ = curCol_ = -1;  // csr homes the cursor on some terminals
+  // A tty that adds CR to LF takes the cursor to column 1.
+  if (lf && !caps_.rawLf) curCol_ = 0;
+  if (!keepRegion_) FullRegion(out);
   auto rowAt = [&](int r) { return shown_.begin() + r * 160; };
-  int t = top - 1, b = bottom - 1;
   if (up) {
     for (int r = t; r + n <= b; ++r) {
       std::copy(rowAt(r + n), rowAt(r + n) + 160, rowAt(r));
@@ -171,51 +192,91 @@ void TerminalOutput::SetLook(std::string& out, const CellLook& look) {
     sgr_ = Sgr{};
     sgrKnown_ = true;
   }
-  if (look.bold && !sgr_.bold) out += caps_.bold, sgr_.bold = true;
-  if (look.dim && !sgr_.dim) out += caps_.dim, sgr_.dim = true;
-  if (look.reverse && !sgr_.rev) out += caps_.rev, sgr_.rev = true;
+  // Changes one after the other go as one SGR: ESC[93;44m.
+  size_t from = out.size();
+  auto add = [&](const std::string& sgr) {
+    bool plain = sgr.size() > 3 && sgr.compare(0, 2, "\x1b[") == 0 &&
+                 sgr.back() == 'm' &&
+                 sgr.find_first_not_of("0123456789;", 2) == sgr.size() - 1;
+    if (plain && out.size() > from) {
+      out.back() = ';';
+      out.append(sgr, 2);
+    } else {
+      out += sgr;
+      if (!plain) from = out.size();
+    }
+  };
+  if (look.bold && !sgr_.bold) add(caps_.bold), sgr_.bold = true;
+  if (look.dim && !sgr_.dim) add(caps_.dim), sgr_.dim = true;
+  if (look.reverse && !sgr_.rev) add(caps_.rev), sgr_.rev = true;
   if (mono) return;
-  if (look.fg != sgr_.fg) out += setaf_[look.fg & 15], sgr_.fg = look.fg;
-  if (look.bg != sgr_.bg) out += setab_[look.bg & 15], sgr_.bg = look.bg;
+  if (look.fg != sgr_.fg) add(setaf_[look.fg & 15]), sgr_.fg = look.fg;
+  if (look.bg != sgr_.bg) add(setab_[look.bg & 15]), sgr_.bg = look.bg;
+}
+
+// The cell would look the same written in the current attributes: a blank
+// shows only its background.
+bool TerminalOutput::FitsLook(const uint8_t* cell) const {
+  if (!sgrKnown_) return false;
+  const CellLook& look = looks_[cell[1]];
+  bool mono = depth_ == ColourDepth::kMono;
+  if (look.reverse != sgr_.rev || (!mono && look.bg != sgr_.bg)) return false;
+  if (glyphs_[cell[0]] == " " && !look.reverse) return true;
+  if (look.bold != sgr_.bold || look.dim != sgr_.dim) return false;
+  return mono || look.fg == sgr_.fg;
+}
+
+// The shortest way from column from (-1: not known) to column c on the
+// cursor's row, whose cells are row (null: none may be written again).
+std::string TerminalOutput::Across(int from, int c, const uint8_t* row) const {
+  if (from == c) return "";
+  if (c == 0 && !caps_.cr.empty()) return caps_.cr;
+  std::string best;
+  bool found = false;
+  auto offer = [&](std::string s) {
+    if (!s.empty() && (!found || s.size() < best.size()))
+      best = std::move(s), found = true;
+  };
+  // A short gap of cells that look the same is cheapest written again.
+  if (from >= 0 && from < c && row != nullptr) {
+    std::string gap;
+    bool ok = true;
+    for (int k = from; k < c && ok && gap.size() < 8; ++k) {
+      ok = FitsLook(row + k * 2);
+      gap += glyphs_[row[k * 2]];
+    }
+    if (ok && gap.size() <= 8) offer(std::move(gap));
+  }
+  if (from >= 0 && from < c) offer(Param(caps_.cuf, c - from));
+  offer(Param(caps_.hpa, c));
+  if (!caps_.cr.empty()) offer(caps_.cr + Param(caps_.cuf, c));
+  return found ? best : "";
 }
 
 void TerminalOutput::MoveTo(std::string& out, int r, int c,
                             const uint8_t* row) {
   if (curRow_ == r && curCol_ == c) return;
-  std::string cup = Cup(r, c);
-  // A short gap of cells in the current look is cheaper to write again.
-  if (curRow_ == r && curCol_ >= 0 && curCol_ < c && row != nullptr) {
-    std::string gap;
-    bool ok = true;
-    for (int k = curCol_; k < c && ok; ++k) {
-      const CellLook& look = looks_[row[k * 2 + 1]];
-      CellLook cur;
-      cur.fg = sgr_.fg, cur.bg = sgr_.bg, cur.bold = sgr_.bold,
-      cur.dim = sgr_.dim, cur.reverse = sgr_.rev;
-      ok = sgrKnown_ && SameLook(look, cur, depth_);
-      gap += glyphs_[row[k * 2]];
-      ok = ok && gap.size() < cup.size();
+  std::string best = Cup(r, c);
+  if (curRow_ == r) {
+    std::string across = Across(curCol_, c, row);
+    if (!across.empty() && across.size() <= best.size()) best = across;
+  } else if (curRow_ >= 0 && r == curRow_ + 1 && !caps_.cud1.empty() &&
+             curRow_ != regionBottom_) {
+    // One row down: a line feed and a way across; the line feed must not
+    // scroll the region. A tty that adds CR leaves the cursor in column 1.
+    int from = caps_.rawLf ? curCol_ : -1;
+    std::string across;
+    if (caps_.rawLf || c == 0) across = Across(from, c, row);
+    if (c == 0 && !caps_.rawLf) across = caps_.cr;  // to be sure
+    if (!across.empty() || from == c) {
+      std::string down =
+          across.rfind(caps_.cr, 0) == 0 && !caps_.cr.empty()
+              ? caps_.cr + caps_.cud1 + across.substr(caps_.cr.size())
+              : caps_.cud1 + across;
+      if (down.size() <= best.size()) best = down;
     }
-    if (ok) {
-      out += gap;
-      curCol_ = c;
-      return;
-    }
   }
-  // The start of the next row is a carriage return and a line down.
-  if (curRow_ >= 0 && r == curRow_ + 1 && c == 0 && !caps_.cr.empty() &&
-      !caps_.cud1.empty() && caps_.cr.size() + caps_.cud1.size() < cup.size()) {
-    out += caps_.cr + caps_.cud1;
-    curRow_ = r;
-    curCol_ = c;
-    return;
-  }
-  // Forward on the same row by a count is shorter than an address.
-  if (curRow_ == r && curCol_ >= 0 && curCol_ < c) {
-    std::string right = Param(caps_.cuf, c - curCol_);
-    if (!right.empty() && right.size() < cup.size()) cup = right;
-  }
-  out += cup;
+  out += best;
   curRow_ = r;
   curCol_ = c;
 }
@@ -231,6 +292,8 @@ std::string TerminalOutput::Frame(const std::vector<uint8_t>& memory, int rows,
   dirty_.resize(memory.size() / 160, true);
   if (repaint_) {
     pending_.clear();
+    // Whatever ran meanwhile may have left a region of its own behind.
+    FullRegion(out);
     out += caps_.sgr0;
     sgr_ = Sgr{};
     sgrKnown_ = true;
@@ -314,6 +377,7 @@ std::string TerminalOutput::Frame(const std::vector<uint8_t>& memory, int rows,
 std::string TerminalOutput::Leave() {
   std::string out = pending_;
   pending_.clear();
+  FullRegion(out);
   out += caps_.sgr0;
   sgrKnown_ = false;
   if (termRows_ > 0) out += Cup(termRows_ - 1, 0);

@@ -16,12 +16,15 @@ struct TermCaps {
   std::string cup, cuf, setaf, setab, sgr0, bold, dim, rev, el, csr, ind, ri,
       indn, rin, civis, cnorm, clear;
   std::string cr, cud1;  // to column 1, one row down: the start of a row
-  std::string rep;    // repeat the character before, count as %p2
-  bool bce = false;   // erasing fills with the current background
-  bool am = false;    // writing the last column wraps...
-  bool xenl = false;  // ...only at the next character
+  std::string hpa;       // to a column of the same row
+  std::string rep;       // repeat the character before, count as %p2
+  bool bce = false;      // erasing fills with the current background
+  bool am = false;       // writing the last column wraps...
+  bool xenl = false;     // ...only at the next character
   int colours = 0;
   int pairs = 0;
+  // The tty sends LF as it is (no CR added): cud1 and ind keep the column.
+  bool rawLf = false;
 };
 
 // A capability without its padding ($<5>): a terminal emulator needs none,
@@ -52,7 +55,8 @@ class TerminalOutput {
   std::string Frame(const std::vector<uint8_t>& memory, int rows, int row,
                     int col, bool visible);
 
-  // Attributes back to normal, the cursor on the last row (before leaving).
+  // Attributes and the scroll region back to normal, the cursor on the last
+  // row (before leaving).
   std::string Leave();
 
  private:
@@ -61,8 +65,11 @@ class TerminalOutput {
     bool bold = false, dim = false, rev = false;
   };
   void SetLook(std::string& out, const CellLook& look);
+  bool FitsLook(const uint8_t* cell) const;
+  std::string Across(int from, int c, const uint8_t* row) const;
   void MoveTo(std::string& out, int r, int c, const uint8_t* row);
   std::string Cup(int r, int c) const;
+  void FullRegion(std::string& out);
 
   TermCaps caps_;
   ColourDepth depth_;
@@ -78,6 +85,11 @@ class TerminalOutput {
   bool sgrKnown_ = false;
   int curRow_ = -1, curCol_ = -1;  // -1: not known
   int cursorShown_ = -1;
+  bool ansiCup_ = false;  // cup is ESC [ row ; col H, which may drop ";1"
+  // The scroll region (0-based rows) stays set between scrolls: nothing
+  // else the renderer sends depends on it but a line down at its bottom.
+  int regionTop_ = 0, regionBottom_ = -1;  // bottom -1: the whole screen
+  bool keepRegion_ = true;
 };
 
 }  // namespace kv::pc
