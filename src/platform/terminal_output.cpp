@@ -214,42 +214,56 @@ void TerminalOutput::SetLook(std::string& out, const CellLook& look) {
   if (look.bg != sgr_.bg) add(setab_[look.bg & 15]), sgr_.bg = look.bg;
 }
 
-// The cell would look the same written in the current attributes: a blank
-// shows only its background.
-bool TerminalOutput::FitsLook(const uint8_t* cell) const {
-  if (!sgrKnown_) return false;
+// The cell would look the same written in the attributes sgr: a blank shows
+// only its background.
+bool TerminalOutput::FitsLook(const uint8_t* cell, const Sgr& sgr) const {
   const CellLook& look = looks_[cell[1]];
   bool mono = depth_ == ColourDepth::kMono;
-  if (look.reverse != sgr_.rev || (!mono && look.bg != sgr_.bg)) return false;
+  if (look.reverse != sgr.rev || (!mono && look.bg != sgr.bg)) return false;
   if (glyphs_[cell[0]] == " " && !look.reverse) return true;
-  if (look.bold != sgr_.bold || look.dim != sgr_.dim) return false;
-  return mono || look.fg == sgr_.fg;
+  if (look.bold != sgr.bold || look.dim != sgr.dim) return false;
+  return mono || look.fg == sgr.fg;
 }
 
 // The shortest way from column from (-1: not known) to column c on the
-// cursor's row, whose cells are row (null: none may be written again).
-std::string TerminalOutput::Across(int from, int c, const uint8_t* row) const {
+// cursor's row. Its cells, row, may be written again (null: none may) in
+// the current attributes or, setting lookFirst, in those of the cell at c,
+// which are set next anyway.
+std::string TerminalOutput::Across(int from, int c, const uint8_t* row,
+                                   bool& lookFirst) const {
+  lookFirst = false;
   if (from == c) return "";
   if (c == 0 && !caps_.cr.empty()) return caps_.cr;
   std::string best;
   bool found = false;
-  auto offer = [&](std::string s) {
+  auto offer = [&](std::string s, bool next) {
     if (!s.empty() && (!found || s.size() < best.size()))
-      best = std::move(s), found = true;
+      best = std::move(s), found = true, lookFirst = next;
   };
-  // A short gap of cells that look the same is cheapest written again.
-  if (from >= 0 && from < c && row != nullptr) {
-    std::string gap;
-    bool ok = true;
-    for (int k = from; k < c && ok && gap.size() < 8; ++k) {
-      ok = FitsLook(row + k * 2);
+  Sgr next;
+  if (row != nullptr) {
+    const CellLook& look = looks_[row[c * 2 + 1]];
+    next = Sgr{look.fg, look.bg, look.bold, look.dim, look.reverse};
+  }
+  // Cells k0..c-1 written again, when short and all of one look.
+  auto rewrite = [&](int k0, const std::string& lead) {
+    if (row == nullptr || k0 < 0 || k0 >= c || c - k0 > 8) return;
+    bool now = sgrKnown_, then = true;
+    std::string gap = lead;
+    for (int k = k0; k < c && (now || then); ++k) {
+      now = now && FitsLook(row + k * 2, sgr_);
+      then = then && FitsLook(row + k * 2, next);
       gap += glyphs_[row[k * 2]];
     }
-    if (ok && gap.size() <= 8) offer(std::move(gap));
+    if (now || then) offer(std::move(gap), !now);
+  };
+  if (from >= 0 && from < c) rewrite(from, "");
+  if (from >= 0 && from < c) offer(Param(caps_.cuf, c - from), false);
+  offer(Param(caps_.hpa, c), false);
+  if (!caps_.cr.empty()) {
+    rewrite(0, caps_.cr);
+    offer(caps_.cr + Param(caps_.cuf, c), false);
   }
-  if (from >= 0 && from < c) offer(Param(caps_.cuf, c - from));
-  offer(Param(caps_.hpa, c));
-  if (!caps_.cr.empty()) offer(caps_.cr + Param(caps_.cuf, c));
   return found ? best : "";
 }
 
@@ -257,24 +271,32 @@ void TerminalOutput::MoveTo(std::string& out, int r, int c,
                             const uint8_t* row) {
   if (curRow_ == r && curCol_ == c) return;
   std::string best = Cup(r, c);
+  bool lookFirst = false;
   if (curRow_ == r) {
-    std::string across = Across(curCol_, c, row);
-    if (!across.empty() && across.size() <= best.size()) best = across;
+    bool first = false;
+    std::string across = Across(curCol_, c, row, first);
+    if (!across.empty() && across.size() <= best.size())
+      best = across, lookFirst = first;
   } else if (curRow_ >= 0 && r == curRow_ + 1 && !caps_.cud1.empty() &&
              curRow_ != regionBottom_) {
     // One row down: a line feed and a way across; the line feed must not
     // scroll the region. A tty that adds CR leaves the cursor in column 1.
     int from = caps_.rawLf ? curCol_ : -1;
     std::string across;
-    if (caps_.rawLf || c == 0) across = Across(from, c, row);
+    bool first = false;
+    if (caps_.rawLf || c == 0) across = Across(from, c, row, first);
     if (c == 0 && !caps_.rawLf) across = caps_.cr;  // to be sure
     if (!across.empty() || from == c) {
       std::string down =
           across.rfind(caps_.cr, 0) == 0 && !caps_.cr.empty()
               ? caps_.cr + caps_.cud1 + across.substr(caps_.cr.size())
               : caps_.cud1 + across;
-      if (down.size() <= best.size()) best = down;
+      if (down.size() <= best.size()) best = down, lookFirst = first;
     }
+  }
+  if (lookFirst) {
+    const CellLook& look = looks_[row[c * 2 + 1]];
+    SetLook(out, look);
   }
   out += best;
   curRow_ = r;

@@ -65,8 +65,9 @@ class TerminalOutput {
     bool bold = false, dim = false, rev = false;
   };
   void SetLook(std::string& out, const CellLook& look);
-  bool FitsLook(const uint8_t* cell) const;
-  std::string Across(int from, int c, const uint8_t* row) const;
+  bool FitsLook(const uint8_t* cell, const Sgr& sgr) const;
+  std::string Across(int from, int c, const uint8_t* row,
+                     bool& lookFirst) const;
   void MoveTo(std::string& out, int r, int c, const uint8_t* row);
   std::string Cup(int r, int c) const;
   void FullRegion(std::string& out);
