@@ -19,6 +19,7 @@
 #include "platform/errors.h"
 #include "platform/settings.h"
 #include "platform/terminal_keys.h"
+#include "platform/terminal_notice.h"
 #include "platform/terminal_output.h"
 #include "platform/terminal_signals.h"
 #include "platform/video.h"
@@ -135,8 +136,10 @@ TerminalConsole::TerminalConsole(bool mono) {
   if (int d = EnvNumber("ESCDELAY"); d > 0 && d <= 2000) escDelay_ = d;
   SaveTerminalModes();
   CatchSignals();
+  CatchNoticeTimer();
   int err = 0;
   if (setupterm(nullptr, STDOUT_FILENO, &err) != OK) {
+    ReleaseNoticeTimer();
     ReleaseSignals();
     finished_ = true;
     throw std::runtime_error("the terminal cannot be used");
@@ -184,6 +187,7 @@ void TerminalConsole::CollectSignals() {
 }
 
 void TerminalConsole::Resize() {
+  Settle();
   resized_ = false;
   int r = 0, c = 0;
   if (TerminalSize(r, c)) {
@@ -260,7 +264,9 @@ RawKey TerminalConsole::WaitKey() {
 }
 
 void TerminalConsole::Beep() {
-  if (!finished_) WriteAll(bell_);
+  if (finished_) return;
+  Settle();
+  WriteAll(bell_);
 }
 
 void TerminalConsole::Present() {
@@ -270,11 +276,35 @@ void TerminalConsole::Present() {
   Draw();
 }
 
+// A progress notice waits 100 ms: quick work then never sends it.
+void TerminalConsole::PresentSoon() {
+  if (finished_) return;
+  CollectSignals();
+  if (resized_) Resize();
+  Settle();
+  int row = 0, col = 0;
+  GetCursor(row, col);
+  held_ = std::make_unique<TerminalOutput>(*output_);
+  WriteNoticeLater(
+      held_->Frame(VideoMemory(), VideoRows(), row, col, CursorVisible()), 100);
+}
+
+// A held-back frame either went out (the terminal shows what held_ knows)
+// or never will.
+void TerminalConsole::Settle() {
+  if (!held_) return;
+  if (SettleNotice()) output_ = std::move(held_);
+  held_.reset();
+}
+
 void TerminalConsole::Scrolled(int top, int bottom, int count) {
-  if (!finished_) output_->Scrolled(top, bottom, count);
+  if (finished_) return;
+  Settle();
+  output_->Scrolled(top, bottom, count);
 }
 
 void TerminalConsole::Draw() {
+  Settle();
   int row = 0, col = 0;
   GetCursor(row, col);
   // One write for the whole frame.
@@ -285,7 +315,9 @@ void TerminalConsole::Draw() {
 void TerminalConsole::Finish(bool printScreen) {
   if (finished_) return;
   finished_ = true;
+  Settle();
   if (!gone_) Draw();
+  ReleaseNoticeTimer();
   WriteAll(output_->Leave() + leave_);
   SetCrashReset("");
   RestoreTerminalModes();

@@ -38,6 +38,7 @@ class TerminalConsole : public Console {
   RawKey WaitKey() override;
   void Beep() override;
   void Present() override;
+  void PresentSoon() override;
   void Finish(bool printScreen) override;
   void Scrolled(int top, int bottom, int count) override;
 
@@ -46,6 +47,7 @@ class TerminalConsole : public Console {
   void Resize();
   void ReadInput();
   void Draw();
+  void Settle();
   void ArmCrashReset(int rows);
 
   int rows_ = 25;
@@ -58,6 +60,8 @@ class TerminalConsole : public Console {
   DecodeState state_;
   std::deque<QueuedKey> keys_;              // keys decoded but not yet read
   std::unique_ptr<TerminalOutput> output_;  // what the terminal shows
+  // What it shows once a held-back frame has been written.
+  std::unique_ptr<TerminalOutput> held_;
   std::string bell_;
   bool resized_ = false;
   int request_ = 0;    // a signal asking the program to end
