@@ -330,10 +330,10 @@ std::string TerminalOutput::Frame(const std::vector<uint8_t>& memory, int rows,
   int showRows = std::min(rows, termRows_);
   int showCols = std::min(80, termCols_);
   bool elFits = !caps_.el.empty() && caps_.bce && termCols_ <= 80;
+  std::vector<int> colsOf(std::max(showRows, 0)), blankOf(colsOf.size());
   for (int r = 0; r < showRows; ++r) {
     const uint8_t* now = memory.data() + r * 160;
     uint8_t* was = shown_.data() + r * 160;
-    bool dirty = dirty_[r];
     int cols = showCols;
     // Writing the bottom-right cell would scroll such a terminal.
     if (r == termRows_ - 1 && cols == termCols_ && caps_.am && !caps_.xenl)
@@ -351,49 +351,104 @@ std::string TerminalOutput::Frame(const std::vector<uint8_t>& memory, int rows,
         --blankFrom;
       }
     }
-    for (int c = 0; c < cols; ++c) {
-      int i = c * 2;
-      if (!dirty && now[i] == was[i] && now[i + 1] == was[i + 1]) continue;
-      if (c >= blankFrom && static_cast<int>(caps_.el.size()) < cols - c) {
-        MoveTo(out, r, c, now);
-        SetLook(out, looks_[now[i + 1]]);
-        out += caps_.el;
-        std::copy(now + i, now + cols * 2, was + i);
-        break;
-      }
-      MoveTo(out, r, c, now);
-      SetLook(out, looks_[now[i + 1]]);
-      out += glyphs_[now[i]];
-      was[i] = now[i];
-      was[i + 1] = now[i + 1];
-      // A run of the same cell as a repeat of the one just sent.
-      int run = 0;
-      while (c + 1 + run < cols && now[i + 2 + run * 2] == now[i] &&
-             now[i + 3 + run * 2] == now[i + 1])
-        ++run;
-      if (c + 1 < blankFrom) run = std::min(run, blankFrom - c - 1);
-      if (!caps_.rep.empty() && run > 0) {
-        std::string rep = Param(caps_.rep, 0, run + 1);
-        size_t bytes = glyphs_[now[i]].size() * static_cast<size_t>(run);
-        if (rep.size() < bytes) {
-          out += rep;
-          std::copy(now + i, now + i + 2 + run * 2, was + i);
-          c += run;
-        }
-      }
-      curCol_ = c + 1;
-      if (curCol_ >= termCols_) curRow_ = curCol_ = -1;  // pending wrap
-    }
+    colsOf[r] = cols, blankOf[r] = blankFrom;
+    // A row the terminal's copy does not know differs in every cell.
+    if (dirty_[r])
+      for (int i = 0; i < cols * 2; i += 2) was[i + 1] = now[i + 1] ^ 0xFF;
     dirty_[r] = false;
   }
   bool show =
       visible && row >= 1 && row <= showRows && col >= 1 && col <= showCols;
-  if (show) MoveTo(out, row - 1, col - 1, nullptr);
+
+  // The changed cells row by row, and, when they come in more than one
+  // attribute, also attribute by attribute (each colour set once, at the
+  // cost of more moves); the shorter goes.
+  std::vector<uint8_t> attrs;
+  bool seen[256] = {};
+  for (int r = 0; r < showRows; ++r) {
+    const uint8_t* now = memory.data() + r * 160;
+    const uint8_t* was = shown_.data() + r * 160;
+    for (int i = 0; i < colsOf[r] * 2; i += 2)
+      if ((now[i] != was[i] || now[i + 1] != was[i + 1]) && !seen[now[i + 1]])
+        seen[now[i + 1]] = true, attrs.push_back(now[i + 1]);
+  }
+  const Sgr sgr = sgr_;
+  const bool sgrKnown = sgrKnown_;
+  const int curRow = curRow_, curCol = curCol_;
+  std::vector<uint8_t> before;
+  if (attrs.size() > 1) before = shown_;
+  std::string cells;
+  for (int r = 0; r < showRows; ++r)
+    PaintRow(cells, r, memory.data() + r * 160, colsOf[r], blankOf[r], -1);
+  if (show) MoveTo(cells, row - 1, col - 1, nullptr);
+  if (attrs.size() > 1) {
+    std::vector<uint8_t> byRows = std::move(shown_);
+    const Sgr sgrByRows = sgr_;
+    const bool knownByRows = sgrKnown_;
+    const int rowByRows = curRow_, colByRows = curCol_;
+    shown_ = std::move(before);
+    sgr_ = sgr, sgrKnown_ = sgrKnown, curRow_ = curRow, curCol_ = curCol;
+    std::string byLooks;
+    for (uint8_t attr : attrs)
+      for (int r = 0; r < showRows; ++r)
+        PaintRow(byLooks, r, memory.data() + r * 160, colsOf[r], blankOf[r],
+                 attr);
+    if (show) MoveTo(byLooks, row - 1, col - 1, nullptr);
+    if (byLooks.size() < cells.size()) {
+      cells = std::move(byLooks);
+    } else {
+      shown_ = std::move(byRows);
+      sgr_ = sgrByRows, sgrKnown_ = knownByRows;
+      curRow_ = rowByRows, curCol_ = colByRows;
+    }
+  }
+  out += cells;
   if (static_cast<int>(show) != cursorShown_) {
     out += show ? caps_.cnorm : caps_.civis;
     cursorShown_ = show;
   }
   return out;
+}
+
+// The cells of row r that differ from the terminal's copy (only those of
+// attribute only, unless it is -1), the blank tail from blankFrom on.
+void TerminalOutput::PaintRow(std::string& out, int r, const uint8_t* now,
+                              int cols, int blankFrom, int only) {
+  uint8_t* was = shown_.data() + r * 160;
+  for (int c = 0; c < cols; ++c) {
+    int i = c * 2;
+    if (now[i] == was[i] && now[i + 1] == was[i + 1]) continue;
+    if (only >= 0 && now[i + 1] != only) continue;
+    if (c >= blankFrom && static_cast<int>(caps_.el.size()) < cols - c) {
+      MoveTo(out, r, c, now);
+      SetLook(out, looks_[now[i + 1]]);
+      out += caps_.el;
+      std::copy(now + i, now + cols * 2, was + i);
+      return;
+    }
+    MoveTo(out, r, c, now);
+    SetLook(out, looks_[now[i + 1]]);
+    out += glyphs_[now[i]];
+    was[i] = now[i];
+    was[i + 1] = now[i + 1];
+    // A run of the same cell as a repeat of the one just sent.
+    int run = 0;
+    while (c + 1 + run < cols && now[i + 2 + run * 2] == now[i] &&
+           now[i + 3 + run * 2] == now[i + 1])
+      ++run;
+    if (c + 1 < blankFrom) run = std::min(run, blankFrom - c - 1);
+    if (!caps_.rep.empty() && run > 0) {
+      std::string rep = Param(caps_.rep, 0, run + 1);
+      size_t bytes = glyphs_[now[i]].size() * static_cast<size_t>(run);
+      if (rep.size() < bytes) {
+        out += rep;
+        std::copy(now + i, now + i + 2 + run * 2, was + i);
+        c += run;
+      }
+    }
+    curCol_ = c + 1;
+    if (curCol_ >= termCols_) curRow_ = curCol_ = -1;  // pending wrap
+  }
 }
 
 std::string TerminalOutput::Leave() {

@@ -69,6 +69,8 @@ class TerminalOutput {
   std::string Across(int from, int c, const uint8_t* row,
                      bool& lookFirst) const;
   void MoveTo(std::string& out, int r, int c, const uint8_t* row);
+  void PaintRow(std::string& out, int r, const uint8_t* now, int cols,
+                int blankFrom, int only);
   std::string Cup(int r, int c) const;
   void FullRegion(std::string& out);
 
