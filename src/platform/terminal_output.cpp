@@ -52,6 +52,7 @@ TermCaps CapsOfTerminfo() {
   c.cr = Str("cr");
   c.cud1 = Str("cud1");
   c.hpa = Str("hpa");
+  c.cub1 = Str("cub1");
   c.setaf = Str("setaf");
   c.setab = Str("setab");
   c.sgr0 = Str("sgr0");
@@ -259,6 +260,11 @@ std::string TerminalOutput::Across(int from, int c, const uint8_t* row,
   };
   if (from >= 0 && from < c) rewrite(from, "");
   if (from >= 0 && from < c) offer(Param(caps_.cuf, c - from), false);
+  if (from > c && from - c <= 3 && !caps_.cub1.empty()) {
+    std::string back;
+    for (int k = c; k < from; ++k) back += caps_.cub1;
+    offer(std::move(back), false);
+  }
   offer(Param(caps_.hpa, c), false);
   if (!caps_.cr.empty()) {
     rewrite(0, caps_.cr);

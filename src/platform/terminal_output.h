@@ -17,6 +17,7 @@ struct TermCaps {
       indn, rin, civis, cnorm, clear;
   std::string cr, cud1;  // to column 1, one row down: the start of a row
   std::string hpa;       // to a column of the same row
+  std::string cub1;      // one column left
   std::string rep;       // repeat the character before, count as %p2
   bool bce = false;      // erasing fills with the current background
   bool am = false;       // writing the last column wraps...
