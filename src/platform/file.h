@@ -33,8 +33,12 @@ void ReadLineInto(std::string& line);
 
 // Opens path for writing as channel 1. The bytes go to a new file created
 // exclusively beside the target (through a symbolic link: beside the link's
-// target) with the old file's permission bits; the target is replaced only
-// when the channel is closed and everything is written and synced.
+// target) with the old file's owner, permission bits and extended
+// attributes (its ACL among them); the target is replaced only when the
+// channel is closed and everything is written and synced. A target with
+// other hard links, or with an attribute the new file cannot take, is
+// written into itself instead, a complete copy of its old bytes kept beside
+// it until the new ones are synced and put back when the write fails.
 void OpenOutput(const std::string& path);
 // Writes text followed by CR LF.
 void WriteLine(std::string_view text);
@@ -43,7 +47,7 @@ bool ChannelOpen();
 // Closes channel 1; for output this commits (sync, rename over the target).
 void CloseChannel();
 // Closes channel 1 after a failure: output written so far is removed and the
-// target is left as it was. Never raises.
+// target is left as it was (its old bytes put back). Never raises.
 void AbandonChannel();
 
 // Writes lines (each followed by CR LF, trailing blanks removed) to a new
