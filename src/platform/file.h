@@ -52,15 +52,19 @@ void AbandonChannel();
 
 // Writes lines (each followed by CR LF, trailing blanks removed) to a new
 // emergency copy beside path: path.save, or path.save.1, .2, ... when that
-// exists; never over an existing file; with the document's permission bits
-// (never wider than 0600 | the file's); in the home directory when the
-// file's directory is not writable. Returns the copy's path, or empty when
-// none could be written. Never raises.
+// exists, the name cut before ".save" where it would pass the folder's
+// file-name limit; never over an existing file; with the document's
+// permission bits (never wider than 0600 | the file's) and its group, or
+// without the group bits when that group cannot be given; in the home
+// directory when the file's directory is not writable. Returns the copy's
+// path, or empty when none could be written. Never raises.
 std::string WriteEmergencyCopy(const std::string& path,
                                const std::vector<std::string>& lines);
 
 // The emergency copies written in this run, oldest first, so that the user
 // can be told where they are once the terminal is back.
 const std::vector<std::string>& EmergencyCopiesWritten();
+// The documents whose unsaved changes no copy could hold, in this run.
+const std::vector<std::string>& EmergencyCopiesFailed();
 
 }  // namespace kv::pc
