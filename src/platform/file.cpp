@@ -157,6 +157,7 @@ void OpenInput(const std::string& path) {
     close(fd);
     RaiseErrno(err, path);
   }
+  RememberStamp(path, st);
   if (S_ISDIR(st.st_mode)) {
     close(fd);
     RaiseError(75);

@@ -18,6 +18,18 @@ int ErrorNumberOfErrno(int err, const std::string& path);
 // Opens path for sequential reading as channel 1 (the whole file is read
 // once, at open). A directory gives 75.
 void OpenInput(const std::string& path);
+// What tells that a file changed on disk: its device, inode, size and
+// modification time. Size -1: not known.
+struct FileStamp {
+  unsigned long long device = 0, inode = 0;
+  long long size = -1, seconds = 0, nanoseconds = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// The stamp path had when it was last opened for reading in this run.
+FileStamp StampWhenRead(const std::string& path);
+// The stamp path has now (through symbolic links).
+FileStamp StampNow(const std::string& path);
+
 // Length in bytes of the file open for reading.
 long InputLength();
 // True when no byte of the file is left (a Ctrl+Z ends the file; NUL bytes

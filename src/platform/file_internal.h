@@ -2,6 +2,8 @@
 // one way bytes reach a file (with the tests' fault seam).
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <string>
 
@@ -11,6 +13,9 @@ namespace kv::pc {
 // last "/".
 std::string DirName(const std::string& path);
 std::string BaseName(const std::string& path);
+
+// Notes st as what path was when it was opened for reading.
+void RememberStamp(const std::string& path, const struct stat& st);
 
 // Writes every byte to fd; 0, or the errno of the failure.
 int WriteAll(int fd, const char* data, size_t size);
