@@ -101,7 +101,12 @@ TerminalOutput::TerminalOutput(TermCaps caps, ColourDepth depth,
       setaf_[n] = Param(caps_.setaf, n);
       setab_[n] = Param(caps_.setab, n);
     }
+  // The common forms are written without terminfo's expansion, which
+  // would cost more than the rest of a move.
   ansiCup_ = caps_.cup == "\x1b[%i%p1%d;%p2%dH";
+  ansiCuf_ = caps_.cuf == "\x1b[%p1%dC";
+  ansiHpa_ = caps_.hpa == "\x1b[%i%p1%dG";
+  ansiRep_ = caps_.rep == "\x1b[%p2%{1}%-%db";
   // Without xenl a write into the last column of the region's bottom row
   // would scroll it.
   keepRegion_ = !(caps_.am && !caps_.xenl);
@@ -111,6 +116,14 @@ void TerminalOutput::SetTerminalSize(int rows, int cols) {
   termRows_ = rows;
   termCols_ = cols;
   repaint_ = true;
+}
+
+std::string TerminalOutput::Csi(int n, char final) {
+  return "\x1b[" + std::to_string(n) + final;
+}
+
+std::string TerminalOutput::Cuf(int n) const {
+  return ansiCuf_ ? Csi(n, 'C') : Param(caps_.cuf, n);
 }
 
 std::string TerminalOutput::Cup(int r, int c) const {
@@ -186,6 +199,10 @@ void TerminalOutput::Scrolled(int top, int bottom, int count) {
 
 void TerminalOutput::SetLook(std::string& out, const CellLook& look) {
   bool mono = depth_ == ColourDepth::kMono;
+  if (sgrKnown_ && sgr_.bold == look.bold && sgr_.dim == look.dim &&
+      sgr_.rev == look.reverse &&
+      (mono || (sgr_.fg == look.fg && sgr_.bg == look.bg)))
+    return;
   // Only a reset turns an attribute off.
   if (!sgrKnown_ || (sgr_.bold && !look.bold) || (sgr_.dim && !look.dim) ||
       (sgr_.rev && !look.reverse)) {
@@ -259,16 +276,16 @@ std::string TerminalOutput::Across(int from, int c, const uint8_t* row,
     if (now || then) offer(std::move(gap), !now);
   };
   if (from >= 0 && from < c) rewrite(from, "");
-  if (from >= 0 && from < c) offer(Param(caps_.cuf, c - from), false);
+  if (from >= 0 && from < c) offer(Cuf(c - from), false);
   if (from > c && from - c <= 3 && !caps_.cub1.empty()) {
     std::string back;
     for (int k = c; k < from; ++k) back += caps_.cub1;
     offer(std::move(back), false);
   }
-  offer(Param(caps_.hpa, c), false);
+  offer(ansiHpa_ ? Csi(c + 1, 'G') : Param(caps_.hpa, c), false);
   if (!caps_.cr.empty()) {
     rewrite(0, caps_.cr);
-    offer(caps_.cr + Param(caps_.cuf, c), false);
+    offer(caps_.cr + Cuf(c), false);
   }
   return found ? best : "";
 }
@@ -384,6 +401,7 @@ std::string TerminalOutput::Frame(const std::vector<uint8_t>& memory, int rows,
   std::vector<uint8_t> before;
   if (attrs.size() > 1) before = shown_;
   std::string cells;
+  cells.reserve(8192);
   for (int r = 0; r < showRows; ++r)
     PaintRow(cells, r, memory.data() + r * 160, colsOf[r], blankOf[r], -1);
   if (show) MoveTo(cells, row - 1, col - 1, nullptr);
@@ -395,6 +413,7 @@ std::string TerminalOutput::Frame(const std::vector<uint8_t>& memory, int rows,
     shown_ = std::move(before);
     sgr_ = sgr, sgrKnown_ = sgrKnown, curRow_ = curRow, curCol_ = curCol;
     std::string byLooks;
+    byLooks.reserve(cells.size() + 256);
     for (uint8_t attr : attrs)
       for (int r = 0; r < showRows; ++r)
         PaintRow(byLooks, r, memory.data() + r * 160, colsOf[r], blankOf[r],
@@ -444,7 +463,7 @@ void TerminalOutput::PaintRow(std::string& out, int r, const uint8_t* now,
       ++run;
     if (c + 1 < blankFrom) run = std::min(run, blankFrom - c - 1);
     if (!caps_.rep.empty() && run > 0) {
-      std::string rep = Param(caps_.rep, 0, run + 1);
+      std::string rep = ansiRep_ ? Csi(run, 'b') : Param(caps_.rep, 0, run + 1);
       size_t bytes = glyphs_[now[i]].size() * static_cast<size_t>(run);
       if (rep.size() < bytes) {
         out += rep;

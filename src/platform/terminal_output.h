@@ -73,6 +73,8 @@ class TerminalOutput {
   void PaintRow(std::string& out, int r, const uint8_t* now, int cols,
                 int blankFrom, int only);
   std::string Cup(int r, int c) const;
+  std::string Cuf(int n) const;
+  static std::string Csi(int n, char final);
   void FullRegion(std::string& out);
 
   TermCaps caps_;
@@ -90,6 +92,7 @@ class TerminalOutput {
   int curRow_ = -1, curCol_ = -1;  // -1: not known
   int cursorShown_ = -1;
   bool ansiCup_ = false;  // cup is ESC [ row ; col H, which may drop ";1"
+  bool ansiCuf_ = false, ansiHpa_ = false, ansiRep_ = false;
   // The scroll region (0-based rows) stays set between scrolls: nothing
   // else the renderer sends depends on it but a line down at its bottom.
   int regionTop_ = 0, regionBottom_ = -1;  // bottom -1: the whole screen
