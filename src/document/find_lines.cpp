@@ -2,6 +2,7 @@
 // sifted 16 or 32 places at a time for a form of the pattern's first
 // character with a form of its last the right distance on, and only those
 // places are compared in full, as FindText compares them.
+#include <cstdint>
 #include <cstring>
 
 #include "document/document.h"
@@ -166,12 +167,33 @@ __attribute__((target("avx2"))) int Scan32Lines(const std::string* lines,
       if (at > 0) return k + 1;
       continue;
     }
-    __m256i hit = Block<kFolded>(tests, p.m, s);
-    hit = _mm256_or_si256(hit, Block<kFolded>(tests, p.m, s + places - 32));
-    if (places > 64)
-      hit = _mm256_or_si256(hit, Block<kFolded>(tests, p.m, s + 32));
+    const __m256i head = Block<kFolded>(tests, p.m, s);
+    const __m256i tail = Block<kFolded>(tests, p.m, s + places - 32);
+    const __m256i middle = places > 64 ? Block<kFolded>(tests, p.m, s + 32)
+                                       : _mm256_setzero_si256();
+    const __m256i hit = _mm256_or_si256(_mm256_or_si256(head, tail), middle);
     if (_mm256_testz_si256(hit, hit)) continue;
-    if ((at = Sift32(s, n, p, forms)) > 0) return k + 1;
+    // The candidates in order: places 0-31, 32-63, then the tail's rest.
+    uint64_t low = static_cast<uint32_t>(_mm256_movemask_epi8(head)) |
+                   uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(middle))}
+                       << 32;
+    uint64_t rest = static_cast<uint32_t>(_mm256_movemask_epi8(tail));
+    const int covered = places > 64 ? 64 : 32;
+    rest >>= covered - (places - 32);
+    for (; low; low &= low - 1) {
+      int q = __builtin_ctzll(low);
+      if (MatchAt(s + q, p)) {
+        at = q + 1;
+        return k + 1;
+      }
+    }
+    for (; rest; rest &= rest - 1) {
+      int q = covered + __builtin_ctzll(rest);
+      if (MatchAt(s + q, p)) {
+        at = q + 1;
+        return k + 1;
+      }
+    }
   }
   return 0;
 }
