@@ -1,6 +1,7 @@
 // Where emergency copies go and what they are called: beside the document,
 // else in the home folder, else in a private folder under TMPDIR; the names
 // base.save, base.save.1, ... cut to the folder's file-name limit.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,8 +56,14 @@ std::string PrivateCopyFolder(bool create) {
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   if (dir != "/") dir += "/";
   dir += "kvedit-" + std::to_string(geteuid());
-  // The umask may have narrowed the new folder's mode; it must be 0700.
-  if (create && mkdir(dir.c_str(), 0700) == 0) chmod(dir.c_str(), 0700);
+  if (create && mkdir(dir.c_str(), 0700) == 0) {
+    // The umask may have narrowed the new folder's mode; it must be 0700.
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+      fchmod(fd, 0700);
+      close(fd);
+    }
+  }
   return IsPrivateFolder(dir) ? dir + "/" : std::string();
 }
 

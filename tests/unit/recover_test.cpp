@@ -225,7 +225,7 @@ TEST_F(RecoverTest, NoWritableFolderButTheTemporaryOnesPrivateOne) {
   // folder, made 0700 whatever the umask.
   setenv("HOME", Path("no-home").c_str(), 1);
   std::string gone = Path("gone/mail.cfg");
-  mode_t mask = umask(0);
+  mode_t mask = umask(0277);  // the folder would be made 0500
   std::string copy = kv::pc::WriteEmergencyCopy(gone, {"a"});
   umask(mask);
   EXPECT_EQ(copy, Private() + "/mail.cfg.save");
