@@ -162,9 +162,17 @@ int CopyQuestion(const std::string& title, const std::string& text,
   const int last[4] = {0, left + l1 - 1, left + l1 + l2,
                        left + l1 + l2 + l3 + 1};
   int selected = 1;
+  bool shown = false;
   for (;;) {
     PaintRect(t + 10, left, t + 10, last[3], kRed);
     PaintRect(t + 10, first[selected], t + 10, last[selected], kGrey);
+    if (!shown) {
+      // Shown before any key is taken: what was typed before it showed was
+      // meant for what came before, and an Enter would take the copy unseen.
+      pc::CurrentConsole().Present();
+      pc::CurrentConsole().DiscardTypeAhead();
+      shown = true;
+    }
     int code = 0, ch = 0;
     KeyVC(code, ch);
     if (code == kRight) {
