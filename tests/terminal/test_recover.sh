@@ -6,7 +6,8 @@ source "$(dirname "$0")/lib.sh" "$1"
 
 document() { printf '; links\r\nLink 2:5020/1\r\n' >"$WORK/mail.cfg"; }
 copy() { printf '; copy\r\nLink 2:5020/2\r\n' >"$WORK/mail.cfg.save"; }
-when() { date -r "$1" '+%Y-%m-%d %H:%M'; }
+# As kvedit tells it: local time, without a TZ (the pane's environment has none).
+when() { env -u TZ date -r "$1" '+%Y-%m-%d %H:%M'; }
 question() {
   kv_wait "The file has a newer emergency copy:"
   kv_wait "mail.cfg.save, $(when "$WORK/mail.cfg.save")"
