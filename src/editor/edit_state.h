@@ -17,7 +17,8 @@ struct EditState {
 
   // Where the document is saved: the title without its "Edit: ".
   std::string path;
-  // The document, lines 1..LineCount of exactly 80 characters.
+  // The document, lines 1..LineCount of exactly 80 characters, each with
+  // what it was read from.
   TextArray& lines;
   // The section index as loaded; never changed by editing.
   const TextArray& sections;
@@ -60,6 +61,9 @@ extern Observer AfterEachCommand;
 void PaintTitleBar(const EditState& st, const std::string& title);
 void ShowLineNumber(const EditState& st);
 void MarkModified(EditState& st);
+// Paints line i at screen row `row`, with the long-line mark in column 80
+// when it holds more than the window shows.
+void PaintLine(const EditState& st, int row, int i);
 void Redraw(const EditState& st);
 
 // movement.cpp: the movement keys; each keeps the window invariant.

@@ -1,7 +1,5 @@
 // Leaving the editor, the too-large refusal, and the safety net: the
 // emergency copy written before the program ends with unsaved changes.
-#include <vector>
-
 #include "document/document.h"
 #include "editor/edit_state.h"
 #include "platform/file.h"
@@ -22,6 +20,8 @@ std::string FieldTextOnScreen(const EditState& st) {
   std::string text;
   for (int c = 1; c <= 80; ++c)
     text += static_cast<char>(pc::ReadChar(st.CursorRow + 1, c));
+  // The long-line mark is no character of the text.
+  if (text.back() == kLongLineMark) text.back() = ' ';
   return TrimRight(text);
 }
 
@@ -56,11 +56,15 @@ std::string SaveEmergencyCopy(const EditState& st) {
     changed = changed || typed != TrimRight(st.lines[current]);
   }
   if (!changed) return std::string();
-  std::vector<std::string> copy;
-  copy.reserve(st.lines.UBound());
-  for (int i = 1; i <= st.lines.UBound(); ++i)
-    copy.push_back(st.inField && i == current ? typed : st.lines[i]);
-  return pc::WriteEmergencyCopy(st.path, copy);
+  // The program ends: the line being typed goes into the document, which
+  // is then written as a save would write it.
+  if (st.inField && inRange && typed != TrimRight(st.lines[current])) {
+    if (IsLongLine(st.lines, current))
+      ReplaceVisiblePart(st.lines, current, typed);
+    else
+      st.lines[current] = PadLine(typed);
+  }
+  return pc::WriteEmergencyCopy(st.path, DocumentBytes(st.lines));
 }
 
 void EditFailure(const EditState& st, int number) {

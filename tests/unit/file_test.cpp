@@ -354,7 +354,7 @@ TEST_F(FileTest, EmergencyCopiesNeverReplaceAFile) {
   std::string p = Path("mail.cfg");
   Put(p, "on disk\r\n");
   chmod(p.c_str(), 0640);
-  std::vector<std::string> doc = {"edited   ", "", "  x"};
+  std::string doc = "edited\r\n\r\n  x\r\n";
   std::string first = kv::pc::WriteEmergencyCopy(p, doc);
   std::string second = kv::pc::WriteEmergencyCopy(p, doc);
   EXPECT_EQ(first, p + ".save");
@@ -380,7 +380,7 @@ TEST_F(FileTest, EmergencyCopyGoesHomeWhenTheDirectoryIsLocked) {
   std::string home = Path("home");
   int r = AsNobody([&] {
     setenv("HOME", home.c_str(), 1);
-    if (kv::pc::WriteEmergencyCopy(p, {"a"}) != home + "/mail.cfg.save")
+    if (kv::pc::WriteEmergencyCopy(p, "a\r\n") != home + "/mail.cfg.save")
       kv::RaiseError(1);
   });
   EXPECT_EQ(r, 0);
