@@ -598,7 +598,7 @@ def main():
     ap.add_argument("--kvedit", required=True)
     ap.add_argument("--seconds", type=float, default=120)
     ap.add_argument("--seed", type=int, default=None)
-    ap.add_argument("--corpus", default=os.path.join(os.path.dirname(ROOT), "shared", "corpus"))
+    ap.add_argument("--corpus", default=os.path.join(ROOT, "tests", "corpus"))
     ap.add_argument("--keys", type=int, default=300, help="most keys of one session")
     ap.add_argument("--sanitizer-logs", help="the folder the sanitizers write to")
     ap.add_argument("--work", help="work folder (made and removed when not given)")

@@ -134,16 +134,19 @@ TEST_F(FileTest, LinesFollowTheLoadersByteRules) {
       {"\r\r", {"", ""}},
       {"\r\n", {""}},
       {"a\r\nb\r\n", {"a", "b"}},
-      {"a\r\nb", {"a", "b"}},        // a last line without an end
-      {"a\nb\nc\n", {"a\nb\nc\n"}},  // LF alone is an ordinary character
-      {"a\r\r\nb", {"a", "", "b"}},  // CR CR LF: two ends
-      {"a\rb", {"a", "b"}},          // a lone CR ends a line
-      {"a\n\rb\r", {"a\n\rb"}},      // a CR right after such a LF is kept
-      {"a\n\r\rb", {"a\n\r", "b"}},  // ... but the next CR ends the line
-      {"a\n\r\nb", {"a\n\r\nb"}},    // and a LF after the kept CR is too
-      {"a\0b\r\n\0"s, {"ab"}},       // NUL bytes are dropped
-      {"\0\0"s, {}},                 // a file of NULs holds nothing
-      {"a\r\0\nb"s, {"a", "b"}},     // CR, NUL, LF: one end
+      {"a\r\nb", {"a", "b"}},          // a last line without an end
+      {"a\nb\nc\n", {"a", "b", "c"}},  // no CR at all: LF ends lines
+      {"a\n\nb", {"a", "", "b"}},
+      {"a\0\nb\x1a\r"s, {"a", "b"}},  // a CR past Ctrl+Z is not read
+      {"a\nb\r\n", {"a\nb"}},         // with a CR, LF alone is a character
+      {"a\r\r\nb", {"a", "", "b"}},   // CR CR LF: two ends
+      {"a\rb", {"a", "b"}},           // a lone CR ends a line
+      {"a\n\rb\r", {"a\n\rb"}},       // a CR right after such a LF is kept
+      {"a\n\r\rb", {"a\n\r", "b"}},   // ... but the next CR ends the line
+      {"a\n\r\nb", {"a\n\r\nb"}},     // and a LF after the kept CR is too
+      {"a\0b\r\n\0"s, {"ab"}},        // NUL bytes are dropped
+      {"\0\0"s, {}},                  // a file of NULs holds nothing
+      {"a\r\0\nb"s, {"a", "b"}},      // CR, NUL, LF: one end
       {"a\r\nb\x1a"
        "c\r\nd\r\n",
        {"a", "b"}},  // Ctrl+Z ends the file
