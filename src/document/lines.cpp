@@ -1,6 +1,7 @@
 // What a line was read from and what is written for it: the loaded form of
 // a line's bytes, the hidden rest of a line longer than the window, and the
 // document's bytes as a save writes them.
+#include <algorithm>
 #include <cstring>
 
 #include "document/document.h"
@@ -10,7 +11,7 @@ namespace kv {
 
 namespace {
 
-constexpr int kLineWidth = 80;
+constexpr size_t kLineWidth = 80;
 
 bool IsBlank(const std::string& text) {
   return text.find_first_not_of(' ') == std::string::npos;
@@ -43,15 +44,35 @@ void LoadedLineInto(std::string_view content, std::string& line) {
 }
 
 bool IsLoadedForm(std::string_view content, const std::string& line) {
-  const size_t n = std::min<size_t>(content.size(), kLineWidth);
   if (line.size() != kLineWidth) return false;
-  if (!std::memchr(content.data(), '\t', n) &&
-      !std::memchr(content.data(), '\0', n))
-    return std::string_view(line).substr(0, n) == content.substr(0, n) &&
-           line.find_first_not_of(' ', n) == std::string::npos;
-  std::string loaded;
-  LoadedLineInto(content, loaded);
-  return loaded == line;
+  if (std::memchr(content.data(), '\0', content.size())) {
+    std::string loaded;
+    LoadedLineInto(content, loaded);
+    return loaded == line;
+  }
+  // The loader's steps without building the line: the first 80 bytes, each
+  // tab as eight blanks, cut at column 80, blanks after.
+  static const std::string kBlanks(kLineWidth, ' ');
+  const char* d = content.data();
+  const size_t limit = std::min<size_t>(content.size(), kLineWidth);
+  size_t pos = 0;
+  size_t col = 0;
+  while (pos < limit && col < kLineWidth) {
+    const void* tab = std::memchr(d + pos, '\t', limit - pos);
+    size_t stop =
+        tab ? static_cast<size_t>(static_cast<const char*>(tab) - d) : limit;
+    size_t n = std::min(stop - pos, kLineWidth - col);
+    if (std::memcmp(line.data() + col, d + pos, n) != 0) return false;
+    col += n;
+    pos = stop;
+    if (tab && col < kLineWidth) {
+      n = std::min<size_t>(8, kLineWidth - col);
+      if (std::memcmp(line.data() + col, kBlanks.data(), n) != 0) return false;
+      col += n;
+      ++pos;
+    }
+  }
+  return std::memcmp(line.data() + col, kBlanks.data(), kLineWidth - col) == 0;
 }
 
 bool FindHiddenRest(std::string_view content, size_t& restAt, int& tailCols) {
@@ -64,7 +85,7 @@ bool FindHiddenRest(std::string_view content, size_t& restAt, int& tailCols) {
     char c = content[i];
     if (c == '\0') continue;
     int width = c == '\t' ? 8 : 1;
-    if (col + width > kLineWidth) break;
+    if (col + width > static_cast<int>(kLineWidth)) break;
     col += width;
   }
   // Blanks, tabs and NULs alone past column 80 are trailing blanks.
@@ -72,7 +93,7 @@ bool FindHiddenRest(std::string_view content, size_t& restAt, int& tailCols) {
     char c = content[j];
     if (c != ' ' && c != '\t' && c != '\0') {
       restAt = i;
-      tailCols = kLineWidth - col;
+      tailCols = static_cast<int>(kLineWidth) - col;
       return true;
     }
   }
