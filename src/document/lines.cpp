@@ -118,12 +118,14 @@ void ReplaceVisiblePart(TextArray& lines, int i, std::string visible) {
   size_t restAt = 0;
   int tailCols = 0;
   if (!FindHiddenRest(content, restAt, tailCols)) RaiseError(5);
-  // A tab that begins inside the window shows its first blanks there; the
-  // tab itself stays at the start of the rest and makes them again.
-  for (int k = 0; k < tailCols && !visible.empty() && visible.back() == ' ';
-       ++k)
-    visible.pop_back();
-  std::string rebuilt = visible;
+  // A tab that begins inside the window and ends past it is edited text
+  // like the blanks it shows: its other blanks go before the rest, which
+  // so keeps its columns after the visible part.
+  std::string rebuilt = std::move(visible);
+  if (tailCols > 0) {
+    rebuilt.append(8 - tailCols, ' ');
+    ++restAt;
+  }
   rebuilt.append(bytes.substr(restAt));
   LineOrigin now = o;
   now.size = static_cast<uint32_t>(rebuilt.size());

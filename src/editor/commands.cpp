@@ -120,8 +120,8 @@ void JoinNextLine(EditState& st) {
     pc::Beep();
     return;
   }
-  if (CursorColumn == 1) {
-    // Del on an empty line removes it; the next line stays as it was.
+  if (CursorColumn == 1 && st.lines.Origin(line + 1).kind == LineKind::kRead) {
+    // Del on an empty line removes it; the next line stays as it was read.
     RemoveLine(st, line);
     MarkModified(st);
     Redraw(st);
