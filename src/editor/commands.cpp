@@ -82,7 +82,10 @@ void CursorDown(EditState& st) {
 void OpenOrSplitLine(EditState& st) {
   const int c = CursorColumn;
   const int line = CurrentLine(st);
-  const int length = static_cast<int>(TrimRight(st.lines[line]).size());
+  // A long line fills the field: its blanks before the hidden rest count.
+  const int length = IsLongLine(st.lines, line)
+                         ? 80
+                         : static_cast<int>(TrimRight(st.lines[line]).size());
   if (!GrowByOne(st)) return;
   if (c == 1) {  // open a line above
     ShiftDown(st, line);
@@ -98,6 +101,15 @@ void OpenOrSplitLine(EditState& st) {
     if (IsLongLine(st.lines, line)) {
       st.lines[line + 1] = whole;
       ReplaceVisiblePart(st.lines, line + 1, whole.substr(c - 1));
+      // The first half may show just what the long line showed (blanks
+      // went to the second): it gets bytes of its own, so that it is not
+      // taken for the line as read.
+      LineOrigin head = st.lines.Origin(line);
+      std::string bytes = TrimRight(whole.substr(0, c - 1));
+      bytes += st.lines.Bytes(line).substr(head.size - head.endSize);
+      head.size = static_cast<uint32_t>(bytes.size());
+      head.at = st.lines.AddSource(bytes);
+      st.lines.SetOrigin(line, head);
     } else {
       st.lines[line + 1] = PadLine(whole.substr(c - 1));
     }

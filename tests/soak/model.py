@@ -573,6 +573,9 @@ class Editor:
             self.origins.insert(line + 1, self.origins[line])
             if long:
                 self._replace_visible(line + 1, whole[c - 1:])
+                kind, raw, size = self.origins[line]
+                head = whole[:c - 1].rstrip(b" ")
+                self.origins[line] = ("read", head + raw[len(raw) - size:], size)
             else:
                 self.lines[line + 1] = whole[c - 1:].ljust(WIDTH)
             self.lines[line] = whole[:c - 1].ljust(WIDTH)

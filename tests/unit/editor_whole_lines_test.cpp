@@ -88,6 +88,8 @@ TEST_F(WholeLines, EditingTheVisiblePartKeepsTheHiddenRest) {
        0},
       {"a split gives the rest to the second half", c120, "<Right*10><Enter>",
        c120.substr(0, 10) + "\r\n" + c120.substr(10), 0},
+      {"Enter on a blank before the rest splits there", gap, "<Right*5><Enter>",
+       "key =\r\n" + std::string(75, ' ') + "rest", 0},
       {"Del on column 80 deletes but does not join", c120, "<End><Del>",
        c120.substr(0, 79) + c120.substr(80), 1},
   };
