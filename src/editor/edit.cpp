@@ -122,11 +122,13 @@ void MainLoop(EditState& st) {
     // A long line goes to the field whole, blanks before its hidden rest
     // included, so that the field is full and refuses typing.
     const bool isLong = IsLongLine(st.lines, line);
-    std::string text = isLong ? st.lines[line] : TrimRight(st.lines[line]);
+    std::string& text = st.fieldText;
+    text = isLong ? st.lines[line] : TrimRight(st.lines[line]);
     const std::string before = TrimRight(st.lines[line]);
     CursorColumn = -CursorColumn;  // editor-line mode
     int key = 0;
-    int length = 0;
+    int& length = st.fieldLength;
+    length = static_cast<int>(text.size());
     st.inField = true;
     InputVC(st.CursorRow + 1, 1, 80, text, key, isLong, length);
     st.inField = false;

@@ -42,6 +42,9 @@ struct EditState {
   // The field is editing the current line: what is typed there so far is
   // only on the screen (row CursorRow + 1), not yet in lines.
   bool inField = false;
+  // While the field edits a long line: its text and length so far.
+  std::string fieldText;
+  int fieldLength = 0;
   // The file as it was read, to tell a change on disk before saving.
   pc::FileStamp readStamp;
 };

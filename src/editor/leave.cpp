@@ -1,5 +1,7 @@
 // Leaving the editor, the too-large refusal, and the safety net: the
 // emergency copy written before the program ends with unsaved changes.
+#include <algorithm>
+
 #include "document/document.h"
 #include "editor/edit_state.h"
 #include "platform/file.h"
@@ -20,8 +22,6 @@ std::string FieldTextOnScreen(const EditState& st) {
   std::string text;
   for (int c = 1; c <= 80; ++c)
     text += static_cast<char>(pc::ReadChar(st.CursorRow + 1, c));
-  // The long-line mark is no character of the text.
-  if (text.back() == kLongLineMark) text.back() = ' ';
   return TrimRight(text);
 }
 
@@ -60,21 +60,24 @@ void TooLargeNotice(const EditState& st) {
 std::string SaveEmergencyCopy(const EditState& st) {
   const int current = CurrentLine(st);
   const bool inRange = current >= 1 && current <= st.lines.UBound();
-  std::string typed;
   bool changed = st.Modified;
-  if (st.inField && inRange) {
-    typed = FieldTextOnScreen(st);
-    changed = changed || typed != TrimRight(st.lines[current]);
-  }
-  if (!changed) return std::string();
   // The program ends: the line being typed goes into the document, which
   // is then written as a save would write it.
-  if (st.inField && inRange && typed != TrimRight(st.lines[current])) {
-    if (IsLongLine(st.lines, current))
-      ReplaceVisiblePart(st.lines, current, typed);
-    else
+  if (st.inField && inRange && IsLongLine(st.lines, current)) {
+    std::string visible = st.fieldText;
+    visible.resize(std::max<size_t>(visible.size(), st.fieldLength), ' ');
+    if (visible != st.lines[current]) {
+      changed = true;
+      ReplaceVisiblePart(st.lines, current, visible);
+    }
+  } else if (st.inField && inRange) {
+    std::string typed = FieldTextOnScreen(st);
+    if (typed != TrimRight(st.lines[current])) {
+      changed = true;
       st.lines[current] = PadLine(typed);
+    }
   }
+  if (!changed) return std::string();
   return pc::WriteEmergencyCopy(st.path, DocumentBytes(st.lines));
 }
 

@@ -160,6 +160,12 @@ void InputVC(int row, int col, int width, std::string& text, int& key,
     pc::PlaceCursor(row, col + CursorColumn - 1);
     pc::SetCursorShape(12, 13);
     pc::ShowCursor(true);
+    // A long line's text so far is known to the caller while the field
+    // waits (the mark hides its column 80 on the screen).
+    if (f.longLine) {
+      text = WithoutTrailingBlanks(Joined(f));
+      length = f.len;
+    }
     int ch = 0;
     KeyVC(key, ch);
     pc::ShowCursor(false);

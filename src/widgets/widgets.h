@@ -22,7 +22,8 @@ void InputVC(int row, int col, int width, std::string& text, int& key);
 // The same for a line that holds more than the field shows: the field's
 // last cell carries the long-line mark, and length receives how many
 // characters the field holds on return (blanks before the hidden rest
-// included, which the returned text leaves off).
+// included, which the returned text leaves off); both are kept up to date
+// while the field waits for a key.
 void InputVC(int row, int col, int width, std::string& text, int& key,
              bool longLine, int& length);
 void DrawLineVC(int row, int col, const std::string& text);

@@ -188,19 +188,34 @@ TEST_F(WholeLines, FillersAreWrittenOnlyWhenTypedOnOrBelow) {
 }
 
 TEST_F(WholeLines, TheEmergencyCopyHoldsWhatASaveWould) {
-  std::string p = Path("mail.cfg");
-  const std::string bytes =
-      "\tkeep = 1  \n" + Cols(100) + "\nlast\x1a" + "after";
-  Put(p, bytes);
-  EditorRun run;
-  Open(p);
-  run.console.onEmpty = [] { throw kv::TerminateRequest{15}; };
-  // Line 3 is stored, line 2 (long) is being typed when the end comes.
-  EXPECT_THROW(run.Run("<Down*2>\"Q\"<Up><Home><Del>", p),
-               kv::TerminateRequest);
-  EXPECT_EQ(Get(p + ".save"),
-            "\tkeep = 1  \n" + Cols(100).substr(1) + "\nQlast\x1a" + "after");
-  EXPECT_EQ(Get(p), bytes);
+  // Line 2 is long, with blanks before its hidden rest, and is being typed
+  // when the end comes; line 3 was edited before.
+  const std::string gap = "key =" + std::string(75, ' ') + "rest";
+  const std::string full = Cols(100);
+  struct Case {
+    std::string line, keys, want;
+  } cases[] = {
+      {gap, "<Home><Del>", gap.substr(1)},
+      // Column 80 is under the mark on the screen.
+      {full, "<Home><Del><End>\"Q\"",
+       full.substr(1, 79) + "Q" + full.substr(80)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    std::string p = Path("mail.cfg");
+    fs::remove(p + ".save");
+    const std::string bytes =
+        "\tkeep = 1  \n" + c.line + "\nlast\x1a" + "after";
+    Put(p, bytes);
+    EditorRun run;
+    Open(p);
+    run.console.onEmpty = [] { throw kv::TerminateRequest{15}; };
+    EXPECT_THROW(run.Run("<Down*2>\"Q\"<Up>" + c.keys, p),
+                 kv::TerminateRequest);
+    EXPECT_EQ(Get(p + ".save"),
+              "\tkeep = 1  \n" + c.want + "\nQlast\x1a" + "after");
+    EXPECT_EQ(Get(p), bytes);
+  }
 }
 
 }  // namespace
