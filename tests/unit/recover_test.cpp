@@ -226,7 +226,7 @@ TEST_F(RecoverTest, NoWritableFolderButTheTemporaryOnesPrivateOne) {
   setenv("HOME", Path("no-home").c_str(), 1);
   std::string gone = Path("gone/mail.cfg");
   mode_t mask = umask(0277);  // the folder would be made 0500
-  std::string copy = kv::pc::WriteEmergencyCopy(gone, {"a"});
+  std::string copy = kv::pc::WriteEmergencyCopy(gone, "a\r\n");
   umask(mask);
   EXPECT_EQ(copy, Private() + "/mail.cfg.save");
   struct stat st;
@@ -258,7 +258,7 @@ TEST_F(RecoverTest, NoWritableFolderButTheTemporaryOnesPrivateOne) {
   };
   for (const auto& c : cases) {
     c.make();
-    EXPECT_EQ(kv::pc::WriteEmergencyCopy(gone, {"a"}), "") << c.what;
+    EXPECT_EQ(kv::pc::WriteEmergencyCopy(gone, "a\r\n"), "") << c.what;
     EXPECT_FALSE(fs::exists(Path("elsewhere/mail.cfg.save"))) << c.what;
     std::error_code ec;
     fs::remove_all(Private(), ec);
