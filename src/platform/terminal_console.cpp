@@ -127,6 +127,7 @@ TerminalConsole::TerminalConsole(bool mono) {
   if (int d = EnvNumber("ESCDELAY"); d > 0 && d <= 2000) escDelay_ = d;
   SaveTerminalModes();
   CatchSignals();
+  IgnoreFileSizeLimit();
   int err = 0;
   if (setupterm(nullptr, STDOUT_FILENO, &err) != OK) {
     ReleaseSignals();
@@ -150,14 +151,16 @@ TerminalConsole::TerminalConsole(bool mono) {
   }
   leave_ = pasteOff + (underline.empty() ? "" : Cap("Se")) + Cap("rmkx");
   std::string rmcup = Cap("cnorm") + Cap("rmcup");
-  SetCrashReset(leave_ + Cap("sgr0") + rmcup);
+  crashReset_ = leave_ + Cap("sgr0") + rmcup;
+  SetCrashReset(crashReset_);
   leave_ += rmcup;
+  enter_ = Cap("smcup") + Cap("smkx") + pasteOn + underline;
 
   output_ = std::make_unique<TerminalOutput>(caps, depth_, charset_);
   int r = rows_, c = columns_;
   TerminalSize(r, c);
   output_->SetTerminalSize(r, c);
-  WriteAll(Cap("smcup") + Cap("smkx") + pasteOn + underline);
+  WriteAll(enter_);
 }
 
 TerminalConsole::~TerminalConsole() {
@@ -165,10 +168,32 @@ TerminalConsole::~TerminalConsole() {
 }
 
 void TerminalConsole::CollectSignals() {
-  bool resized = false;
-  int request = pc::TakeSignals(resized);
+  SignalsTaken taken;
+  int request = pc::TakeSignals(taken);
+  if (taken.stop && request == 0 && request_ == 0) {
+    // Stopped at a key wait or a notice, never halfway through a frame.
+    LeaveScreen();
+    StopAsAsked();
+    request = pc::TakeSignals(taken);
+    taken.continued = true;  // also where no stop was allowed (orphaned)
+  }
   if (request != 0 && request_ == 0) request_ = request;
-  if (resized) resized_ = true;
+  if (taken.continued && request_ == 0) EnterScreen();
+  if (taken.resized) resized_ = true;
+}
+
+void TerminalConsole::EnterScreen() {
+  RawModes();
+  WriteAll(enter_);
+  SetCrashReset(crashReset_);
+  // Whatever the terminal showed meanwhile, the next frame sends every cell.
+  resized_ = true;
+}
+
+void TerminalConsole::LeaveScreen() {
+  WriteAll(output_->Leave() + leave_);
+  SetCrashReset("");
+  RestoreTerminalModes();
 }
 
 void TerminalConsole::Resize() {
@@ -262,9 +287,7 @@ void TerminalConsole::Finish(bool printScreen) {
   if (finished_) return;
   finished_ = true;
   if (!gone_) Draw();
-  WriteAll(output_->Leave() + leave_);
-  SetCrashReset("");
-  RestoreTerminalModes();
+  LeaveScreen();
   ReleaseSignals();
   if (printScreen) {
     std::string text;

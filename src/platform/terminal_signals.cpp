@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -19,10 +20,29 @@ char gReset[512];
 volatile sig_atomic_t gResetLength = 0;
 int gPipe[2] = {-1, -1};
 
-constexpr int kQueued[] = {SIGWINCH, SIGTERM, SIGHUP, SIGINT};
-constexpr int kCrash[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-struct sigaction
-    gFormer[sizeof kQueued / sizeof *kQueued + sizeof kCrash / sizeof *kCrash];
+// A resize, stop and continue, and every signal whose default would end the
+// program without its terminal put back or its edit kept: each becomes a
+// request to end, handled as SIGTERM is.
+constexpr int kQueued[] = {
+    SIGWINCH,  SIGTSTP, SIGCONT, SIGTERM, SIGHUP,  SIGINT,    SIGQUIT,
+    SIGUSR1,   SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF,
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+constexpr int kCrash[] = {SIGSEGV, SIGBUS,  SIGFPE, SIGILL,
+                          SIGABRT, SIGTRAP, SIGSYS};
+// Real-time signals end the program by default too (up to 32 of them).
+constexpr int kRealTime = 32;
+struct sigaction gFormer[sizeof kQueued / sizeof *kQueued +
+                         sizeof kCrash / sizeof *kCrash + kRealTime + 1];
+int gRealTimeFirst = 0, gRealTimeLast = -1;
 bool gCaught = false;
 
 // Room to run the crash handler when the stack itself overflowed.
@@ -83,21 +103,21 @@ void CatchSignals() {
   stack.ss_sp = gAltStack;
   stack.ss_size = sizeof gAltStack;
   sigaltstack(&stack, nullptr);
+  gRealTimeFirst = SIGRTMIN;
+  gRealTimeLast = std::min(SIGRTMAX, SIGRTMIN + kRealTime);
   size_t k = 0;
-  for (int sig : kQueued) {
-    struct sigaction sa {};
-    sa.sa_handler = OnQueued;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(sig, &sa, &gFormer[k++]);
-  }
-  for (int sig : kCrash) {
-    struct sigaction sa {};
-    sa.sa_handler = OnCrash;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_ONSTACK | SA_RESETHAND | SA_NODEFER;
-    sigaction(sig, &sa, &gFormer[k++]);
-  }
+  struct sigaction queued {};
+  queued.sa_handler = OnQueued;
+  sigemptyset(&queued.sa_mask);
+  queued.sa_flags = SA_RESTART;
+  for (int sig : kQueued) sigaction(sig, &queued, &gFormer[k++]);
+  for (int sig = gRealTimeFirst; sig <= gRealTimeLast; ++sig)
+    sigaction(sig, &queued, &gFormer[k++]);
+  struct sigaction crash {};
+  crash.sa_handler = OnCrash;
+  sigemptyset(&crash.sa_mask);
+  crash.sa_flags = SA_ONSTACK | SA_RESETHAND | SA_NODEFER;
+  for (int sig : kCrash) sigaction(sig, &crash, &gFormer[k++]);
 }
 
 void ReleaseSignals() {
@@ -105,12 +125,37 @@ void ReleaseSignals() {
   gCaught = false;
   size_t k = 0;
   for (int sig : kQueued) sigaction(sig, &gFormer[k++], nullptr);
+  for (int sig = gRealTimeFirst; sig <= gRealTimeLast; ++sig)
+    sigaction(sig, &gFormer[k++], nullptr);
   for (int sig : kCrash) sigaction(sig, &gFormer[k++], nullptr);
+}
+
+void IgnoreFileSizeLimit() {
+  // Past `ulimit -f` a write then fails with EFBIG, which a save reports,
+  // instead of the signal ending the program in the middle of it.
+  signal(SIGXFSZ, SIG_IGN);
+}
+
+void StopAsAsked() {
+  // The default action stops the process (or, in an orphaned process group,
+  // does nothing); our handler is back before anything else can arrive.
+  struct sigaction dfl {
+  }, former{};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(SIGTSTP, &dfl, &former);
+  sigset_t tstp, was;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, &was);
+  raise(SIGTSTP);
+  sigprocmask(SIG_SETMASK, &was, nullptr);
+  sigaction(SIGTSTP, &former, nullptr);
 }
 
 int SignalPipe() { return gPipe[0]; }
 
-int TakeSignals(bool& resized) {
+int TakeSignals(SignalsTaken& taken) {
   int request = 0;
   char buf[64];
   for (;;) {
@@ -119,7 +164,11 @@ int TakeSignals(bool& resized) {
     if (n <= 0) break;
     for (ssize_t i = 0; i < n; ++i) {
       if (buf[i] == SIGWINCH)
-        resized = true;
+        taken.resized = true;
+      else if (buf[i] == SIGTSTP)
+        taken.stop = true;
+      else if (buf[i] == SIGCONT)
+        taken.continued = true;
       else if (request == 0)
         request = buf[i];
     }
