@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/file.h"
+#include "platform/printable.h"
 #include "platform/settings.h"
 #include "platform/terminal_console.h"
 #include "shell/keytest.h"
@@ -40,7 +41,8 @@ int main(int argc, char** argv) {
 
   std::string problem = kv::pc::TerminalStartProblem(25, 80);
   if (!problem.empty()) {
-    std::fprintf(stderr, "kvedit: %s\n", problem.c_str());
+    std::fprintf(stderr, "kvedit: %s\n",
+                 kv::pc::PrintableText(problem).c_str());
     return 1;
   }
   kv::pc::Settings settings = kv::pc::ReadSettings(std::getenv);
@@ -72,12 +74,13 @@ int main(int argc, char** argv) {
     }
     console.Finish(false);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "kvedit: %s\n", e.what());
+    std::fprintf(stderr, "kvedit: %s\n",
+                 kv::pc::PrintableText(e.what()).c_str());
     return 1;
   }
   // Said once the terminal is back, where the user can read it.
   for (const std::string& copy : kv::pc::EmergencyCopiesWritten())
     std::fprintf(stderr, "kvedit: unsaved changes were written to %s\n",
-                 copy.c_str());
+                 kv::pc::PrintableText(copy).c_str());
   return status;
 }
