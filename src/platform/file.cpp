@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -94,6 +95,21 @@ void CheckReadable() {
   if (channel.unread) RaiseError(7);
 }
 
+// Channel 1 open for reading on the bytes of a file of length bytes (data
+// is empty when the file is too long to be read).
+void OpenInputOn(std::string data, long length) {
+  Channel in;
+  in.mode = Mode::kInput;
+  in.data = std::move(data);
+  in.length = length;
+  in.unread = length > MaxInputBytes;
+  if (in.unread) in.data.clear();
+  const void* z = std::memchr(in.data.data(), kCtrlZ, in.data.size());
+  in.end = z ? static_cast<size_t>(static_cast<const char*>(z) - in.data.data())
+             : in.data.size();
+  channel = std::move(in);
+}
+
 }  // namespace
 
 void FailWritesWith(int err) { failNextWrite = err; }
@@ -119,34 +135,41 @@ int WriteAll(int fd, const char* data, size_t size) {
 void OpenInput(const std::string& path) {
   if (channel.mode != Mode::kClosed) RaiseError(55);
   CheckName(path);
+  // Only a regular file is a document: a FIFO, a device or a socket could
+  // wait for ever (or act on being opened), so none of them is even opened.
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) RaiseError(75);
   int fd;
   do {
     fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) RaiseErrno(errno, path);
-  struct stat st;
   if (fstat(fd, &st) != 0) {
     int err = errno;
     close(fd);
     RaiseErrno(err, path);
   }
-  if (S_ISDIR(st.st_mode)) {
+  // The name may have been replaced between the two looks.
+  if (!S_ISREG(st.st_mode)) {
     close(fd);
     RaiseError(75);
   }
-  // O_NONBLOCK only kept the open of a FIFO from waiting for a writer.
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
-  Channel in;
-  in.mode = Mode::kInput;
-  long size = S_ISREG(st.st_mode) ? static_cast<long>(st.st_size) : 0;
+  std::string data;
+  long size = static_cast<long>(st.st_size);
   if (size <= MaxInputBytes) {
-    // One byte more than may matter, so that a file that grew (or a device
-    // without a size) is still found too long.
-    in.data.resize(static_cast<size_t>(MaxInputBytes) + 1);
+    // One byte more than the file holds, so that a file that grew is still
+    // found too long; the buffer grows only when it did.
+    data.resize(static_cast<size_t>(size) + 1);
     size_t got = 0;
-    while (got < in.data.size()) {
-      ssize_t n = read(fd, in.data.data() + got, in.data.size() - got);
+    for (;;) {
+      if (got == data.size()) {
+        if (data.size() > static_cast<size_t>(MaxInputBytes)) break;
+        data.resize(
+            std::min(data.size() * 2, static_cast<size_t>(MaxInputBytes) + 1));
+      }
+      ssize_t n = read(fd, data.data() + got, data.size() - got);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         int err = errno;
@@ -156,17 +179,11 @@ void OpenInput(const std::string& path) {
       if (n == 0) break;
       got += static_cast<size_t>(n);
     }
-    in.data.resize(got);
+    data.resize(got);
     if (static_cast<long>(got) > size) size = static_cast<long>(got);
   }
   close(fd);
-  in.length = size;
-  in.unread = size > MaxInputBytes;
-  if (in.unread) in.data.clear();
-  const void* z = std::memchr(in.data.data(), kCtrlZ, in.data.size());
-  in.end = z ? static_cast<size_t>(static_cast<const char*>(z) - in.data.data())
-             : in.data.size();
-  channel = std::move(in);
+  OpenInputOn(std::move(data), size);
 }
 
 long InputLength() {

@@ -182,11 +182,17 @@ TEST_F(FileTest, LengthIsMeasuredAndATooLongFileIsNotRead) {
   EXPECT_EQ(kv::pc::InputLength(), 1L << 34);
   EXPECT_EQ(ErrorOf([] { kv::pc::ReadLine(); }), 7);
   CloseChannel();
+}
 
-  // A device without a length is read no further than one byte too many.
-  kv::pc::OpenInput("/dev/zero");
-  EXPECT_EQ(kv::pc::InputLength(), 131073);
-  CloseChannel();
+TEST_F(FileTest, OnlyARegularFileIsOpenedForReading) {
+  // Each would wait for a writer, or for ever; none is even opened.
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", Path("zero").c_str()), 0);
+  for (std::string path : {Path("fifo"), std::string("/dev/zero"),
+                           std::string("/dev/tty"), Path("zero")}) {
+    EXPECT_EQ(ErrorOf([&] { kv::pc::OpenInput(path); }), 75) << path;
+    EXPECT_FALSE(kv::pc::ChannelOpen());
+  }
 }
 
 TEST_F(FileTest, OpeningFailuresGiveTheSystemsNumbers) {
