@@ -41,8 +41,7 @@ int main(int argc, char** argv) {
 
   std::string problem = kv::pc::TerminalStartProblem(25, 80);
   if (!problem.empty()) {
-    std::fprintf(stderr, "kvedit: %s\n",
-                 kv::pc::PrintableText(problem).c_str());
+    kv::pc::Say(problem);
     return 1;
   }
   kv::pc::Settings settings = kv::pc::ReadSettings(std::getenv);
@@ -69,18 +68,16 @@ int main(int argc, char** argv) {
       status = e.status;
     } catch (const kv::VcError& e) {
       console.Finish(false);
-      std::fprintf(stderr, "kvedit: error %d\n", e.number);
+      kv::pc::Say("error " + std::to_string(e.number));
       status = 1;
     }
     console.Finish(false);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "kvedit: %s\n",
-                 kv::pc::PrintableText(e.what()).c_str());
+    kv::pc::Say(e.what());
     return 1;
   }
   // Said once the terminal is back, where the user can read it.
   for (const std::string& copy : kv::pc::EmergencyCopiesWritten())
-    std::fprintf(stderr, "kvedit: unsaved changes were written to %s\n",
-                 kv::pc::PrintableText(copy).c_str());
+    kv::pc::Say("unsaved changes were written to " + copy);
   return status;
 }

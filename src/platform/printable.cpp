@@ -1,6 +1,10 @@
 #include "platform/printable.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+
+#include "platform/terminal_write.h"
 
 namespace kv::pc {
 
@@ -75,6 +79,10 @@ std::string PrintableText(std::string_view text) {
     }
   }
   return out;
+}
+
+void Say(std::string_view text) {
+  TerminalWrite(STDERR_FILENO, "kvedit: " + PrintableText(text) + "\n");
 }
 
 }  // namespace kv::pc

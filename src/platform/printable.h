@@ -14,4 +14,7 @@ namespace kv::pc {
 // unambiguous.
 std::string PrintableText(std::string_view text);
 
+// Says text on standard error as one line after "kvedit: ", made printable.
+void Say(std::string_view text);
+
 }  // namespace kv::pc

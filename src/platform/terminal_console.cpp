@@ -21,6 +21,7 @@
 #include "platform/terminal_keys.h"
 #include "platform/terminal_output.h"
 #include "platform/terminal_signals.h"
+#include "platform/terminal_write.h"
 #include "platform/video.h"
 
 namespace kv::pc {
@@ -58,17 +59,7 @@ bool PastesByName() {
   return false;
 }
 
-void WriteAll(const std::string& bytes) {
-  const char* p = bytes.data();
-  size_t n = bytes.size();
-  while (n > 0) {
-    ssize_t w = write(STDOUT_FILENO, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-}
+void WriteAll(const std::string& bytes) { TerminalWrite(STDOUT_FILENO, bytes); }
 
 // Raw bytes in both directions: no echo, no signals from keys, no flow
 // control, no stripping of bit 7, no translation of CR; one byte is enough

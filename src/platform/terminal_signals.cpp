@@ -58,8 +58,11 @@ void WriteAll(int fd, const char* p, size_t n) {
   }
 }
 
+volatile sig_atomic_t gEnding = 0;
+
 void OnQueued(int sig) {
   int saved = errno;
+  if (sig != SIGWINCH && sig != SIGTSTP && sig != SIGCONT) gEnding = 1;
   char b = static_cast<char>(sig);
   if (gPipe[1] >= 0) (void)!write(gPipe[1], &b, 1);
   errno = saved;
@@ -84,8 +87,12 @@ void SaveTerminalModes() {
 
 void RestoreTerminalModes() {
   for (int fd = 0; fd < 2; ++fd)
-    if (gSaved[fd]) tcsetattr(fd, TCSANOW, &gModes[fd]);
+    if (gSaved[fd])
+      while (tcsetattr(fd, TCSANOW, &gModes[fd]) != 0 && errno == EINTR) {
+      }
 }
+
+bool EndRequested() { return gEnding != 0; }
 
 void SetCrashReset(const std::string& bytes) {
   gResetLength = 0;
@@ -110,9 +117,16 @@ void CatchSignals() {
   queued.sa_handler = OnQueued;
   sigemptyset(&queued.sa_mask);
   queued.sa_flags = SA_RESTART;
-  for (int sig : kQueued) sigaction(sig, &queued, &gFormer[k++]);
+  // A request to end interrupts a blocked write to the terminal instead of
+  // letting it go on: see EndRequested.
+  struct sigaction ending = queued;
+  ending.sa_flags = 0;
+  for (int sig : kQueued) {
+    bool restart = sig == SIGWINCH || sig == SIGTSTP || sig == SIGCONT;
+    sigaction(sig, restart ? &queued : &ending, &gFormer[k++]);
+  }
   for (int sig = gRealTimeFirst; sig <= gRealTimeLast; ++sig)
-    sigaction(sig, &queued, &gFormer[k++]);
+    sigaction(sig, &ending, &gFormer[k++]);
   struct sigaction crash {};
   crash.sa_handler = OnCrash;
   sigemptyset(&crash.sa_mask);

@@ -29,6 +29,10 @@ int SignalPipe();
 // fails instead of ending the program.
 void IgnoreFileSizeLimit();
 
+// True once a signal has asked the program to end: from then on a write to
+// the terminal must not wait for ever (the terminal may have stopped reading).
+bool EndRequested();
+
 // Stops the process as SIGTSTP does by default; returns once continued.
 void StopAsAsked();
 
