@@ -39,12 +39,16 @@ int main(int argc, char** argv) {
     }
   }
 
+  kv::pc::Settings settings = kv::pc::ReadSettings(std::getenv);
+  if (!settings.problem.empty()) {
+    kv::pc::Say(settings.problem);
+    return 1;
+  }
   std::string problem = kv::pc::TerminalStartProblem(25, 80);
   if (!problem.empty()) {
     kv::pc::Say(problem);
     return 1;
   }
-  kv::pc::Settings settings = kv::pc::ReadSettings(std::getenv);
   if (mono) settings.mono = true;
   kv::pc::UseSettings(settings);
 
