@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 #include "platform/errors.h"
 #include "platform/file_internal.h"
@@ -35,10 +36,14 @@ struct Channel {
   std::string temp;
   std::string target;
   std::string buffer;
+  // Output to a file held in memory: the bytes written so far.
+  bool inMemory = false;
+  std::string collected;
 };
 
 Channel channel;
 int failNextWrite = 0;  // errno the next write fails with (tests), or 0
+std::map<std::string, std::string>* memoryFiles = nullptr;
 
 constexpr size_t kFlushBytes = 1 << 16;
 constexpr unsigned char kCtrlZ = 26;
@@ -74,6 +79,11 @@ mode_t CurrentUmask() {
 }
 
 void Flush() {
+  if (channel.inMemory) {
+    channel.collected += channel.buffer;
+    channel.buffer.clear();
+    return;
+  }
   int err = WriteAll(channel.fd, channel.buffer.data(), channel.buffer.size());
   channel.buffer.clear();
   if (err) {
@@ -114,6 +124,10 @@ void OpenInputOn(std::string data, long length) {
 
 void FailWritesWith(int err) { failNextWrite = err; }
 
+void UseMemoryFiles(std::map<std::string, std::string>* files) {
+  memoryFiles = files;
+}
+
 int WriteAll(int fd, const char* data, size_t size) {
   if (failNextWrite) {
     int err = failNextWrite;
@@ -135,6 +149,13 @@ int WriteAll(int fd, const char* data, size_t size) {
 void OpenInput(const std::string& path) {
   if (channel.mode != Mode::kClosed) RaiseError(55);
   CheckName(path);
+  if (memoryFiles) {
+    auto it = memoryFiles->find(path);
+    if (it == memoryFiles->end()) RaiseError(53);
+    long size = static_cast<long>(it->second.size());
+    OpenInputOn(size <= MaxInputBytes ? it->second : std::string(), size);
+    return;
+  }
   // Only a regular file is a document: a FIFO, a device or a socket could
   // wait for ever (or act on being opened), so none of them is even opened.
   struct stat st;
@@ -242,6 +263,14 @@ std::string ReadLine() {
 void OpenOutput(const std::string& path) {
   if (channel.mode != Mode::kClosed) RaiseError(55);
   CheckName(path);
+  if (memoryFiles) {
+    Channel out;
+    out.mode = Mode::kOutput;
+    out.target = path;
+    out.inMemory = true;
+    channel = std::move(out);
+    return;
+  }
   std::string target = FollowLinks(path);
   std::string base = BaseName(target);
   if (base.empty()) RaiseError(64);
@@ -300,6 +329,11 @@ void CloseChannel() {
   }
   if (channel.mode != Mode::kOutput) return;
   Flush();
+  if (channel.inMemory) {
+    (*memoryFiles)[channel.target] = std::move(channel.collected);
+    channel = Channel();
+    return;
+  }
   std::string target = channel.target;
   int err = 0;
   if (fsync(channel.fd) != 0) err = errno;
@@ -322,7 +356,7 @@ void CloseChannel() {
 }
 
 void AbandonChannel() {
-  if (channel.mode == Mode::kOutput) {
+  if (channel.mode == Mode::kOutput && !channel.inMemory) {
     if (channel.fd >= 0) close(channel.fd);
     unlink(channel.temp.c_str());
   }

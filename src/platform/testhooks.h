@@ -1,7 +1,8 @@
-// Seams the tests set: the executable's path as the program sees it, and a
-// failing write.
+// Seams the tests set: the executable's path as the program sees it, a
+// failing write, and files in memory.
 #pragma once
 
+#include <map>
 #include <string>
 
 namespace kv::pc {
@@ -14,5 +15,10 @@ std::string ExecutablePath();
 
 // The next write to a file fails with err (ENOSPC: a full disk); 0 disarms.
 void FailWritesWith(int err);
+
+// Files held in memory in place of the disk (the fuzzers): while files is
+// set, channel 1 reads a path from it (a missing one gives 53) and a closed
+// output channel stores its bytes in it; nullptr puts the disk back.
+void UseMemoryFiles(std::map<std::string, std::string>* files);
 
 }  // namespace kv::pc

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "platform/errors.h"
@@ -395,3 +396,23 @@ TEST_F(FileTest, EmergencyCopyGoesHomeWhenTheDirectoryIsLocked) {
 }
 
 }  // namespace
+
+// The fuzzers' files in memory: the channel reads and writes them, the disk
+// is not touched.
+TEST_F(FileTest, FilesInMemoryInPlaceOfTheDisk) {
+  std::map<std::string, std::string> files{{Path("in"), "one\r\ntwo"}};
+  kv::pc::UseMemoryFiles(&files);
+  std::vector<std::string> lines = ReadAll(Path("in"));
+  EXPECT_EQ(ErrorOf([&] { kv::pc::OpenInput(Path("missing")); }), 53);
+  kv::pc::OpenOutput(Path("out"));
+  kv::pc::WriteLine("saved");
+  kv::pc::CloseChannel();
+  kv::pc::OpenOutput(Path("dropped"));
+  kv::pc::WriteLine("x");
+  kv::pc::AbandonChannel();
+  kv::pc::UseMemoryFiles(nullptr);
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(files[Path("out")], "saved\r\n");
+  EXPECT_EQ(files.count(Path("dropped")), 0u);
+  EXPECT_TRUE(std::filesystem::is_empty(dir_));
+}
