@@ -26,8 +26,8 @@ Editor: F1 help, F2 sections, F7 search, Ins comment mark, Ctrl+Y cut line,
 
 Settings: KVEDIT_AUTHOR, KVEDIT_CONTACT, KVEDIT_MEMORY, KVEDIT_DEVHOST,
 NO_COLOR. Exit status: 0 for every run that started, 1 when kvedit could
-not start (not a terminal, one that cannot place its cursor, or smaller
-than 80x25). See kvedit(1).)";
+not start (not a terminal, one that cannot place its cursor, smaller than
+80x25, or a setting out of range). See kvedit(1).)";
 }
 
 std::string VersionText() { return "kvedit 1.12"; }
