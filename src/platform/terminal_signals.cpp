@@ -121,12 +121,21 @@ void CatchSignals() {
   // letting it go on: see EndRequested.
   struct sigaction ending = queued;
   ending.sa_flags = 0;
+  // A signal the program was started with ignored stays ignored (no job
+  // control, a parent that wants no SIGPIPE), except the three requests to
+  // end that were always caught.
+  auto install = [&](int sig, const struct sigaction& act) {
+    struct sigaction& former = gFormer[k++];
+    sigaction(sig, nullptr, &former);
+    bool always = sig == SIGTERM || sig == SIGHUP || sig == SIGINT;
+    if (always || former.sa_handler != SIG_IGN) sigaction(sig, &act, nullptr);
+  };
   for (int sig : kQueued) {
     bool restart = sig == SIGWINCH || sig == SIGTSTP || sig == SIGCONT;
-    sigaction(sig, restart ? &queued : &ending, &gFormer[k++]);
+    install(sig, restart ? queued : ending);
   }
   for (int sig = gRealTimeFirst; sig <= gRealTimeLast; ++sig)
-    sigaction(sig, &ending, &gFormer[k++]);
+    install(sig, ending);
   struct sigaction crash {};
   crash.sa_handler = OnCrash;
   sigemptyset(&crash.sa_mask);
