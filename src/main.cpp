@@ -83,5 +83,11 @@ int main(int argc, char** argv) {
   // Said once the terminal is back, where the user can read it.
   for (const std::string& copy : kv::pc::EmergencyCopiesWritten())
     kv::pc::Say("unsaved changes were written to " + copy);
+  // An end that lost changes must not look like a clean one.
+  for (const std::string& doc : kv::pc::EmergencyCopiesFailed()) {
+    kv::pc::Say("unsaved changes to " + doc +
+                " were lost: no copy could be written");
+    status = 1;
+  }
   return status;
 }

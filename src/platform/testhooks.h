@@ -15,6 +15,9 @@ std::string ExecutablePath();
 
 // The next write to a file fails with err (ENOSPC: a full disk); 0 disarms.
 void FailWritesWith(int err);
+// The next copy of a file's extended attributes onto its replacement fails,
+// as for an attribute the new file cannot take.
+void FailAttributeCopy();
 
 // Files held in memory in place of the disk (the fuzzers): while files is
 // set, channel 1 reads a path from it (a missing one gives 53) and a closed
