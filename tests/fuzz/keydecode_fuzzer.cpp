@@ -40,8 +40,7 @@ std::string Keys(const std::deque<QueuedKey>& keys) {
   std::string out;
   for (const QueuedKey& k : keys)
     out += std::to_string(k.key.ascii) + "," + std::to_string(k.key.scan) +
-           (k.key.shift ? "s" : "") + (k.pasted ? "p" : "") +
-           (k.refused ? "r" : "") + " ";
+           (k.key.shift ? "s" : "") + (k.refused ? "r" : "") + " ";
   return out;
 }
 
