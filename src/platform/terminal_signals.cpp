@@ -20,8 +20,8 @@ char gReset[512];
 volatile sig_atomic_t gResetLength = 0;
 int gPipe[2] = {-1, -1};
 
-// A resize, stop and continue, and every signal whose default would end the
-// program without its terminal put back or its edit kept: each becomes a
+// A resize, stop and continue; then every signal whose default would end the
+// program without its terminal put back or its edit kept: each of those is a
 // request to end, handled as SIGTERM is.
 constexpr int kQueued[] = {
     SIGWINCH,  SIGTSTP, SIGCONT, SIGTERM, SIGHUP,  SIGINT,    SIGQUIT,
@@ -161,9 +161,9 @@ void IgnoreFileSizeLimit() {
 
 void StopAsAsked() {
   // The default action stops the process (or, in an orphaned process group,
-  // does nothing); our handler is back before anything else can arrive.
-  struct sigaction dfl {
-  }, former{};
+  // does nothing); once continued, our handler is put back.
+  struct sigaction dfl {};
+  struct sigaction former {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
   sigaction(SIGTSTP, &dfl, &former);
