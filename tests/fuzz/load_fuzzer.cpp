@@ -1,7 +1,7 @@
 // Fuzzes LoadVC with any bytes as the document, and checks what it gives
 // against a plain model of the loader's byte rules; a document that loads is
-// saved and loaded again and must come back the same. The files live in
-// memory, so an input costs no system call.
+// saved (the same bytes again) and loaded again (the same document). The files
+// live in memory, so an input costs no system call.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -85,13 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "section on a line without a header");
   }
 
-  // Saved and loaded again, the document is the same, except where the
-  // bytes cannot say it: a line ending in a LF runs on into the next one,
-  // and expanded tabs may take the file past the limit.
+  // Saved without an edit, the file is the same, byte for byte; loaded
+  // again, the document is the same.
   files.erase("out.cfg");
   Check(kv::SaveVC("out.cfg", lines) == -1, "save failed");
   auto saved = files.find("out.cfg");
   Check(saved != files.end(), "no saved file");
+  Check(saved->second == bytes, "a save without edits changed the bytes");
   if (kvfuzz::EndsInLf(lines) || saved->second.size() > 131072) return 0;
   kv::TextArray again(80, std::string(80, ' '));
   kv::TextArray againSections(45, "");

@@ -13,9 +13,14 @@ std::vector<std::string> ModelLines(const std::string& bytes) {
   }
   std::vector<std::string> lines;
   std::string cur;
+  // A file without a CR has its lines ended by LF.
+  const bool lfEnds = s.find('\r') == std::string::npos;
   for (size_t i = 0; i < s.size(); ++i) {
-    // A CR ends the line unless the byte before it was a LF kept in it.
-    if (s[i] == '\r' && (cur.empty() || cur.back() != '\n')) {
+    if (lfEnds && s[i] == '\n') {
+      lines.push_back(cur);
+      cur.clear();
+    } else if (!lfEnds && s[i] == '\r' && (cur.empty() || cur.back() != '\n')) {
+      // A CR ends the line unless the byte before it was a LF kept in it.
       lines.push_back(cur);
       cur.clear();
       if (i + 1 < s.size() && s[i + 1] == '\n') ++i;

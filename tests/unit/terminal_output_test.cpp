@@ -174,8 +174,7 @@ TEST(TerminalOutput, ScrollSendsOnlyTheNewLine) {
   plain.Frame(after, kRows, 1, 1, false);
   plain.Scrolled(1, 3, -1);
   // Each next row is reached by a carriage return and a line down.
-  EXPECT_EQ(plain.Frame(before, kRows, 1, 1, false),
-            "\x1b[1;1HA\r\nB\r\nC");
+  EXPECT_EQ(plain.Frame(before, kRows, 1, 1, false), "\x1b[1;1HA\r\nB\r\nC");
 }
 
 // A terminal smaller than the screen gets what fits and nothing past it.
