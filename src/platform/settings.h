@@ -7,11 +7,11 @@
 namespace kv::pc {
 
 struct Settings {
-  std::string author;      // KVEDIT_AUTHOR: the authorship line (44 chars shipped)
-  std::string contact;     // KVEDIT_CONTACT: whom to tell of faults and ideas
-  long memory = 4194304;   // KVEDIT_MEMORY: the pool size in bytes
-  std::string devHost;     // KVEDIT_DEVHOST: marker of a development host's path
-  bool mono = false;       // NO_COLOR set (or --mono): monochrome mapping
+  std::string author;   // KVEDIT_AUTHOR: the authorship line (44 chars shipped)
+  std::string contact;  // KVEDIT_CONTACT: whom to tell of faults and ideas
+  long memory = 4194304;  // KVEDIT_MEMORY: the pool size in bytes
+  std::string devHost;    // KVEDIT_DEVHOST: marker of a development host's path
+  bool mono = false;      // NO_COLOR set (or --mono): monochrome mapping
   // XDG_CONFIG_HOME when absolute, else HOME + "/.config", else empty: where
   // an installed program looks for kvedit/kvedit.ctl.
   std::string configHome;
