@@ -152,7 +152,9 @@ void MainLoop(EditState& st) {
       // The editing of the line is one change, the key's command the next.
       BeginChange(st, line, 1);
       if (isLong) {
+        // A deletion pulls the hidden rest into view: the row shows it.
         ReplaceVisiblePart(st.lines, line, visible);
+        PaintLine(st, st.CursorRow + 1, line);
       } else {
         st.lines[line] = PadLine(text);
       }

@@ -111,8 +111,13 @@ void ShowStep(EditState& st, const Step& s) {
     PlaceOnLine(st, line);
   }
   st.Modified = !IsClean(st.history);
+  // Without the mark the title bar shows what it showed at entry there.
+  const std::string title = "Edit: " + st.path;
   Locate(1, 39);
-  PrintAttr(st.Modified ? "*" : " ", 48);
+  PrintAttr(st.Modified         ? "*"
+            : title.size() > 38 ? title.substr(38, 1)
+                                : " ",
+            48);
 }
 
 }  // namespace
