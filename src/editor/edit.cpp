@@ -53,7 +53,6 @@ void StartRun(EditState& st, const std::string& title) {
   st.SectionsShown = false;
   st.SectionPick = 0;
   Redraw(st);
-  ResetHistory(st);
 }
 
 // Acts on the key that ended the field; false when the editor is left.
@@ -182,13 +181,16 @@ void MainLoop(EditState& st) {
 }  // namespace edit
 
 void EditVC(const std::string& title, TextArray& lines,
-            const TextArray& sections) {
+            const TextArray& sections, const EditStart& start) {
   edit::EditState st(title.size() > 6 ? title.substr(6) : std::string(), lines,
                      sections);
   st.HasSections = sections.UBound() > 1;
   st.readStamp = pc::StampWhenRead(st.path);
+  st.copy = start.removeAfterSave;
   try {
     edit::StartRun(st, title);
+    if (start.modified) edit::MarkModified(st);
+    edit::ResetHistory(st);
     edit::MainLoop(st);
   } catch (const TerminateRequest&) {
     edit::SaveEmergencyCopy(st);

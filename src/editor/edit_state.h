@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/emergency.h"
 #include "platform/file.h"
 #include "platform/pool.h"
 
@@ -84,6 +85,8 @@ struct EditState {
   int fieldLength = 0;
   // The file as it was read, to tell a change on disk before saving.
   pc::FileStamp readStamp;
+  // The emergency copy the lines came from, removed once they are saved.
+  pc::EmergencyCopy copy;
   // Ctrl+Z and Ctrl+R.
   History history;
 };

@@ -127,6 +127,25 @@ TEST_F(Undo, ANewChangeAfterAnUndoDropsTheRedo) {
   EXPECT_TRUE(run.Last().modified);
 }
 
+// A run over a recovered copy starts modified: undone to its start it is
+// still not the file on disk.
+TEST_F(Undo, ARunThatStartsModifiedStaysModifiedWhenUndone) {
+  EditorRun run;
+  std::ofstream(path, std::ios::binary) << kFile;
+  kv::TextLines.Dim(1);
+  kv::SectionList.Dim(0);
+  ASSERT_EQ(kv::LoadVC(path, kv::TextLines, kv::SectionList), -1);
+  for (const auto& k : edtest::Keys("\"a\"<Ctrl-Z>")) run.console.Press(k);
+  kv::EditStart start;
+  start.modified = true;
+  EXPECT_THROW(
+      kv::EditVC("Edit: " + path, kv::TextLines, kv::SectionList, start),
+      kv::ScriptEnd);
+  EXPECT_EQ(EditorRun::Line(1), "; head");
+  EXPECT_TRUE(run.Last().modified);
+  EXPECT_EQ(EditorRun::ScreenText(1, 39, 1), "*");
+}
+
 TEST_F(Undo, TheWindowIsPlacedAsForASectionJump) {
   std::string file;
   for (int i = 1; i <= 60; ++i) file += "line " + std::to_string(i) + "\n";
