@@ -83,6 +83,8 @@ const Case kCases[] = {
     {"Ins", "<Down*3><Ins>", 1, 4, 1},
     {"Ins on the long line", "<Down*4><Ins>", 1, 5, 1},
     {"Alt+Backspace", "<Down*3>\"ab\"<Alt-Backspace>", 2, 4, 3},
+    {"Alt+Backspace alone: back on arrival, nothing to undo",
+     "<Down*3>\"ab\"<Alt-Backspace>", 0, 4, 1},
     {"mixed", "\"q\"<Enter><Ctrl-Y><Down><Ins><Up><End><Del>\"r\"<Up>", 6, 1,
      2},
 };
@@ -98,7 +100,9 @@ TEST_F(Undo, EveryChangeUndoneGivesTheFileBackAndLeavingAsksNothing) {
     EXPECT_EQ(run.Last().line(), c.line);
     EXPECT_EQ(run.Last().column, c.column);
     EXPECT_FALSE(run.Last().modified);
-    EXPECT_EQ(EditorRun::ScreenText(1, 39, 1), " ");
+    // The field's mark stays until an undo clears it, as after typing and
+    // deleting the same character.
+    if (c.changes > 0) EXPECT_EQ(EditorRun::ScreenText(1, 39, 1), " ");
     // Saved after the undo all the same, the bytes are the file's.
     EXPECT_EQ(Saved(c.keys + undo + "<Ins><Ctrl-Z><Ins><Ins>"), kFile);
     // Redone, the file is as the keys alone leave it.
