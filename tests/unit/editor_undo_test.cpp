@@ -102,7 +102,9 @@ TEST_F(Undo, EveryChangeUndoneGivesTheFileBackAndLeavingAsksNothing) {
     EXPECT_FALSE(run.Last().modified);
     // The field's mark stays until an undo clears it, as after typing and
     // deleting the same character.
-    if (c.changes > 0) EXPECT_EQ(EditorRun::ScreenText(1, 39, 1), " ");
+    if (c.changes > 0) {
+      EXPECT_EQ(EditorRun::ScreenText(1, 39, 1), " ");
+    }
     // Saved after the undo all the same, the bytes are the file's.
     EXPECT_EQ(Saved(c.keys + undo + "<Ins><Ctrl-Z><Ins><Ins>"), kFile);
     // Redone, the file is as the keys alone leave it.
