@@ -69,7 +69,8 @@ struct EditState {
   int CursorRow = 1;
   // Number of document lines: lines.UBound(), never below H.
   int LineCount = 0;
-  // The document has changed in this run; decides the save question.
+  // The document has changed in this run and not been undone back to the
+  // file as loaded; decides the save question.
   bool Modified = false;
   // Two or more sections: "Sect." is shown and F2 opens the list.
   bool HasSections = false;
