@@ -154,7 +154,8 @@ void EndChange(EditState& st, int m) {
 }
 
 void BackToArrival(EditState& st, bool modifiedOnArrival) {
-  if (!modifiedOnArrival) st.history.clean.push_back(st.history.at);
+  if (!modifiedOnArrival && !IsClean(st.history))
+    st.history.clean.push_back(st.history.at);
   st.Modified = modifiedOnArrival;
 }
 
