@@ -22,6 +22,7 @@
 #include "platform/terminal_notice.h"
 #include "platform/terminal_output.h"
 #include "platform/terminal_signals.h"
+#include "platform/terminal_write.h"
 #include "platform/video.h"
 
 namespace kv::pc {
@@ -59,17 +60,7 @@ bool PastesByName() {
   return false;
 }
 
-void WriteAll(const std::string& bytes) {
-  const char* p = bytes.data();
-  size_t n = bytes.size();
-  while (n > 0) {
-    ssize_t w = write(STDOUT_FILENO, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-}
+void WriteAll(const std::string& bytes) { TerminalWrite(STDOUT_FILENO, bytes); }
 
 // Raw bytes in both directions: no echo, no signals from keys, no flow
 // control, no stripping of bit 7, no translation of CR, no CR added to LF
@@ -137,6 +128,7 @@ TerminalConsole::TerminalConsole(bool mono) {
   SaveTerminalModes();
   CatchSignals();
   CatchNoticeTimer();
+  IgnoreFileSizeLimit();
   int err = 0;
   if (setupterm(nullptr, STDOUT_FILENO, &err) != OK) {
     ReleaseNoticeTimer();
@@ -166,13 +158,14 @@ TerminalConsole::TerminalConsole(bool mono) {
   crashReset_[1] = Cap("csr");
   crashReset_[2] = rmcup;
   leave_ += rmcup;
+  enter_ = Cap("smcup") + Cap("smkx") + pasteOn + underline;
 
   output_ = std::make_unique<TerminalOutput>(caps, depth_, charset_);
   int r = rows_, c = columns_;
   TerminalSize(r, c);
   output_->SetTerminalSize(r, c);
   ArmCrashReset(r);
-  WriteAll(Cap("smcup") + Cap("smkx") + pasteOn + underline);
+  WriteAll(enter_);
 }
 
 TerminalConsole::~TerminalConsole() {
@@ -180,10 +173,35 @@ TerminalConsole::~TerminalConsole() {
 }
 
 void TerminalConsole::CollectSignals() {
-  bool resized = false;
-  int request = pc::TakeSignals(resized);
+  SignalsTaken taken;
+  int request = pc::TakeSignals(taken);
+  if (taken.stop && request == 0 && request_ == 0) {
+    // Stopped at a key wait or a notice, never halfway through a frame.
+    LeaveScreen();
+    StopAsAsked();
+    request = pc::TakeSignals(taken);
+    taken.continued = true;  // also where no stop was allowed (orphaned)
+  }
   if (request != 0 && request_ == 0) request_ = request;
-  if (resized) resized_ = true;
+  if (taken.continued && request_ == 0) EnterScreen();
+  if (taken.resized) resized_ = true;
+}
+
+void TerminalConsole::EnterScreen() {
+  RawModes();
+  WriteAll(enter_);
+  int r = rows_, c = columns_;
+  TerminalSize(r, c);
+  ArmCrashReset(r);
+  // Whatever the terminal showed meanwhile, the next frame sends every cell.
+  resized_ = true;
+}
+
+void TerminalConsole::LeaveScreen() {
+  Settle();  // a held-back notice never goes out after the screen is left
+  WriteAll(output_->Leave() + leave_);
+  SetCrashReset("");
+  RestoreTerminalModes();
 }
 
 void TerminalConsole::Resize() {
@@ -318,9 +336,7 @@ void TerminalConsole::Finish(bool printScreen) {
   Settle();
   if (!gone_) Draw();
   ReleaseNoticeTimer();
-  WriteAll(output_->Leave() + leave_);
-  SetCrashReset("");
-  RestoreTerminalModes();
+  LeaveScreen();
   ReleaseSignals();
   if (printScreen) {
     std::string text;

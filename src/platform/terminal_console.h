@@ -44,6 +44,8 @@ class TerminalConsole : public Console {
 
  private:
   void CollectSignals();
+  void EnterScreen();
+  void LeaveScreen();
   void Resize();
   void ReadInput();
   void Draw();
@@ -67,6 +69,7 @@ class TerminalConsole : public Console {
   int request_ = 0;    // a signal asking the program to end
   bool gone_ = false;  // the terminal has gone away
   bool finished_ = false;
+  std::string enter_;  // full-screen mode and our own modes on
   std::string leave_;  // our own modes and full-screen mode off
   // What a crash sends: modes and attributes off, csr, full-screen mode off.
   std::string crashReset_[3];

@@ -19,8 +19,22 @@ volatile sig_atomic_t gWritten = 0;
 struct sigaction gFormer;
 bool gCaught = false;
 
-void OnTimer(int) {
-  if (!gArmed) return;
+void OnTimer(int sig) {
+  if (!gArmed) {
+    // Not the timer's: what handled the signal before takes it.
+    if (gFormer.sa_handler == SIG_IGN) return;
+    if (gFormer.sa_handler == SIG_DFL || (gFormer.sa_flags & SA_SIGINFO)) {
+      if (gFormer.sa_flags & SA_SIGINFO) {
+        gFormer.sa_sigaction(sig, nullptr, nullptr);
+        return;
+      }
+      signal(sig, SIG_DFL);
+      raise(sig);
+      return;
+    }
+    gFormer.sa_handler(sig);
+    return;
+  }
   gArmed = 0;
   int saved = errno;
   const char* p = gData;

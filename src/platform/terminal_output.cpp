@@ -137,9 +137,10 @@ std::string TerminalOutput::Cup(int r, int c) const {
 
 // The region back to the whole screen, when it is not.
 void TerminalOutput::FullRegion(std::string& out) {
-  if (regionBottom_ < 0 || termRows_ <= 0) return;
+  if ((regionBottom_ < 0 && !regionUnknown_) || termRows_ <= 0) return;
   out += Param(caps_.csr, 0, termRows_ - 1);
   regionTop_ = 0, regionBottom_ = -1;
+  regionUnknown_ = false;
   curRow_ = curCol_ = -1;  // csr homes the cursor on some terminals
 }
 
@@ -480,6 +481,9 @@ std::string TerminalOutput::Leave() {
   std::string out = pending_;
   pending_.clear();
   FullRegion(out);
+  // What runs before the next frame (a suspended program's shell) may set
+  // a region of its own: the next repaint sets the whole screen again.
+  regionUnknown_ = true;
   out += caps_.sgr0;
   sgrKnown_ = false;
   if (termRows_ > 0) out += Cup(termRows_ - 1, 0);

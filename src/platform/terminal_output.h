@@ -96,6 +96,7 @@ class TerminalOutput {
   // The scroll region (0-based rows) stays set between scrolls: nothing
   // else the renderer sends depends on it but a line down at its bottom.
   int regionTop_ = 0, regionBottom_ = -1;  // bottom -1: the whole screen
+  bool regionUnknown_ = false;             // since Leave
   bool keepRegion_ = true;
 };
 

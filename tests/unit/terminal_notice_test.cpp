@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -65,6 +67,22 @@ TEST(NoticeTimer, WritesOnlyWhenTheWorkOutlastsIt) {
   SleepMs(60);
   EXPECT_EQ(out.Take(), "second");
   kv::pc::ReleaseNoticeTimer();
+}
+
+volatile sig_atomic_t strays = 0;
+
+// A SIGALRM the timer did not send goes to the handler that was there
+// before (the console's: a request to end).
+TEST(NoticeTimer, AStrayAlarmGoesToTheFormerHandler) {
+  struct sigaction count {
+  }, former;
+  count.sa_handler = [](int) { strays = strays + 1; };
+  sigaction(SIGALRM, &count, &former);
+  kv::pc::CatchNoticeTimer();
+  raise(SIGALRM);
+  EXPECT_EQ(strays, 1);
+  kv::pc::ReleaseNoticeTimer();
+  sigaction(SIGALRM, &former, nullptr);
 }
 
 }  // namespace
