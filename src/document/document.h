@@ -30,6 +30,11 @@ bool IsLongLine(const TextArray& lines, int i);
 // Puts visible, the edited window part of long line i, before its hidden
 // rest and its end; the line is then what the loader makes of that.
 void ReplaceVisiblePart(TextArray& lines, int i, std::string visible);
+// What a save writes of a line with these bytes (empty when not read) and
+// this text: the bytes without their end while the text is what the loader
+// made of them, else the text without trailing blanks.
+std::string_view WrittenText(std::string_view bytes, uint32_t endSize,
+                             const std::string& line);
 // What a save writes: each line as read while it is what the loader made
 // of it, else its text without trailing blanks, each with its own end (new
 // lines get the document's); fillers after the last written line left off;

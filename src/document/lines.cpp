@@ -28,6 +28,12 @@ std::string_view ContentOf(std::string_view bytes, const LineOrigin& o) {
   return bytes.substr(0, bytes.size() - o.endSize);
 }
 
+// The text's last byte other than NUL is a LF.
+bool EndsInLf(std::string_view text) {
+  size_t last = text.find_last_not_of('\0');
+  return last != std::string_view::npos && text[last] == '\n';
+}
+
 }  // namespace
 
 void LoadedLineInto(std::string_view content, std::string& line) {
@@ -135,6 +141,15 @@ void ReplaceVisiblePart(TextArray& lines, int i, std::string visible) {
                  lines[i]);
 }
 
+std::string_view WrittenText(std::string_view bytes, uint32_t endSize,
+                             const std::string& line) {
+  if (!bytes.empty()) {
+    std::string_view content = bytes.substr(0, bytes.size() - endSize);
+    if (IsLoadedForm(content, line)) return content;
+  }
+  return TrimmedView(line);
+}
+
 std::string DocumentBytes(const TextArray& lines) {
   // Fillers at the end that nobody typed on are not part of the file.
   int last = lines.UBound();
@@ -145,24 +160,37 @@ std::string DocumentBytes(const TextArray& lines) {
   std::string_view tail = lines.Tail();
   out.reserve(lines.SourceSize() + 64);
   const std::string_view documentEnd = lines.LineEnd();
+  // By the CR rules a LF is an ordinary byte unless a CR takes it, and so
+  // is a CR right after one: where lines met anew these need a byte more.
+  const bool crRules = documentEnd != "\n";
+  bool loneCr = false;  // the end written last is a CR without its LF
   for (int i = 1; i <= last; ++i) {
     const LineOrigin& o = lines.Origin(i);
     std::string_view bytes = lines.Bytes(i);
-    std::string_view end;
-    if (!bytes.empty()) {
-      std::string_view content = ContentOf(bytes, o);
-      end = bytes.substr(content.size());
-      if (IsLoadedForm(content, lines[i]))
-        out.append(content);
-      else
-        out.append(TrimmedView(lines[i]));
-    } else {
-      out.append(TrimmedView(lines[i]));
-      end = documentEnd;
-    }
+    std::string_view text = WrittenText(bytes, o.endSize, lines[i]);
+    std::string_view end =
+        bytes.empty() ? documentEnd : bytes.substr(bytes.size() - o.endSize);
     // Only the last line may go without an end.
     if (end.empty() && i < last) end = documentEnd;
+    if (crRules) {
+      // That CR would take the LF this line begins with.
+      size_t first = text.find_first_not_of('\0');
+      if (loneCr && first != std::string_view::npos && text[first] == '\n')
+        out += '\n';
+      loneCr = !end.empty() && end.back() != '\n';
+    }
+    out.append(text);
+    // A blank keeps the end's CR from following the text's last LF; the
+    // loaded line pads with blanks anyway.
+    if (crRules && !end.empty() && EndsInLf(text)) out += ' ';
     out.append(end);
+  }
+  // With no CR left the file would be read by LF ends: the last line ends
+  // as the document's lines do.
+  if (crRules && out.find('\r') == std::string::npos &&
+      out.find('\n') != std::string::npos) {
+    if (EndsInLf(out)) out += ' ';
+    out.append(documentEnd);
   }
   out.append(tail);
   return out;

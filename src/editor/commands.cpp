@@ -162,17 +162,37 @@ void CutLine(EditState& st) {
 
 void PasteLine(EditState& st) {
   const int line = CurrentLine(st);
+  const std::string text = PadLine(LineBuffer);
+  std::string bytes = LineBufferBytes;
+  uint32_t endSize = LineBufferEndSize;
+  const std::string& documentEnd = st.lines.LineEnd();
+  const bool lfEnds = documentEnd == "\n";
+  // A line from a document of the other kind: its end would not end it
+  // here, so it takes this document's.
+  std::string_view own = std::string_view(bytes).substr(bytes.size() - endSize);
+  if (!own.empty() && (own == "\n") != lfEnds) {
+    bytes.resize(bytes.size() - endSize);
+    bytes += documentEnd;
+    endSize = static_cast<uint32_t>(documentEnd.size());
+  }
+  // By LF ends a LF inside the line would end it and a CR would turn the
+  // file to the CR rules: no form of the line reads back.
+  if (lfEnds && WrittenText(bytes, endSize, text).find_first_of("\r\n") !=
+                    std::string_view::npos) {
+    pc::Beep();
+    return;
+  }
   BeginChange(st, line, 0);
   if (!GrowByOne(st)) return CancelChange(st);
   CursorColumn = 1;
   ShiftDown(st, line);
-  st.lines[line] = PadLine(LineBuffer);
+  st.lines[line] = text;
   LineOrigin put;
   put.kind = LineKind::kNew;
-  if (!LineBufferBytes.empty()) {
-    put.at = st.lines.AddSource(LineBufferBytes);
-    put.size = static_cast<uint32_t>(LineBufferBytes.size());
-    put.endSize = LineBufferEndSize;
+  if (!bytes.empty()) {
+    put.at = st.lines.AddSource(bytes);
+    put.size = static_cast<uint32_t>(bytes.size());
+    put.endSize = endSize;
     put.kind = LineKind::kRead;
   }
   st.lines.SetOrigin(line, put);

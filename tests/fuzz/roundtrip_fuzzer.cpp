@@ -111,23 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // Loaded again: the edited document, short of the blank lines that only
-  // filled the window; not where the bytes cannot say it (by the CR rules a
-  // LF is an ordinary byte next to the line ends, where a CR takes it: a
-  // line that holds a LF, its hidden rest included, may run on into the
-  // next one or lend it to the CR before; and a file whose edit took its
-  // last CR is read by LF rules) or the file grew past the limit.
-  auto byLf = [](const std::string& b) {
-    return b.find('\r') >= std::min(b.find('\x1a'), b.size());
-  };
-  bool runsOn = byLf(out) != byLf(bytes);
-  for (int i = 1; i <= lines.UBound() && !byLf(out); ++i) {
-    std::string_view b = lines.Bytes(i);
-    b.remove_suffix(std::min<size_t>(b.size(), lines.Origin(i).endSize));
-    if (b.find('\n') != std::string_view::npos ||
-        lines[i].find('\n') != std::string::npos)
-      runsOn = true;
-  }
-  if (runsOn || out.size() > 131072) {
+  // filled the window; not when the file grew past the limit.
+  if (out.size() > 131072) {
     kv::pc::SetConsole(nullptr);
     return 0;
   }

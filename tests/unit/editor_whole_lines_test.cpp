@@ -16,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using edtest::EditorRun;
+using namespace std::string_literals;
 
 class WholeLines : public ::testing::Test {
  protected:
@@ -53,6 +54,26 @@ class WholeLines : public ::testing::Test {
     EXPECT_TRUE(run.Run(keys + "<Esc><Enter>", p));
     if (beeps) *beeps = run.console.beeps;
     return Get(p);
+  }
+  // Cuts in one document with cutKeys, saves, then pastes into another
+  // with pasteKeys and saves: the beeps of the paste. The shell keeps the
+  // line buffer from one run to the next.
+  int Carried(const std::string& from, const std::string& cutKeys,
+              const std::string& to, const std::string& pasteKeys) {
+    {
+      EditorRun run;
+      Open(from);
+      EXPECT_TRUE(run.Run(cutKeys + "<Esc><Enter>", from));
+    }
+    std::string buffer = kv::LineBuffer, bytes = kv::LineBufferBytes;
+    uint32_t end = kv::LineBufferEndSize;
+    EditorRun run;
+    kv::LineBuffer = buffer;
+    kv::LineBufferBytes = bytes;
+    kv::LineBufferEndSize = end;
+    Open(to);
+    EXPECT_TRUE(run.Run(pasteKeys + "<Esc><Enter>", to));
+    return run.console.beeps;
   }
   fs::path dir;
 };
@@ -133,26 +154,62 @@ TEST_F(WholeLines, ALongLineShowsTheMarkInColumn80) {
 
 TEST_F(WholeLines, ACutLineKeepsItsBytesIntoAnotherDocument) {
   std::string a = Path("a.cfg"), b = Path("b.cfg");
-  const std::string line = "\tTabbed = 1   ; blanks after\t\r\n";
-  Put(a, "first\n" + line.substr(0, line.size() - 2) + "\n");
+  const std::string line = "\tTabbed = 1   ; blanks after\t";
+  Put(a, "first\r" + line + "\r");
   Put(b, "one\r\ntwo\r\n");
-  {
-    EditorRun run;
-    Open(a);
-    EXPECT_TRUE(run.Run("<Down><Ctrl-Y><Esc><Enter>", a));
+  EXPECT_EQ(Carried(a, "<Down><Ctrl-Y>", b, "<Down><Shift-Ins>"), 0);
+  EXPECT_EQ(Get(a), "first\r");
+  // A CR line is at home in a CR LF document: it keeps its own end.
+  EXPECT_EQ(Get(b), "one\r\n" + line + "\rtwo\r\n");
+}
+
+TEST_F(WholeLines, ACutLineTakesTheEndOfADocumentOfTheOtherKind) {
+  std::string crlf = Path("crlf.cfg"), lf = Path("lf.cfg");
+  Put(crlf, "one\r\n\tkey = 1  \r\ntwo\r\n");
+  Put(lf, "x\ny\n");
+  // Into the LF document its CR LF would turn the file to the CR rules.
+  EXPECT_EQ(Carried(crlf, "<Down><Ctrl-Y>", lf, "<Down><Shift-Ins>"), 0);
+  EXPECT_EQ(Get(lf), "x\n\tkey = 1  \ny\n");
+  // And back: its LF would run into the next line.
+  EXPECT_EQ(Carried(lf, "<Down><Ctrl-Y>", crlf, "<Down><Ctrl-U>"), 0);
+  EXPECT_EQ(Get(lf), "x\ny\n");
+  EXPECT_EQ(Get(crlf), "one\r\n\tkey = 1  \r\ntwo\r\n");
+  // A LF or CR inside the line has no form that LF ends read back.
+  for (const std::string inside : {"a\nb", "a\n\rb"}) {
+    SCOPED_TRACE(inside);
+    Put(crlf, "one\r\n" + inside + "\r\n");
+    EXPECT_EQ(Carried(crlf, "<Down><Ctrl-Y>", lf, "<Shift-Ins>"), 1);
+    EXPECT_EQ(Get(lf), "x\ny\n");
   }
-  EXPECT_EQ(Get(a), "first\n");
-  // The shell keeps LineBuffer from one run to the next.
-  std::string buffer = kv::LineBuffer, bytes = kv::LineBufferBytes;
-  uint32_t end = kv::LineBufferEndSize;
-  EditorRun run;
-  kv::LineBuffer = buffer;
-  kv::LineBufferBytes = bytes;
-  kv::LineBufferEndSize = end;
-  Open(b);
-  EXPECT_TRUE(run.Run("<Down><Shift-Ins><Esc><Enter>", b));
-  // The line keeps its own LF end in a CR LF document.
-  EXPECT_EQ(Get(b), "one\r\n" + line.substr(0, line.size() - 2) + "\ntwo\r\n");
+}
+
+TEST_F(WholeLines, LinesThatMeetAnewReadBackByTheCrRules) {
+  struct Case {
+    const char* what;
+    std::string bytes, keys, want;
+  } cases[] = {
+      // A CR right after the LF a line ends in would be an ordinary byte.
+      {"a last line ending in LF moved up", "a\r\nb\n",
+       "<Down><Ctrl-Y><Up><Shift-Ins>", "b\n \r\na\r\n"},
+      {"a line opened below it", "a\r\nb\n", "<Down><End><Enter>",
+       "a\r\nb\n \r\n\r\n"},
+      {"an edited line ending in LF", "a\r\nxb\n",
+       "<Down><Del><Up><Ctrl-Y><Down><Shift-Ins>", "b\n \r\na\r\n"},
+      {"a last line ending in LF that stays last", "a\r\nb\n", "\"x\"",
+       "xa\r\nb\n"},
+      // A lone CR would take the LF the next line begins with.
+      {"a line beginning with LF after a lone CR", "a\rb\r\n\nc\r\n",
+       "<Down><Ctrl-Y>", "a\r\n\nc\r\n"},
+      {"NULs between", "a\r\0b\r\n\0\nc\r\n"s, "<Down><Ctrl-Y>",
+       "a\r\0\n\0\nc\r\n"s},
+      // With no CR left the file would be read by LF ends.
+      {"the last CR cut", "a\rb\nc", "<Ctrl-Y>", "b\nc\r"},
+      {"the last CR cut before a final LF", "a\r\nb\n", "<Ctrl-Y>", "b\n \r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Edited(c.bytes, c.keys), c.want);
+  }
 }
 
 TEST_F(WholeLines, NewLinesGetTheEndMostLinesHave) {
