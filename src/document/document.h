@@ -30,6 +30,11 @@ bool IsLongLine(const TextArray& lines, int i);
 // Puts visible, the edited window part of long line i, before its hidden
 // rest and its end; the line is then what the loader makes of that.
 void ReplaceVisiblePart(TextArray& lines, int i, std::string visible);
+// The bytes long line i would hold with visible before its hidden rest.
+std::string WithHiddenRest(const TextArray& lines, int i, std::string visible);
+// By the CR rules a CR is part of a line only right after a LF (NULs
+// between aside): true when text holds one that is not.
+bool HoldsLoneCr(std::string_view text);
 // What a save writes of a line with these bytes (empty when not read) and
 // this text: the bytes without their end while the text is what the loader
 // made of them, else the text without trailing blanks.

@@ -117,10 +117,9 @@ bool IsLongLine(const TextArray& lines, int i) {
          IsLoadedForm(content, lines[i]);
 }
 
-void ReplaceVisiblePart(TextArray& lines, int i, std::string visible) {
-  const LineOrigin o = lines.Origin(i);
+std::string WithHiddenRest(const TextArray& lines, int i, std::string visible) {
   std::string_view bytes = lines.Bytes(i);
-  std::string_view content = ContentOf(bytes, o);
+  std::string_view content = ContentOf(bytes, lines.Origin(i));
   size_t restAt = 0;
   int tailCols = 0;
   if (!FindHiddenRest(content, restAt, tailCols)) RaiseError(5);
@@ -133,12 +132,27 @@ void ReplaceVisiblePart(TextArray& lines, int i, std::string visible) {
     ++restAt;
   }
   rebuilt.append(bytes.substr(restAt));
-  LineOrigin now = o;
+  return rebuilt;
+}
+
+void ReplaceVisiblePart(TextArray& lines, int i, std::string visible) {
+  std::string rebuilt = WithHiddenRest(lines, i, std::move(visible));
+  LineOrigin now = lines.Origin(i);
   now.size = static_cast<uint32_t>(rebuilt.size());
   now.at = lines.AddSource(rebuilt);
   lines.SetOrigin(i, now);
   LoadedLineInto(std::string_view(rebuilt).substr(0, now.size - now.endSize),
                  lines[i]);
+}
+
+bool HoldsLoneCr(std::string_view text) {
+  for (size_t i = text.find('\r'); i != std::string_view::npos;
+       i = text.find('\r', i + 1)) {
+    size_t before =
+        i == 0 ? std::string_view::npos : text.find_last_not_of('\0', i - 1);
+    if (before == std::string_view::npos || text[before] != '\n') return true;
+  }
+  return false;
 }
 
 std::string_view WrittenText(std::string_view bytes, uint32_t endSize,

@@ -77,6 +77,12 @@ void OpenOrSplitLine(EditState& st) {
   const int length = IsLongLine(st.lines, line)
                          ? 80
                          : static_cast<int>(TrimRight(st.lines[line]).size());
+  // A CR right after a LF stays in the line only with it: a split between
+  // them has no bytes that read back.
+  if (c > 1 && c != length + 1 && c != 80 && st.lines[line][c - 1] == '\r') {
+    pc::Beep();
+    return;
+  }
   BeginChange(st, line, 1);
   if (!GrowByOne(st)) return CancelChange(st);
   if (c == 1) {  // open a line above

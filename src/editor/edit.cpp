@@ -5,6 +5,7 @@
 
 #include "document/document.h"
 #include "editor/edit_state.h"
+#include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/video.h"
 #include "screen/keys.h"
@@ -146,6 +147,22 @@ void MainLoop(EditState& st) {
     if (isLong) {
       visible.resize(std::max<size_t>(text.size(), size_t(length)), ' ');
       changed = visible != st.lines[line];
+    }
+    if (changed) {
+      // A CR stays inside a line only right after a LF: an edit that
+      // parts them has no bytes that read back, and the line stays as it
+      // was on arrival.
+      std::string would = text;
+      if (isLong) {
+        would = WithHiddenRest(st.lines, line, visible);
+        would.resize(would.size() - st.lines.Origin(line).endSize);
+      }
+      if (HoldsLoneCr(would)) {
+        pc::Beep();
+        PaintLine(st, st.CursorRow + 1, line);
+        CursorColumn = 1;
+        continue;
+      }
     }
     if (changed) {
       // The editing of the line is one change, the key's command the next.

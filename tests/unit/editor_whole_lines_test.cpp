@@ -212,6 +212,28 @@ TEST_F(WholeLines, LinesThatMeetAnewReadBackByTheCrRules) {
   }
 }
 
+TEST_F(WholeLines, AnEditThatPartsACrFromItsLfIsRefused) {
+  // Line 2 holds a LF and the CR kept after it; line 1 is typed on after.
+  // A refused edit leaves the line as it was, the key that ended it unused.
+  struct Case {
+    const char* what;
+    std::string keys, want;
+    int beeps;
+  } cases[] = {
+      {"Del on the LF", "<Down><Right><Del>", "b\n\rc", 1},
+      {"Backspace after the LF", "<Down><Right*2><Backspace>", "b\n\rc", 1},
+      {"a split between them", "<Down><Right*2><Enter>", "b\n\rc", 1},
+      {"the CR deleted", "<Down><Right*2><Del>", "b\nc", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int beeps = 0;
+    EXPECT_EQ(Edited("a\r\nb\n\rc\r\n", c.keys + "<Up*2><Home>\"x\"", &beeps),
+              "xa\r\n" + c.want + "\r\n");
+    EXPECT_EQ(beeps, c.beeps);
+  }
+}
+
 TEST_F(WholeLines, NewLinesGetTheEndMostLinesHave) {
   struct Case {
     std::string bytes, want;
