@@ -43,7 +43,10 @@ std::string_view WrittenText(std::string_view bytes, uint32_t endSize,
 // What a save writes: each line as read while it is what the loader made
 // of it, else its text without trailing blanks, each with its own end (new
 // lines get the document's); fillers after the last written line left off;
-// then the bytes that followed the last line of the file.
+// then the bytes that followed the last line of the file. By the CR rules a
+// byte is added where lines meet anew so that the file reads back: a LF
+// after a lone CR the next line's LF would go to, a blank after a line's
+// last LF, and the document's end on the last line when no CR is left.
 std::string DocumentBytes(const TextArray& lines);
 
 // 1-based position of the first case-insensitive match at or after start,
