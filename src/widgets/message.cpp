@@ -40,7 +40,16 @@ std::string FitName(const std::string& name, int width) {
   return "..." + name.substr(name.size() - (width - 3));
 }
 
+// A box that waits for an answer is shown first, and whatever was typed
+// before it showed is dropped: those keys were meant for what came before,
+// and an Enter among them would answer unseen.
+void ShowQuestion() {
+  pc::CurrentConsole().Present();
+  pc::CurrentConsole().DiscardTypeAhead();
+}
+
 void WaitForDismiss() {
+  ShowQuestion();
   int code = 0, ch = 0;
   do {
     KeyVC(code, ch);
@@ -88,9 +97,10 @@ int SaveQuestion(const std::string& title, const std::string& b1,
   const int first[4] = {0, 22, l1 + 23, l1 + l2 + 24};
   const int last[4] = {0, l1 + 21, l1 + l2 + 22, l1 + l2 + l3 + 23};
   int selected = 1;
-  for (;;) {
+  for (bool shown = false;; shown = true) {
     PaintRect(t + 9, 22, t + 9, l1 + l2 + l3 + 24, kRed);
     PaintRect(t + 9, first[selected], t + 9, last[selected], kGrey);
+    if (!shown) ShowQuestion();
     int code = 0, ch = 0;
     KeyVC(code, ch);
     if (code == kRight) {
@@ -112,7 +122,6 @@ int SaveQuestion(const std::string& title, const std::string& b1,
 int MessageVC(const std::string& title, const std::string& text,
               const std::string& button1, const std::string& button2,
               const std::string& button3, int code) {
-  pc::CurrentConsole().DiscardTypeAhead();
   int t = (ScreenRows - 25) / 2;
   switch (code) {
     case 1:
