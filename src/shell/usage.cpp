@@ -20,7 +20,8 @@ Options:
   --keys     show the name of every key pressed (F10 twice ends)
   --         what follows is the file name, even when it starts with -
 
-Menu:   Up Down PgUp PgDn Home End move, F7 search, Enter open, Esc/F10 end.
+Menu:   Up Down PgUp PgDn Home End move, F7 search, Enter open, F1 help,
+        Esc/F10 end.
 Editor: F1 help, F2 sections, F7 search, Ins comment mark, Ctrl+Y cut line,
         Shift+Ins/Ctrl+U insert it, Esc/F10 leave (asks to save changes).
 
