@@ -152,13 +152,13 @@ void TerminalOutput::Scrolled(int top, int bottom, int count) {
       std::copy(rowAt(r + n), rowAt(r + n) + 160, rowAt(r));
       dirty_[r] = dirty_[r + n];
     }
-    for (int r = b - n + 1; r <= b; ++r) dirty_[r] = true;
+    for (int r = b - n + 1; r <= b; ++r) dirty_[r] = outside_[r] = true;
   } else {
     for (int r = b; r - n >= t; --r) {
       std::copy(rowAt(r - n), rowAt(r - n) + 160, rowAt(r));
       dirty_[r] = dirty_[r - n];
     }
-    for (int r = t; r < t + n; ++r) dirty_[r] = true;
+    for (int r = t; r < t + n; ++r) dirty_[r] = outside_[r] = true;
   }
 }
 
@@ -222,6 +222,8 @@ void TerminalOutput::MoveTo(std::string& out, int r, int c,
 
 std::string TerminalOutput::Frame(const std::vector<uint8_t>& memory, int rows,
                                   int row, int col, bool visible) {
+  if (termRows_ < rows || termCols_ < 80) return TooSmall(rows);
+  noticeRows_ = noticeCols_ = 0;
   std::string out;
   out.reserve(4096);
   if (shown_.size() != memory.size()) {
@@ -237,11 +239,12 @@ std::string TerminalOutput::Frame(const std::vector<uint8_t>& memory, int rows,
     out += caps_.clear;
     curRow_ = curCol_ = -1;
     std::fill(dirty_.begin(), dirty_.end(), true);
+    outside_.assign(termRows_, true);
     repaint_ = false;
   }
   out += pending_;
   pending_.clear();
-  // A terminal smaller than the screen shows what fits.
+  // Within the terminal (one smaller than the screen has the notice).
   int showRows = std::min(rows, termRows_);
   int showCols = std::min(80, termCols_);
   bool elFits = !caps_.el.empty() && caps_.bce && termCols_ <= 80;
@@ -301,6 +304,7 @@ std::string TerminalOutput::Frame(const std::vector<uint8_t>& memory, int rows,
     }
     dirty_[r] = false;
   }
+  FillOutside(out, rows);
   bool show =
       visible && row >= 1 && row <= showRows && col >= 1 && col <= showCols;
   if (show) MoveTo(out, row - 1, col - 1, nullptr);

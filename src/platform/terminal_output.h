@@ -16,10 +16,10 @@ struct TermCaps {
   std::string cup, cuf, setaf, setab, sgr0, bold, dim, rev, el, csr, ind, ri,
       indn, rin, civis, cnorm, clear;
   std::string cr, cud1;  // to column 1, one row down: the start of a row
-  std::string rep;    // repeat the character before, count as %p2
-  bool bce = false;   // erasing fills with the current background
-  bool am = false;    // writing the last column wraps...
-  bool xenl = false;  // ...only at the next character
+  std::string rep;       // repeat the character before, count as %p2
+  bool bce = false;      // erasing fills with the current background
+  bool am = false;       // writing the last column wraps...
+  bool xenl = false;     // ...only at the next character
   int colours = 0;
   int pairs = 0;
 };
@@ -63,6 +63,10 @@ class TerminalOutput {
   void SetLook(std::string& out, const CellLook& look);
   void MoveTo(std::string& out, int r, int c, const uint8_t* row);
   std::string Cup(int r, int c) const;
+  // terminal_outside.cpp: the terminal past the screen, and the notice that
+  // stands in for a screen that does not fit.
+  void FillOutside(std::string& out, int rows);
+  std::string TooSmall(int rows);
 
   TermCaps caps_;
   ColourDepth depth_;
@@ -78,6 +82,9 @@ class TerminalOutput {
   bool sgrKnown_ = false;
   int curRow_ = -1, curCol_ = -1;  // -1: not known
   int cursorShown_ = -1;
+  std::vector<bool> outside_;  // terminal rows whose part past the screen
+                               // is to be painted
+  int noticeRows_ = 0, noticeCols_ = 0;  // the size the notice was shown at
 };
 
 }  // namespace kv::pc

@@ -174,21 +174,53 @@ TEST(TerminalOutput, ScrollSendsOnlyTheNewLine) {
   plain.Frame(after, kRows, 1, 1, false);
   plain.Scrolled(1, 3, -1);
   // Each next row is reached by a carriage return and a line down.
-  EXPECT_EQ(plain.Frame(before, kRows, 1, 1, false),
-            "\x1b[1;1HA\r\nB\r\nC");
+  EXPECT_EQ(plain.Frame(before, kRows, 1, 1, false), "\x1b[1;1HA\r\nB\r\nC");
 }
 
-// A terminal smaller than the screen gets what fits and nothing past it.
-TEST(TerminalOutput, SmallerTerminalShowsWhatFits) {
+// A terminal smaller than the screen shows a notice instead of a part of
+// it, once, and the whole screen again when it fits.
+TEST(TerminalOutput, SmallerTerminalShowsANoticeUntilItFits) {
   TerminalOutput out(Xterm(), ColourDepth::kSixteen, Charset::kAscii);
-  out.SetTerminalSize(2, 40);
   auto screen = Screen(0x1E, {{0, 38, "abcd", 0x1E}, {2, 0, "zz", 0x1E}});
+  out.SetTerminalSize(kRows, 80);
+  out.Frame(screen, kRows, 3, 1, true);
+  for (auto [rows, cols] : {std::pair{2, 40}, std::pair{kRows, 79}}) {
+    SCOPED_TRACE(cols);
+    out.SetTerminalSize(rows, cols);
+    std::string bytes = out.Frame(screen, kRows, 3, 1, true);
+    EXPECT_NE(bytes.find("\x1b[1;1HTerminal too small: 80 x 3 needed"),
+              std::string::npos)
+        << bytes;
+    EXPECT_EQ(bytes.find("ab"), std::string::npos);
+    EXPECT_EQ(out.Frame(screen, kRows, 3, 1, true), "");  // shown once
+  }
+  out.SetTerminalSize(kRows, 80);
   std::string bytes = out.Frame(screen, kRows, 3, 1, true);
-  EXPECT_NE(bytes.find("ab"), std::string::npos);
-  EXPECT_EQ(bytes.find('c'), std::string::npos);
-  EXPECT_EQ(bytes.find('z'), std::string::npos);
-  EXPECT_EQ(bytes.find("\x1b[3;"), std::string::npos);
-  EXPECT_NE(bytes.find("\x1b[?25l"), std::string::npos);  // cursor off-screen
+  EXPECT_NE(bytes.find("abcd"), std::string::npos);
+  EXPECT_NE(bytes.find("zz"), std::string::npos);
+  EXPECT_TRUE(bytes.ends_with("\x1b[3;1H\x1b[?12l\x1b[?25h")) << bytes;
+}
+
+// A larger terminal is the desktop's blue past column 80 and below the
+// screen, once; a scrolled-in row gets its part past column 80 again.
+TEST(TerminalOutput, LargerTerminalIsBlueAroundTheScreen) {
+  TerminalOutput out(Xterm(), ColourDepth::kSixteen, Charset::kAscii);
+  out.SetTerminalSize(kRows + 1, 90);
+  auto screen = Screen(0x07, {{0, 0, "A", 0x07}});
+  std::string bytes = out.Frame(screen, kRows, 1, 1, false);
+  // Each row past column 80 erased in black on blue, then the row below
+  // the screen.
+  size_t blue = bytes.find("\x1b[1;81H\x1b[30m\x1b[44m\x1b[K");
+  ASSERT_NE(blue, std::string::npos) << ::testing::PrintToString(bytes);
+  EXPECT_EQ(bytes.substr(blue + 20),
+            "\x1b[2;81H\x1b[K\x1b[3;81H\x1b[K\r\n\x1b[K\x1b[?25l");
+  EXPECT_EQ(out.Frame(screen, kRows, 1, 1, false), "");
+  // The row scrolled in is blue past column 80 again, the others are kept.
+  out.Scrolled(1, kRows, 1);
+  bytes = out.Frame(screen, kRows, 1, 1, false);
+  EXPECT_TRUE(bytes.ends_with("\x1b[44m\x1b[K"))
+      << ::testing::PrintToString(bytes);
+  EXPECT_EQ(bytes.find("\x1b[2;81H"), std::string::npos);
 }
 
 TEST(TerminalOutput, PaddingIsDropped) {
