@@ -97,10 +97,11 @@ int SaveQuestion(const std::string& title, const std::string& b1,
   const int first[4] = {0, 22, l1 + 23, l1 + l2 + 24};
   const int last[4] = {0, l1 + 21, l1 + l2 + 22, l1 + l2 + l3 + 23};
   int selected = 1;
-  for (bool shown = false;; shown = true) {
+  bool shown = false;
+  for (;;) {
     PaintRect(t + 9, 22, t + 9, l1 + l2 + l3 + 24, kRed);
     PaintRect(t + 9, first[selected], t + 9, last[selected], kGrey);
-    if (!shown) ShowQuestion();
+    if (!shown) ShowQuestion(), shown = true;
     int code = 0, ch = 0;
     KeyVC(code, ch);
     if (code == kRight) {
