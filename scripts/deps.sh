@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libncurses-dev
-  libgtest-dev libgmock-dev libbenchmark-dev tmux python3 locales)
+  libgtest-dev libgmock-dev libbenchmark-dev tmux python3 locales acl)
 [ "${1:-}" = "--run-only" ] && packages=(cmake ninja-build g++ libncurses-dev)
 
 missing=()

@@ -79,5 +79,13 @@ int main(int argc, char** argv) {
   for (const std::string& copy : kv::pc::EmergencyCopiesWritten())
     std::fprintf(stderr, "kvedit: unsaved changes were written to %s\n",
                  copy.c_str());
+  // An end that lost changes must not look like a clean one.
+  for (const std::string& doc : kv::pc::EmergencyCopiesFailed()) {
+    std::fprintf(stderr,
+                 "kvedit: unsaved changes to %s were lost: no copy could be "
+                 "written\n",
+                 doc.c_str());
+    status = 1;
+  }
   return status;
 }

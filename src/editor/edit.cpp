@@ -138,6 +138,7 @@ void EditVC(const std::string& title, TextArray& lines,
   edit::EditState st(title.size() > 6 ? title.substr(6) : std::string(), lines,
                      sections);
   st.HasSections = sections.UBound() > 1;
+  st.readStamp = pc::StampWhenRead(st.path);
   try {
     edit::StartRun(st, title);
     edit::MainLoop(st);

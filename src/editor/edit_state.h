@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/file.h"
 #include "platform/pool.h"
 
 namespace kv::edit {
@@ -40,6 +41,8 @@ struct EditState {
   // The field is editing the current line: what is typed there so far is
   // only on the screen (row CursorRow + 1), not yet in lines.
   bool inField = false;
+  // The file as it was read, to tell a change on disk before saving.
+  pc::FileStamp readStamp;
 };
 
 // Text rows of the window (H): ScreenRows - 2.

@@ -25,6 +25,12 @@ std::string FieldTextOnScreen(const EditState& st) {
   return TrimRight(text);
 }
 
+// Another program wrote the file (or removed or replaced it) since it was
+// read: saving would drop what it wrote.
+bool ChangedOnDisk(const EditState& st) {
+  return st.readStamp.size >= 0 && pc::StampNow(st.path) != st.readStamp;
+}
+
 }  // namespace
 
 bool LeaveEditor(EditState& st) {
@@ -32,8 +38,13 @@ bool LeaveEditor(EditState& st) {
   if (!st.Modified) return true;
   int answer = MessageVC(" Edit ", " ", " Save ", " Don't save ",
                          " Continue editing ", 6);
-  // After "Can't save the file" editing goes on, the document as it was.
-  if (answer == 1) return SaveVC(st.path, st.lines) != 0;
+  if (answer == 1) {
+    if (ChangedOnDisk(st) && MessageVC(" Edit ", " ", " Save anyway ",
+                                       " Continue editing ", "", 10) != 1)
+      return false;
+    // After "Can't save the file" editing goes on, the document as it was.
+    return SaveVC(st.path, st.lines) != 0;
+  }
   return answer == 2;
 }
 

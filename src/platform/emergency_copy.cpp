@@ -15,21 +15,53 @@ namespace kv::pc {
 namespace {
 
 constexpr int kMaxSuffix = 99;
+constexpr size_t kDefaultNameMax = 255;
 
-// Creates the first free name of stem.save, stem.save.1, ... and writes
-// bytes to it. The copy's path, or empty with err set.
-std::string WriteFirstFree(const std::string& stem, const std::string& bytes,
-                           mode_t mode, int& err) {
+// The longest file name dir takes.
+size_t NameMax(const std::string& dir) {
+  long max = pathconf(dir.c_str(), _PC_NAME_MAX);
+  return max > 0 ? static_cast<size_t>(max) : kDefaultNameMax;
+}
+
+// base followed by suffix, base cut so that the name fits in max bytes (not
+// inside a UTF-8 character, so that the name stays readable).
+std::string FitName(const std::string& base, const std::string& suffix,
+                    size_t max) {
+  if (base.size() + suffix.size() <= max) return base + suffix;
+  size_t keep = max > suffix.size() ? max - suffix.size() : 0;
+  while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80)
+    --keep;
+  return base.substr(0, keep) + suffix;
+}
+
+// The copy in the document's group when the user may give it that group;
+// otherwise the group it got may not read it.
+void SetGroup(int fd, const struct stat* doc) {
+  struct stat st;
+  if (!doc || fstat(fd, &st) != 0 || st.st_gid == doc->st_gid) return;
+  if (fchown(fd, static_cast<uid_t>(-1), doc->st_gid) != 0)
+    fchmod(fd, st.st_mode & 07707);
+}
+
+// Creates the first free name of base.save, base.save.1, ... in the folder
+// dir (empty or ending in "/") and writes bytes to it. The copy's path, or
+// empty with err set.
+std::string WriteFirstFree(const std::string& dir, const std::string& base,
+                           const std::string& bytes, mode_t mode,
+                           const struct stat* doc, int& err) {
+  const size_t max = NameMax(dir.empty() ? "." : dir);
   for (int i = 0; i <= kMaxSuffix; ++i) {
-    std::string name = stem + ".save";
-    if (i > 0) name += "." + std::to_string(i);
+    std::string suffix = ".save";
+    if (i > 0) suffix += "." + std::to_string(i);
+    std::string name = dir + FitName(base, suffix, max);
+    // The umask may narrow the mode given to open; nothing may widen it.
     int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       err = errno;
       return "";
     }
-    // The umask may narrow the mode given to open; nothing may widen it.
+    SetGroup(fd, doc);
     err = WriteAll(fd, bytes.data(), bytes.size());
     if (!err && fsync(fd) != 0) err = errno;
     if (close(fd) != 0 && !err) err = errno;
@@ -46,11 +78,19 @@ std::vector<std::string>& Written() {
   return copies;
 }
 
+std::vector<std::string>& Failed() {
+  static std::vector<std::string> documents;
+  return documents;
+}
+
 }  // namespace
 
 std::string WriteEmergencyCopy(const std::string& path,
                                const std::vector<std::string>& lines) {
-  if (path.empty() || path.find('\0') != std::string::npos) return "";
+  if (path.empty() || path.find('\0') != std::string::npos) {
+    Failed().push_back(path);
+    return "";
+  }
   std::string bytes;
   for (const std::string& line : lines) {
     size_t last = line.find_last_not_of(' ');
@@ -60,21 +100,33 @@ std::string WriteEmergencyCopy(const std::string& path,
   // Owner read and write, and for others no more than the file allows them.
   mode_t mode = 0600;
   struct stat st;
-  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+  const struct stat* doc = nullptr;
+  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
     mode |= st.st_mode & 0066;
+    doc = &st;
+  }
 
   int err = 0;
-  std::string copy = WriteFirstFree(path, bytes, mode, err);
+  std::string base = BaseName(path);
+  std::string copy;
+  if (!base.empty())
+    copy = WriteFirstFree(path.substr(0, path.size() - base.size()), base,
+                          bytes, mode, doc, err);
   if (copy.empty()) {
     const char* home = std::getenv("HOME");
-    std::string base = BaseName(path);
     if (home && home[0] == '/' && !base.empty())
-      copy = WriteFirstFree(std::string(home) + "/" + base, bytes, mode, err);
+      copy =
+          WriteFirstFree(std::string(home) + "/", base, bytes, mode, doc, err);
   }
-  if (!copy.empty()) Written().push_back(copy);
+  if (!copy.empty())
+    Written().push_back(copy);
+  else
+    Failed().push_back(path);
   return copy;
 }
 
 const std::vector<std::string>& EmergencyCopiesWritten() { return Written(); }
+
+const std::vector<std::string>& EmergencyCopiesFailed() { return Failed(); }
 
 }  // namespace kv::pc

@@ -30,10 +30,13 @@ struct Channel {
   long length = 0;
   bool unread = false;
   // Output: the new file, its name, the name it replaces, unwritten bytes.
+  // With keep set the bytes go into the target itself and keep names the
+  // copy of its old bytes.
   int fd = -1;
   std::string temp;
   std::string target;
   std::string buffer;
+  std::string keep;
 };
 
 Channel channel;
@@ -94,6 +97,30 @@ void CheckReadable() {
   if (channel.unread) RaiseError(7);
 }
 
+// Output into target itself, its old bytes kept beside it until the new
+// ones are synced: for a file whose other links or attributes a new file
+// would not keep.
+void OpenInPlace(const std::string& target) {
+  int fd = open(target.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) RaiseErrno(errno, target);
+  Channel out;
+  out.mode = Mode::kOutput;
+  out.fd = fd;
+  out.target = target;
+  try {
+    out.keep = KeepCopy(fd, target);
+  } catch (...) {
+    close(fd);
+    throw;
+  }
+  channel = std::move(out);
+  if (ftruncate(fd, 0) != 0) {
+    int err = errno;
+    AbandonChannel();
+    RaiseErrno(err, target);
+  }
+}
+
 }  // namespace
 
 void FailWritesWith(int err) { failNextWrite = err; }
@@ -130,6 +157,7 @@ void OpenInput(const std::string& path) {
     close(fd);
     RaiseErrno(err, path);
   }
+  RememberStamp(path, st);
   if (S_ISDIR(st.st_mode)) {
     close(fd);
     RaiseError(75);
@@ -233,15 +261,21 @@ void OpenOutput(const std::string& path) {
   bool exists = stat(target.c_str(), &st) == 0;
   if (!exists && errno != ENOENT) RaiseErrno(errno, target);
   mode_t mode = (0666 & ~CurrentUmask());
+  int old = -1;
   if (exists) {
     // Only a plain file is replaced; a directory or a device never is.
     if (!S_ISREG(st.st_mode)) RaiseError(75);
     // The old file must be writable: a read-only file in a writable
     // directory is refused as the original refused it.
-    int probe = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (probe < 0) RaiseErrno(errno, target);
-    close(probe);
+    old = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (old < 0) RaiseErrno(errno, target);
     mode = st.st_mode & 07777;
+    // A new file would leave the other names with the old text.
+    if (st.st_nlink > 1) {
+      close(old);
+      OpenInPlace(target);
+      return;
+    }
   }
 
   // Names longer than a directory entry may hold are cut in the temporary
@@ -249,16 +283,25 @@ void OpenOutput(const std::string& path) {
   std::string temp =
       DirName(target) + "/." + base.substr(0, 200) + ".kvedit-XXXXXX";
   int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) RaiseErrno(errno, temp);
+  if (fd < 0) {
+    int err = errno;
+    if (old >= 0) close(old);
+    RaiseErrno(err, temp);
+  }
   int err = 0;
   if (exists && (st.st_uid != geteuid() || st.st_gid != getegid()) &&
       fchown(fd, st.st_uid, st.st_gid) != 0)
     mode &= ~(S_ISUID | S_ISGID);  // never hand set-id bits to another owner
   if (fchmod(fd, mode) != 0) err = errno;
-  if (err) {
+  // After the owner and mode, which would change an ACL's mask.
+  bool carried = err || !exists || CopyAttributes(old, fd);
+  if (old >= 0) close(old);
+  if (err || !carried) {
     close(fd);
     unlink(temp.c_str());
-    RaiseErrno(err, target);
+    if (err) RaiseErrno(err, target);
+    OpenInPlace(target);
+    return;
   }
   Channel out;
   out.mode = Mode::kOutput;
@@ -289,10 +332,17 @@ void CloseChannel() {
   int fd = channel.fd;
   channel.fd = -1;
   if (close(fd) != 0 && !err && errno != EINTR) err = errno;
-  if (!err && rename(channel.temp.c_str(), target.c_str()) != 0) err = errno;
+  if (!err && channel.keep.empty() &&
+      rename(channel.temp.c_str(), target.c_str()) != 0)
+    err = errno;
   if (err) {
     AbandonChannel();
     RaiseErrno(err, target);
+  }
+  if (!channel.keep.empty()) {
+    DropKeptCopy(channel.keep);
+    channel = Channel();
+    return;
   }
   // The rename itself reaches the disk with the directory; a file system
   // that cannot sync a directory has still replaced the file.
@@ -307,7 +357,10 @@ void CloseChannel() {
 void AbandonChannel() {
   if (channel.mode == Mode::kOutput) {
     if (channel.fd >= 0) close(channel.fd);
-    unlink(channel.temp.c_str());
+    if (!channel.keep.empty())
+      PutBack(channel.keep, channel.target);
+    else
+      unlink(channel.temp.c_str());
   }
   channel = Channel();
 }

@@ -18,6 +18,18 @@ int ErrorNumberOfErrno(int err, const std::string& path);
 // Opens path for sequential reading as channel 1 (the whole file is read
 // once, at open). A directory gives 75.
 void OpenInput(const std::string& path);
+// What tells that a file changed on disk: its device, inode, size and
+// modification time. Size -1: not known.
+struct FileStamp {
+  unsigned long long device = 0, inode = 0;
+  long long size = -1, seconds = 0, nanoseconds = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// The stamp path had when it was last opened for reading in this run.
+FileStamp StampWhenRead(const std::string& path);
+// The stamp path has now (through symbolic links).
+FileStamp StampNow(const std::string& path);
+
 // Length in bytes of the file open for reading.
 long InputLength();
 // True when no byte of the file is left (a Ctrl+Z ends the file; NUL bytes
@@ -33,8 +45,12 @@ void ReadLineInto(std::string& line);
 
 // Opens path for writing as channel 1. The bytes go to a new file created
 // exclusively beside the target (through a symbolic link: beside the link's
-// target) with the old file's permission bits; the target is replaced only
-// when the channel is closed and everything is written and synced.
+// target) with the old file's owner, permission bits and extended
+// attributes (its ACL among them); the target is replaced only when the
+// channel is closed and everything is written and synced. A target with
+// other hard links, or with an attribute the new file cannot take, is
+// written into itself instead, a complete copy of its old bytes kept beside
+// it until the new ones are synced and put back when the write fails.
 void OpenOutput(const std::string& path);
 // Writes text followed by CR LF.
 void WriteLine(std::string_view text);
@@ -43,20 +59,24 @@ bool ChannelOpen();
 // Closes channel 1; for output this commits (sync, rename over the target).
 void CloseChannel();
 // Closes channel 1 after a failure: output written so far is removed and the
-// target is left as it was. Never raises.
+// target is left as it was (its old bytes put back). Never raises.
 void AbandonChannel();
 
 // Writes lines (each followed by CR LF, trailing blanks removed) to a new
 // emergency copy beside path: path.save, or path.save.1, .2, ... when that
-// exists; never over an existing file; with the document's permission bits
-// (never wider than 0600 | the file's); in the home directory when the
-// file's directory is not writable. Returns the copy's path, or empty when
-// none could be written. Never raises.
+// exists, the name cut before ".save" where it would pass the folder's
+// file-name limit; never over an existing file; with the document's
+// permission bits (never wider than 0600 | the file's) and its group, or
+// without the group bits when that group cannot be given; in the home
+// directory when the file's directory is not writable. Returns the copy's
+// path, or empty when none could be written. Never raises.
 std::string WriteEmergencyCopy(const std::string& path,
                                const std::vector<std::string>& lines);
 
 // The emergency copies written in this run, oldest first, so that the user
 // can be told where they are once the terminal is back.
 const std::vector<std::string>& EmergencyCopiesWritten();
+// The documents whose unsaved changes no copy could hold, in this run.
+const std::vector<std::string>& EmergencyCopiesFailed();
 
 }  // namespace kv::pc

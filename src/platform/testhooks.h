@@ -14,5 +14,8 @@ std::string ExecutablePath();
 
 // The next write to a file fails with err (ENOSPC: a full disk); 0 disarms.
 void FailWritesWith(int err);
+// The next copy of a file's extended attributes onto its replacement fails,
+// as for an attribute the new file cannot take.
+void FailAttributeCopy();
 
 }  // namespace kv::pc

@@ -1,5 +1,6 @@
-// MessageVC: the eight fixed notices and the save question, each in a grey
-// or red panel with a shadow and a double frame inside it.
+// MessageVC: the eight fixed notices, the save question and the question
+// before saving over a file changed on disk, each in a grey or red panel
+// with a shadow and a double frame inside it.
 #include <string>
 
 #include "platform/console.h"
@@ -118,6 +119,37 @@ int SaveQuestion(const std::string& title, const std::string& b1,
   }
 }
 
+// Code 10: the file changed on disk since it was read; two buttons, the
+// second (back to editing, the safe answer) selected at first.
+int ChangedQuestion(const std::string& title, const std::string& b1,
+                    const std::string& b2, int t) {
+  std::string saved(2 + 2 * 52 * 7, ' ');
+  SaveRect(t + 6, 16, t + 12, 67, saved);
+  Boxes(t + 6, 16, t + 11, 65, kRed);
+  Put(t + 7, 38, title, kRed);
+  Put(t + 8, 21, "The file has changed since it was read.", kRed);
+  int l1 = static_cast<int>(b1.size());
+  int l2 = static_cast<int>(b2.size());
+  const int left = 20 + (42 - (l1 + l2 + 1)) / 2;
+  Put(t + 9, left, b1 + " " + b2, kRed);
+  int selected = 2;
+  for (;;) {
+    PaintRect(t + 9, left, t + 9, left + l1 + l2, kRed);
+    if (selected == 1)
+      PaintRect(t + 9, left, t + 9, left + l1 - 1, kGrey);
+    else
+      PaintRect(t + 9, left + l1 + 1, t + 9, left + l1 + l2, kGrey);
+    int code = 0, ch = 0;
+    KeyVC(code, ch);
+    if (code == kRight || code == kLeft) {
+      selected = 3 - selected;
+    } else if (code == kEnter || code == kEsc || code == kF10) {
+      RestoreRect(t + 6, 16, saved);
+      return code == kEnter ? selected : 2;
+    }
+  }
+}
+
 }  // namespace
 
 int MessageVC(const std::string& title, const std::string& text,
@@ -161,6 +193,8 @@ int MessageVC(const std::string& title, const std::string& text,
     }
     case 6:
       return SaveQuestion(title, button1, button2, button3, t);
+    case 10:
+      return ChangedQuestion(title, button1, button2, t);
     default:
       return 0;
   }

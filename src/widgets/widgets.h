@@ -8,6 +8,9 @@
 
 namespace kv {
 
+// Codes 1 to 8 and the save question 6 as ever; code 10 asks before saving
+// over a file changed on disk: 1 save anyway (button1), 2 back to editing
+// (button2, also Esc and F10).
 int MessageVC(const std::string& title, const std::string& text,
               const std::string& button1, const std::string& button2,
               const std::string& button3, int code);

@@ -1,0 +1,108 @@
+// Saving over a file that another program changed since it was read asks
+// first: save anyway, or go back to editing.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "document/document.h"
+#include "editor_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using edtest::EditorRun;
+
+std::string Read(const std::string& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+class ChangedOnDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("kvedit_changed." + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    path = (dir / "mail.cfg").string();
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+  std::string path;
+};
+
+// The document as saved after "x" typed on its first line "abc".
+std::string Edited() {
+  std::string out = "xabc\r\n";
+  for (int i = 1; i < 23; ++i) out += "\r\n";
+  return out;
+}
+
+TEST_F(ChangedOnDisk, TheQuestionComesOnlyWhenTheFileChanged) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> change;
+    bool asked;
+  } cases[] = {
+      {"unchanged", [](const std::string&) {}, false},
+      {"a line appended",
+       [](const std::string& p) {
+         std::ofstream(p, std::ios::app | std::ios::binary)
+             << "added by another\r\n";
+       },
+       true},
+      {"same size, new time",
+       [](const std::string& p) {
+         struct timespec t[2] = {{0, UTIME_OMIT}, {12345, 0}};
+         utimensat(AT_FDCWD, p.c_str(), t, 0);
+       },
+       true},
+      {"replaced by another file",
+       [](const std::string& p) {
+         std::ofstream(p + ".new") << "abc\r\n";
+         fs::rename(p + ".new", p);
+       },
+       true},
+      {"removed", [](const std::string& p) { fs::remove(p); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(path, std::ios::binary) << "abc\r\n";
+    EditorRun run;
+    ASSERT_EQ(kv::LoadVC(path, kv::TextLines, kv::SectionList), -1);
+    c.change(path);
+    std::string onDisk = fs::exists(path) ? Read(path) : "";
+    // Each time the question is up, the file is still as the other
+    // program left it.
+    int asked = 0;
+    bool up = false;
+    run.console.onWait = [&] {
+      bool was = up;
+      up = EditorRun::ScreenText(8, 21, 39) ==
+           "The file has changed since it was read.";
+      if (!up) return;
+      asked += !was;
+      EXPECT_EQ(fs::exists(path) ? Read(path) : "", onDisk);
+      EXPECT_EQ(EditorRun::ScreenText(9, 25, 32),
+                " Save anyway   Continue editing ");
+    };
+    // Save; at the question Enter takes the answer selected at first, back
+    // to editing; so do Esc and F10; Left and Enter save anyway.
+    EXPECT_TRUE(
+        run.Run("\"x\"<Esc><Enter><Enter><Esc><Enter><Esc>"
+                "<Esc><Enter><F10><Esc><Enter><Left><Enter>",
+                path));
+    EXPECT_EQ(asked, c.asked ? 4 : 0);
+    EXPECT_EQ(Read(path), Edited());
+  }
+}
+
+}  // namespace
