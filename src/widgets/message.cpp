@@ -133,12 +133,14 @@ int ChangedQuestion(const std::string& title, const std::string& b1,
   const int left = 20 + (42 - (l1 + l2 + 1)) / 2;
   Put(t + 9, left, b1 + " " + b2, kRed);
   int selected = 2;
+  bool shown = false;
   for (;;) {
     PaintRect(t + 9, left, t + 9, left + l1 + l2, kRed);
     if (selected == 1)
       PaintRect(t + 9, left, t + 9, left + l1 - 1, kGrey);
     else
       PaintRect(t + 9, left + l1 + 1, t + 9, left + l1 + l2, kGrey);
+    if (!shown) ShowQuestion(), shown = true;
     int code = 0, ch = 0;
     KeyVC(code, ch);
     if (code == kRight || code == kLeft) {

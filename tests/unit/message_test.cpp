@@ -71,12 +71,19 @@ TEST_F(MessageBox, SaveQuestionAnswersByButtonAndRestoresTheScreen) {
   }
 }
 
-TEST_F(MessageBox, SaveQuestionIgnoresKeysTypedBeforeItShowed) {
-  // An Enter typed before the question would have saved; Esc would have
-  // gone back to editing. Only the keys after it count.
+TEST_F(MessageBox, QuestionsIgnoreKeysTypedBeforeTheyShowed) {
+  // Keys typed before a question would have answered it unseen (saved, or
+  // saved over another program's changes); only the keys after it count.
   Press({"Enter", "Esc", "Right"}, /*ahead=*/true);
   Press({"Right", "Enter"});
   EXPECT_EQ(SaveQuestion(), 2);
+  EXPECT_EQ(console.Pending(), 0u);
+
+  Press({"Left", "Enter"}, /*ahead=*/true);
+  Press({"Right", "Right", "Enter"});
+  EXPECT_EQ(kv::MessageVC(" Edit ", " ", " Save anyway ", " Continue editing ",
+                          "", 10),
+            2);
   EXPECT_EQ(console.Pending(), 0u);
 }
 
