@@ -111,6 +111,7 @@ void TerminalOutput::SetTerminalSize(int rows, int cols) {
   termRows_ = rows;
   termCols_ = cols;
   repaint_ = true;
+  notice_ = false;
 }
 
 std::string TerminalOutput::Cup(int r, int c) const {
@@ -223,7 +224,6 @@ void TerminalOutput::MoveTo(std::string& out, int r, int c,
 std::string TerminalOutput::Frame(const std::vector<uint8_t>& memory, int rows,
                                   int row, int col, bool visible) {
   if (termRows_ < rows || termCols_ < 80) return TooSmall(rows);
-  noticeRows_ = noticeCols_ = 0;
   std::string out;
   out.reserve(4096);
   if (shown_.size() != memory.size()) {

@@ -41,7 +41,7 @@ class TerminalOutput {
   // The terminal's size now; the next frame clears it and sends every cell.
   void SetTerminalSize(int rows, int cols);
   // The next frame clears the terminal and sends every cell.
-  void Invalidate() { repaint_ = true; }
+  void Invalidate() { repaint_ = true, notice_ = false; }
 
   // Rows top..bottom (1-based) of the array scrolled by count (up when
   // positive): the terminal is scrolled the same way at the next frame.
@@ -84,7 +84,7 @@ class TerminalOutput {
   int cursorShown_ = -1;
   std::vector<bool> outside_;  // terminal rows whose part past the screen
                                // is to be painted
-  int noticeRows_ = 0, noticeCols_ = 0;  // the size the notice was shown at
+  bool notice_ = false;  // the too-small notice is what the terminal shows
 };
 
 }  // namespace kv::pc

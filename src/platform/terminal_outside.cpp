@@ -51,12 +51,11 @@ void TerminalOutput::FillOutside(std::string& out, int rows) {
 }
 
 std::string TerminalOutput::TooSmall(int rows) {
-  // The screen comes back in full once it fits again.
-  repaint_ = true;
   pending_.clear();
-  if (noticeRows_ == termRows_ && noticeCols_ == termCols_) return "";
-  noticeRows_ = termRows_;
-  noticeCols_ = termCols_;
+  repaint_ = true;  // the screen comes back in full once it fits
+  // Shown once, and again after a resize or an invalidation.
+  if (notice_) return "";
+  notice_ = true;
   std::string notice =
       "Terminal too small: 80 x " + std::to_string(rows) + " needed";
   int fits = termCols_;

@@ -193,6 +193,9 @@ TEST(TerminalOutput, SmallerTerminalShowsANoticeUntilItFits) {
         << bytes;
     EXPECT_EQ(bytes.find("ab"), std::string::npos);
     EXPECT_EQ(out.Frame(screen, kRows, 3, 1, true), "");  // shown once
+    out.Invalidate();  // as after the program was stopped and resumed
+    EXPECT_NE(out.Frame(screen, kRows, 3, 1, true).find("too small"),
+              std::string::npos);
   }
   out.SetTerminalSize(kRows, 80);
   std::string bytes = out.Frame(screen, kRows, 3, 1, true);
