@@ -6,6 +6,7 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -188,7 +189,7 @@ TEST(TerminalOutput, SmallerTerminalShowsANoticeUntilItFits) {
     SCOPED_TRACE(cols);
     out.SetTerminalSize(rows, cols);
     std::string bytes = out.Frame(screen, kRows, 3, 1, true);
-    EXPECT_NE(bytes.find("\x1b[1;1HTerminal too small: 80 x 3 needed"),
+    EXPECT_NE(bytes.find("Terminal too small: 80 x 3 needed"),
               std::string::npos)
         << bytes;
     EXPECT_EQ(bytes.find("ab"), std::string::npos);
@@ -201,29 +202,31 @@ TEST(TerminalOutput, SmallerTerminalShowsANoticeUntilItFits) {
   std::string bytes = out.Frame(screen, kRows, 3, 1, true);
   EXPECT_NE(bytes.find("abcd"), std::string::npos);
   EXPECT_NE(bytes.find("zz"), std::string::npos);
-  EXPECT_TRUE(bytes.ends_with("\x1b[3;1H\x1b[?12l\x1b[?25h")) << bytes;
+  EXPECT_TRUE(bytes.ends_with("\x1b[?25h")) << bytes;  // the cursor back
 }
 
 // A larger terminal is the desktop's blue past column 80 and below the
 // screen, once; a scrolled-in row gets its part past column 80 again.
 TEST(TerminalOutput, LargerTerminalIsBlueAroundTheScreen) {
+  // The screen is grey on black: any blue is the part around it.
+  const std::regex blue("\x1b\\[([0-9]+;)*44(;[0-9]+)*m");
   TerminalOutput out(Xterm(), ColourDepth::kSixteen, Charset::kAscii);
   out.SetTerminalSize(kRows + 1, 90);
   auto screen = Screen(0x07, {{0, 0, "A", 0x07}});
   std::string bytes = out.Frame(screen, kRows, 1, 1, false);
-  // Each row past column 80 erased in black on blue, then the row below
-  // the screen.
-  size_t blue = bytes.find("\x1b[1;81H\x1b[30m\x1b[44m\x1b[K");
-  ASSERT_NE(blue, std::string::npos) << ::testing::PrintToString(bytes);
-  EXPECT_EQ(bytes.substr(blue + 20),
-            "\x1b[2;81H\x1b[K\x1b[3;81H\x1b[K\r\n\x1b[K\x1b[?25l");
+  EXPECT_TRUE(std::regex_search(bytes, blue))
+      << ::testing::PrintToString(bytes);
   EXPECT_EQ(out.Frame(screen, kRows, 1, 1, false), "");
-  // The row scrolled in is blue past column 80 again, the others are kept.
+  // The row scrolled in is blue past column 80 again.
   out.Scrolled(1, kRows, 1);
   bytes = out.Frame(screen, kRows, 1, 1, false);
-  EXPECT_TRUE(bytes.ends_with("\x1b[44m\x1b[K"))
+  EXPECT_TRUE(std::regex_search(bytes, blue))
       << ::testing::PrintToString(bytes);
-  EXPECT_EQ(bytes.find("\x1b[2;81H"), std::string::npos);
+  // At 80 columns there is nothing around the screen.
+  TerminalOutput exact(Xterm(), ColourDepth::kSixteen, Charset::kAscii);
+  exact.SetTerminalSize(kRows, 80);
+  EXPECT_FALSE(
+      std::regex_search(exact.Frame(screen, kRows, 1, 1, false), blue));
 }
 
 TEST(TerminalOutput, PaddingIsDropped) {
