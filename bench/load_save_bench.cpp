@@ -1,6 +1,7 @@
-// LoadVC and SaveVC on a document of the largest size the loader takes
-// (131 072 bytes), each beside a reference: the same file read with one
-// read call, the same bytes written with one write call and one fsync.
+// LoadVC and SaveVC (unchanged, and with one line edited) on a document of
+// the largest size the loader takes (131 072 bytes), each beside a reference:
+// the same file read with one read call, the same bytes written with one write
+// call and one fsync.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -109,6 +110,23 @@ void BM_SaveVC(benchmark::State& state) {
       state.iterations() * std::filesystem::file_size(out)));
 }
 BENCHMARK(BM_SaveVC)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveVC_OneLineEdited(benchmark::State& state) {
+  // The usual save: one line changed, every other written as it was read.
+  kv::TextArray lines(80, std::string(80, ' '));
+  kv::TextArray sections(45, "");
+  lines.Dim(1);
+  kv::LoadVC(Files().path, lines, sections);
+  std::string edited = "Setting changed";
+  edited.resize(80, ' ');
+  lines[lines.UBound() / 2] = edited;
+  std::string out = (Files().dir / "edited.cfg").string();
+  for (auto _ : state)
+    if (kv::SaveVC(out, lines) != -1) state.SkipWithError("SaveVC failed");
+  state.SetBytesProcessed(static_cast<int64_t>(
+      state.iterations() * std::filesystem::file_size(out)));
+}
+BENCHMARK(BM_SaveVC_OneLineEdited)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveReference_OneWriteAndFsync(benchmark::State& state) {
   // The bytes SaveVC writes, written plainly over the old file.

@@ -16,6 +16,8 @@ TextArray FileList(80, "");
 int CursorColumn = 0;
 std::string SearchText;
 std::string LineBuffer(80, ' ');
+std::string LineBufferBytes;
+uint32_t LineBufferEndSize = 0;
 int MenuChoice = 0;
 
 std::string BlankLine() { return std::string(80, ' '); }
@@ -33,6 +35,8 @@ void ResetSharedState() {
   CursorColumn = 0;
   SearchText.clear();
   LineBuffer = BlankLine();
+  LineBufferBytes.clear();
+  LineBufferEndSize = 0;
   MenuChoice = 0;
 }
 

@@ -1,6 +1,7 @@
 // The values every module of the program shares, declared once.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/pool.h"
@@ -36,6 +37,11 @@ extern int CursorColumn;
 extern std::string SearchText;
 // The line cut with Ctrl+Y (80 characters), kept for the whole run.
 extern std::string LineBuffer;
+// The bytes that line was read from, its end the last LineBufferEndSize of
+// them; empty when it was not read from a file. They go with the line into
+// whichever document it is put.
+extern std::string LineBufferBytes;
+extern uint32_t LineBufferEndSize;
 // The menu entry chosen last, kept from one menu pass to the next.
 extern int MenuChoice;
 

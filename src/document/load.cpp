@@ -17,7 +17,6 @@ namespace {
 // The rectangle under every notice: rows t+6 to t+17, columns 25 to 58.
 constexpr int kSavedBytes = 2 + 2 * 34 * 12;
 
-constexpr int kLineWidth = 80;
 constexpr int kNameWidth = 40;
 constexpr int kMaxLines = 32767;        // line numbers are 16-bit signed
 constexpr long kMinFreeMemory = 32768;  // what editing needs left over
@@ -35,6 +34,26 @@ void CollectSection(const std::string& line, int n, TextArray& sections,
   ++k;
   sections.RedimPreserve(k);
   sections[k] = name + RightField(NumText(n), 5);
+}
+
+// The line end most of the n lines read have, for the lines the user adds:
+// CR LF when none has an end (or on a tie with it), then LF, then CR.
+std::string MostCommonEnd(const TextArray& lines, int n,
+                          const std::string& bytes) {
+  int crlf = 0, lf = 0, cr = 0;
+  for (int i = 1; i <= n; ++i) {
+    const LineOrigin& o = lines.Origin(i);
+    if (o.endSize == 0) continue;
+    const size_t last = size_t(o.at) + o.size - 1;
+    if (bytes[last] != '\n')
+      ++cr;
+    else if (o.endSize == 1)
+      ++lf;
+    else
+      ++crlf;
+  }
+  if (crlf >= lf && crlf >= cr) return "\r\n";
+  return lf >= cr ? "\n" : "\r";
 }
 
 // The failure handler's notice (or the fault report), by error number.
@@ -103,18 +122,25 @@ int LoadVC(const std::string& path, TextArray& lines, TextArray& sections) {
     int n = 0;
     int k = 0;
     std::string raw;
+    size_t tailAt = 0;
     while (!pc::InputAtEnd()) {
       if (n == kMaxLines) RaiseError(7);
       ++n;
       lines.RedimPreserve(n);
       pc::ReadLineInto(raw);
+      size_t at = 0, size = 0, endSize = 0;
+      pc::LastLineSpan(at, size, endSize);
+      lines.SetOrigin(n,
+                      {static_cast<uint32_t>(at), static_cast<uint32_t>(size),
+                       static_cast<uint32_t>(endSize), LineKind::kRead});
+      tailAt = at + size;
       // Cut or padded to 80 columns, in the element's own storage.
-      std::string& line = lines[n];
-      line.assign(raw, 0, kLineWidth);
-      line.resize(kLineWidth, ' ');
-      if (line.find('\t') != std::string::npos) line = ExpandTabsVC(line);
-      if (n >= 4) CollectSection(line, n, sections, k);
+      LoadedLineInto(raw, lines[n]);
+      if (n >= 4) CollectSection(lines[n], n, sections, k);
     }
+    std::string bytes = pc::TakeInputBytes();
+    std::string end = MostCommonEnd(lines, n, bytes);
+    lines.SetSource(std::move(bytes), tailAt, std::move(end));
     pc::CloseChannel();
     // A last section named like "End" marks the end of the file.
     if (k >= 2 && FindText(1, sections[k], "End") > 0)

@@ -1,6 +1,5 @@
-// SaveVC: the document's lines back to its file, trailing blanks removed,
-// CR LF after each, through a new file that replaces the old one only when
-// complete.
+// SaveVC: the document back to its file (the bytes of DocumentBytes),
+// through a new file that replaces the old one only when complete.
 #include "document/document.h"
 #include "platform/errors.h"
 #include "platform/file.h"
@@ -35,13 +34,9 @@ int SaveVC(const std::string& path, const TextArray& lines) {
   try {
     SaveRect(t + 6, 25, t + 17, 58, saved);
     MessageVC(" Edit ", name, "", "", "", 7);
+    std::string bytes = DocumentBytes(lines);
     pc::OpenOutput(path);
-    for (int i = 1; i <= lines.UBound(); ++i) {
-      const std::string& line = lines[i];
-      size_t last = line.find_last_not_of(' ');
-      pc::WriteLine(std::string_view(line).substr(
-          0, last == std::string::npos ? 0 : last + 1));
-    }
+    pc::WriteBytes(bytes);
     pc::CloseChannel();
     RestoreRect(t + 6, 25, saved);
     return -1;

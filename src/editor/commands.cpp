@@ -3,6 +3,7 @@
 // refused whole, so nothing is ever half done.
 #include <exception>
 
+#include "document/document.h"
 #include "editor/edit_state.h"
 #include "platform/console.h"
 #include "platform/errors.h"
@@ -38,15 +39,26 @@ bool GrowByOne(EditState& st) {
 // Moves lines from..LineCount-1 one place down, the last first; line
 // `from` is then free to be overwritten.
 void ShiftDown(EditState& st, int from) {
-  for (int i = st.LineCount; i > from; --i) st.lines[i].swap(st.lines[i - 1]);
+  for (int i = st.LineCount; i > from; --i) st.lines.Swap(i, i - 1);
+}
+
+// Line i becomes a blank line the user opened: it is written, with the
+// document's line end.
+void OpenBlankLine(EditState& st, int i) {
+  st.lines[i] = BlankLine();
+  LineOrigin opened;
+  opened.kind = LineKind::kNew;
+  st.lines.SetOrigin(i, opened);
 }
 
 // Removes line `at`: the lines below move up, the last becomes blank, the
 // document shrinks by one but never below the window, and the window
 // follows so the cursor keeps its line number.
 void RemoveLine(EditState& st, int at) {
-  for (int i = at; i < st.LineCount; ++i) st.lines[i].swap(st.lines[i + 1]);
+  for (int i = at; i < st.LineCount; ++i) st.lines.Swap(i, i + 1);
+  // At H lines the last becomes a filler, written only when typed on.
   st.lines[st.LineCount] = BlankLine();
+  st.lines.SetOrigin(st.LineCount, LineOrigin());
   if (st.LineCount > TextRows()) --st.LineCount;
   if (st.LineCount < st.BottomLine) {
     --st.TopLine;
@@ -70,19 +82,38 @@ void CursorDown(EditState& st) {
 void OpenOrSplitLine(EditState& st) {
   const int c = CursorColumn;
   const int line = CurrentLine(st);
-  const int length = static_cast<int>(TrimRight(st.lines[line]).size());
+  // A long line fills the field: its blanks before the hidden rest count.
+  const int length = IsLongLine(st.lines, line)
+                         ? 80
+                         : static_cast<int>(TrimRight(st.lines[line]).size());
   if (!GrowByOne(st)) return;
   if (c == 1) {  // open a line above
     ShiftDown(st, line);
-    st.lines[line] = BlankLine();
+    OpenBlankLine(st, line);
   } else if (c == length + 1 || c == 80) {  // open a line below
     ShiftDown(st, line + 1);
-    st.lines[line + 1] = BlankLine();
+    OpenBlankLine(st, line + 1);
   } else {  // split at the cursor
     ShiftDown(st, line + 1);
     const std::string whole = st.lines[line];
+    // Both halves keep the line's end; the second takes a hidden rest.
+    st.lines.SetOrigin(line + 1, st.lines.Origin(line));
+    if (IsLongLine(st.lines, line)) {
+      st.lines[line + 1] = whole;
+      ReplaceVisiblePart(st.lines, line + 1, whole.substr(c - 1));
+      // The first half may show just what the long line showed (blanks
+      // went to the second): it gets bytes of its own, so that it is not
+      // taken for the line as read.
+      LineOrigin head = st.lines.Origin(line);
+      std::string bytes = TrimRight(whole.substr(0, c - 1));
+      bytes += st.lines.Bytes(line).substr(head.size - head.endSize);
+      head.size = static_cast<uint32_t>(bytes.size());
+      head.at = st.lines.AddSource(bytes);
+      st.lines.SetOrigin(line, head);
+    } else {
+      st.lines[line + 1] = PadLine(whole.substr(c - 1));
+    }
     st.lines[line] = PadLine(whole.substr(0, c - 1));
-    st.lines[line + 1] = PadLine(whole.substr(c - 1));
   }
   CursorColumn = 1;
   CursorDown(st);
@@ -93,6 +124,21 @@ void OpenOrSplitLine(EditState& st) {
 void JoinNextLine(EditState& st) {
   const int line = CurrentLine(st);
   if (line >= st.LineCount) return;  // the last line: nothing to join
+  // A long line whose deletion pulled its rest into view reaches the
+  // cursor: a join would drop text, and is refused like one too long.
+  if (IsLongLine(st.lines, line) ||
+      TrimRight(st.lines[line]).size() > size_t(CursorColumn - 1) ||
+      (CursorColumn > 1 && IsLongLine(st.lines, line + 1))) {
+    pc::Beep();
+    return;
+  }
+  if (CursorColumn == 1 && st.lines.Origin(line + 1).kind == LineKind::kRead) {
+    // Del on an empty line removes it; the next line stays as it was read.
+    RemoveLine(st, line);
+    MarkModified(st);
+    Redraw(st);
+    return;
+  }
   const std::string head = st.lines[line].substr(0, CursorColumn - 1);
   const std::string next = TrimRight(st.lines[line + 1]);
   if (head.size() + next.size() > 80) {
@@ -108,6 +154,8 @@ void JoinNextLine(EditState& st) {
 void CutLine(EditState& st) {
   const int line = CurrentLine(st);
   LineBuffer = st.lines[line];
+  LineBufferBytes.assign(st.lines.Bytes(line));
+  LineBufferEndSize = st.lines.Origin(line).endSize;
   RemoveLine(st, line);
   MarkModified(st);
   Redraw(st);
@@ -119,14 +167,29 @@ void PasteLine(EditState& st) {
   CursorColumn = 1;
   ShiftDown(st, line);
   st.lines[line] = PadLine(LineBuffer);
+  LineOrigin put;
+  put.kind = LineKind::kNew;
+  if (!LineBufferBytes.empty()) {
+    put.at = st.lines.AddSource(LineBufferBytes);
+    put.size = static_cast<uint32_t>(LineBufferBytes.size());
+    put.endSize = LineBufferEndSize;
+    put.kind = LineKind::kRead;
+  }
+  st.lines.SetOrigin(line, put);
   MarkModified(st);
   Redraw(st);
 }
 
 void ToggleComment(EditState& st) {
-  std::string& l = st.lines[CurrentLine(st)];
-  l = l[0] == ';' ? l.substr(1) + " " : ";" + l.substr(0, 79);
-  DrawLineVC(st.CursorRow + 1, 1, l);
+  const int line = CurrentLine(st);
+  std::string& l = st.lines[line];
+  if (IsLongLine(st.lines, line)) {
+    // The character pushed out of column 80 goes to the hidden rest.
+    ReplaceVisiblePart(st.lines, line, l[0] == ';' ? l.substr(1) : ";" + l);
+  } else {
+    l = l[0] == ';' ? l.substr(1) + " " : ";" + l.substr(0, 79);
+  }
+  PaintLine(st, st.CursorRow + 1, line);
   MarkModified(st);
 }
 

@@ -1,6 +1,9 @@
 // EditVC: entry, the main loop and the key table.
 #include "editor/editor.h"
 
+#include <algorithm>
+
+#include "document/document.h"
 #include "editor/edit_state.h"
 #include "platform/errors.h"
 #include "platform/video.h"
@@ -40,6 +43,7 @@ void StartRun(EditState& st, const std::string& title) {
   st.Modified = false;
   const int h = TextRows();
   if (st.LineCount < h) {
+    // Fillers: written only once typed on or followed by a written line.
     st.lines.RedimPreserve(h);
     st.LineCount = h;
   }
@@ -115,16 +119,30 @@ void MainLoop(EditState& st) {
     }
     ShowLineNumber(st);
     const int line = CurrentLine(st);
-    std::string text = TrimRight(st.lines[line]);
-    const std::string before = text;
+    // A long line goes to the field whole, blanks before its hidden rest
+    // included, so that the field is full and refuses typing.
+    const bool isLong = IsLongLine(st.lines, line);
+    std::string& text = st.fieldText;
+    text = isLong ? st.lines[line] : TrimRight(st.lines[line]);
+    const std::string before = TrimRight(st.lines[line]);
     CursorColumn = -CursorColumn;  // editor-line mode
     int key = 0;
+    int& length = st.fieldLength;
+    length = static_cast<int>(text.size());
     st.inField = true;
-    InputVC(st.CursorRow + 1, 1, 80, text, key);
+    InputVC(st.CursorRow + 1, 1, 80, text, key, isLong, length);
     st.inField = false;
     pc::ShowCursor(false);
-    st.lines[line] = PadLine(text);
-    if (!st.Modified && text != before) MarkModified(st);
+    bool changed = text != before;
+    if (isLong) {
+      std::string visible = text;
+      visible.resize(std::max<size_t>(text.size(), size_t(length)), ' ');
+      changed = visible != st.lines[line];
+      if (changed) ReplaceVisiblePart(st.lines, line, visible);
+    } else {
+      st.lines[line] = PadLine(text);
+    }
+    if (!st.Modified && changed) MarkModified(st);
     if (!ActOnKey(st, key)) return;
   }
 }

@@ -18,7 +18,8 @@ struct EditState {
 
   // Where the document is saved: the title without its "Edit: ".
   std::string path;
-  // The document, lines 1..LineCount of exactly 80 characters.
+  // The document, lines 1..LineCount of exactly 80 characters, each with
+  // what it was read from.
   TextArray& lines;
   // The section index as loaded; never changed by editing.
   const TextArray& sections;
@@ -41,6 +42,9 @@ struct EditState {
   // The field is editing the current line: what is typed there so far is
   // only on the screen (row CursorRow + 1), not yet in lines.
   bool inField = false;
+  // While the field edits a long line: its text and length so far.
+  std::string fieldText;
+  int fieldLength = 0;
   // The file as it was read, to tell a change on disk before saving.
   pc::FileStamp readStamp;
 };
@@ -63,6 +67,9 @@ extern Observer AfterEachCommand;
 void PaintTitleBar(const EditState& st, const std::string& title);
 void ShowLineNumber(const EditState& st);
 void MarkModified(EditState& st);
+// Paints line i at screen row `row`, with the long-line mark in column 80
+// when it holds more than the window shows.
+void PaintLine(const EditState& st, int row, int i);
 void Redraw(const EditState& st);
 
 // movement.cpp: the movement keys; each keeps the window invariant.

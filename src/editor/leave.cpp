@@ -1,6 +1,6 @@
 // Leaving the editor, the too-large refusal, and the safety net: the
 // emergency copy written before the program ends with unsaved changes.
-#include <vector>
+#include <algorithm>
 
 #include "document/document.h"
 #include "editor/edit_state.h"
@@ -60,18 +60,25 @@ void TooLargeNotice(const EditState& st) {
 std::string SaveEmergencyCopy(const EditState& st) {
   const int current = CurrentLine(st);
   const bool inRange = current >= 1 && current <= st.lines.UBound();
-  std::string typed;
   bool changed = st.Modified;
-  if (st.inField && inRange) {
-    typed = FieldTextOnScreen(st);
-    changed = changed || typed != TrimRight(st.lines[current]);
+  // The program ends: the line being typed goes into the document, which
+  // is then written as a save would write it.
+  if (st.inField && inRange && IsLongLine(st.lines, current)) {
+    std::string visible = st.fieldText;
+    visible.resize(std::max<size_t>(visible.size(), st.fieldLength), ' ');
+    if (visible != st.lines[current]) {
+      changed = true;
+      ReplaceVisiblePart(st.lines, current, visible);
+    }
+  } else if (st.inField && inRange) {
+    std::string typed = FieldTextOnScreen(st);
+    if (typed != TrimRight(st.lines[current])) {
+      changed = true;
+      st.lines[current] = PadLine(typed);
+    }
   }
   if (!changed) return std::string();
-  std::vector<std::string> copy;
-  copy.reserve(st.lines.UBound());
-  for (int i = 1; i <= st.lines.UBound(); ++i)
-    copy.push_back(st.inField && i == current ? typed : st.lines[i]);
-  return pc::WriteEmergencyCopy(st.path, copy);
+  return pc::WriteEmergencyCopy(st.path, DocumentBytes(st.lines));
 }
 
 void EditFailure(const EditState& st, int number) {

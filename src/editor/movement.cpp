@@ -14,7 +14,7 @@ void MoveUp(EditState& st) {
     --st.TopLine;
     --st.BottomLine;
     ScrollRect(2, 1, ScreenRows - 1, 80, 27, 7 * 256 + 1);
-    DrawLineVC(2, 1, st.lines[st.TopLine]);
+    PaintLine(st, 2, st.TopLine);
   }
 }
 
@@ -25,7 +25,7 @@ void MoveDown(EditState& st) {
     ++st.TopLine;
     ++st.BottomLine;
     ScrollRect(2, 1, ScreenRows - 1, 80, 27, 6 * 256 + 1);
-    DrawLineVC(ScreenRows - 1, 1, st.lines[st.BottomLine]);
+    PaintLine(st, ScreenRows - 1, st.BottomLine);
   }
 }
 

@@ -1,4 +1,5 @@
 // The title bar and the text window.
+#include "document/document.h"
 #include "editor/edit_state.h"
 #include "platform/pool.h"
 #include "screen/video_lib.h"
@@ -36,11 +37,16 @@ void MarkModified(EditState& st) {
   st.Modified = true;
 }
 
+void PaintLine(const EditState& st, int row, int i) {
+  DrawLineVC(row, 1, st.lines[i]);
+  if (IsLongLine(st.lines, i)) MarkLongLineVC(row, 80);
+}
+
 void Redraw(const EditState& st) {
   const int h = TextRows();
   ScrollRect(2, 1, ScreenRows - 1, 80, 16, 7 * 256 + h);
   for (int i = st.TopLine; i <= st.BottomLine; ++i)
-    DrawLineVC(i - st.TopLine + 2, 1, st.lines[i]);
+    PaintLine(st, i - st.TopLine + 2, i);
 }
 
 }  // namespace kv::edit

@@ -86,16 +86,10 @@ std::vector<std::string>& Failed() {
 }  // namespace
 
 std::string WriteEmergencyCopy(const std::string& path,
-                               const std::vector<std::string>& lines) {
+                               const std::string& bytes) {
   if (path.empty() || path.find('\0') != std::string::npos) {
     Failed().push_back(path);
     return "";
-  }
-  std::string bytes;
-  for (const std::string& line : lines) {
-    size_t last = line.find_last_not_of(' ');
-    bytes.append(line, 0, last == std::string::npos ? 0 : last + 1);
-    bytes += "\r\n";
   }
   // Owner read and write, and for others no more than the file allows them.
   mode_t mode = 0600;

@@ -24,11 +24,17 @@ struct Channel {
   Mode mode = Mode::kClosed;
   // Input: the file's bytes, the next one to read, where the file ends (its
   // length or the first Ctrl+Z), and whether it was too long to be read.
+  // A file without any CR has its lines ended by LF. The last line read
+  // took the bytes from lineAt to done, its end the last lineEndSize.
   std::string data;
   size_t pos = 0;
   size_t end = 0;
   long length = 0;
   bool unread = false;
+  bool lfEnds = false;
+  size_t done = 0;
+  size_t lineAt = 0;
+  size_t lineEndSize = 0;
   // Output: the new file, its name, the name it replaces, unwritten bytes.
   // With keep set the bytes go into the target itself and keep names the
   // copy of its old bytes.
@@ -90,6 +96,18 @@ void Flush() {
 void SkipNuls() {
   while (channel.pos < channel.end && channel.data[channel.pos] == '\0')
     ++channel.pos;
+}
+
+// The bytes d[from, to) onto line, NULs left out.
+void AppendWithoutNuls(std::string& line, const char* d, size_t from,
+                       size_t to) {
+  while (from < to) {
+    const void* nul = std::memchr(d + from, '\0', to - from);
+    size_t stop =
+        nul ? static_cast<size_t>(static_cast<const char*>(nul) - d) : to;
+    line.append(d + from, stop - from);
+    from = stop + 1;
+  }
 }
 
 void CheckReadable() {
@@ -194,6 +212,7 @@ void OpenInput(const std::string& path) {
   const void* z = std::memchr(in.data.data(), kCtrlZ, in.data.size());
   in.end = z ? static_cast<size_t>(static_cast<const char*>(z) - in.data.data())
              : in.data.size();
+  in.lfEnds = std::memchr(in.data.data(), '\r', in.end) == nullptr;
   channel = std::move(in);
 }
 
@@ -210,38 +229,61 @@ bool InputAtEnd() {
 
 void ReadLineInto(std::string& line) {
   CheckReadable();
+  const size_t start = channel.done;
   SkipNuls();
   if (channel.pos >= channel.end) RaiseError(62);
   const char* d = channel.data.data();
   size_t pos = channel.pos;
   const size_t end = channel.end;
+  size_t endSize = 0;
   line.clear();
-  for (;;) {
-    // The bytes up to the next CR go in as they are, NULs left out.
-    const void* cr = std::memchr(d + pos, '\r', end - pos);
+  if (channel.lfEnds) {
+    const void* lf = std::memchr(d + pos, '\n', end - pos);
     size_t stop =
-        cr ? static_cast<size_t>(static_cast<const char*>(cr) - d) : end;
-    if (const void* nul = std::memchr(d + pos, '\0', stop - pos)) {
-      size_t at = static_cast<size_t>(static_cast<const char*>(nul) - d);
-      line.append(d + pos, at - pos);
-      pos = at;
-      while (pos < end && d[pos] == '\0') ++pos;
-      continue;
-    }
-    line.append(d + pos, stop - pos);
+        lf ? static_cast<size_t>(static_cast<const char*>(lf) - d) : end;
+    AppendWithoutNuls(line, d, pos, stop);
     pos = stop;
-    if (pos >= end) break;  // a last line without an end
-    ++pos;
-    // A CR right after a LF kept in the line is kept too.
-    if (!line.empty() && line.back() == '\n') {
-      line += '\r';
-      continue;
+    if (pos < end) {
+      ++pos;
+      endSize = 1;
     }
-    while (pos < end && d[pos] == '\0') ++pos;
-    if (pos < end && d[pos] == '\n') ++pos;
-    break;
+  } else {
+    for (;;) {
+      const void* cr = std::memchr(d + pos, '\r', end - pos);
+      size_t stop =
+          cr ? static_cast<size_t>(static_cast<const char*>(cr) - d) : end;
+      AppendWithoutNuls(line, d, pos, stop);
+      pos = stop;
+      if (pos >= end) break;  // a last line without an end
+      const size_t crAt = pos++;
+      // A CR right after a LF kept in the line is kept too.
+      if (!line.empty() && line.back() == '\n') {
+        line += '\r';
+        continue;
+      }
+      while (pos < end && d[pos] == '\0') ++pos;
+      if (pos < end && d[pos] == '\n') ++pos;
+      endSize = pos - crAt;
+      break;
+    }
   }
   channel.pos = pos;
+  channel.done = pos;
+  channel.lineAt = start;
+  channel.lineEndSize = endSize;
+}
+
+void LastLineSpan(size_t& at, size_t& size, size_t& endSize) {
+  if (channel.mode != Mode::kInput) RaiseError(52);
+  at = channel.lineAt;
+  size = channel.done - channel.lineAt;
+  endSize = channel.lineEndSize;
+}
+
+std::string TakeInputBytes() {
+  if (channel.mode != Mode::kInput) RaiseError(52);
+  channel.end = channel.pos = channel.done = 0;
+  return std::move(channel.data);
 }
 
 std::string ReadLine() {
@@ -314,6 +356,22 @@ void OpenOutput(const std::string& path) {
 void WriteLine(std::string_view text) {
   if (channel.mode != Mode::kOutput) RaiseError(52);
   channel.buffer.append(text).append("\r\n");
+  if (channel.buffer.size() >= kFlushBytes) Flush();
+}
+
+void WriteBytes(std::string_view bytes) {
+  if (channel.mode != Mode::kOutput) RaiseError(52);
+  if (channel.buffer.empty() && bytes.size() >= kFlushBytes) {
+    // A whole document goes out in one write, without a copy.
+    int err = WriteAll(channel.fd, bytes.data(), bytes.size());
+    if (err) {
+      std::string target = channel.target;
+      AbandonChannel();
+      RaiseErrno(err, target);
+    }
+    return;
+  }
+  channel.buffer.append(bytes);
   if (channel.buffer.size() >= kFlushBytes) Flush();
 }
 

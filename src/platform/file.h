@@ -37,11 +37,18 @@ long InputLength();
 bool InputAtEnd();
 // The next line by the loader's rules: CR ends a line and takes a LF right
 // after it; other LF bytes are ordinary, and so is a CR right after such a
-// LF; NUL bytes are dropped; a last line without an end is read like any
-// other. Past the end raises 62.
+// LF; in a file that holds no CR (before a Ctrl+Z) each LF ends a line
+// instead; NUL bytes are dropped; a last line without an end is read like
+// any other. Past the end raises 62.
 std::string ReadLine();
 // The same into line, reusing its storage.
 void ReadLineInto(std::string& line);
+// Where the line read last lies in the file's bytes: size bytes from at
+// (NULs before it included), the last endSize of them its line end.
+void LastLineSpan(size_t& at, size_t& size, size_t& endSize);
+// Hands over the file's bytes, all of them (also past a Ctrl+Z); nothing
+// more can be read.
+std::string TakeInputBytes();
 
 // Opens path for writing as channel 1. The bytes go to a new file created
 // exclusively beside the target (through a symbolic link: beside the link's
@@ -54,6 +61,8 @@ void ReadLineInto(std::string& line);
 void OpenOutput(const std::string& path);
 // Writes text followed by CR LF.
 void WriteLine(std::string_view text);
+// Writes bytes as they are.
+void WriteBytes(std::string_view bytes);
 
 bool ChannelOpen();
 // Closes channel 1; for output this commits (sync, rename over the target).
@@ -62,7 +71,7 @@ void CloseChannel();
 // target is left as it was (its old bytes put back). Never raises.
 void AbandonChannel();
 
-// Writes lines (each followed by CR LF, trailing blanks removed) to a new
+// Writes bytes (what a save of the document would write) to a new
 // emergency copy beside path: path.save, or path.save.1, .2, ... when that
 // exists, the name cut before ".save" where it would pass the folder's
 // file-name limit; never over an existing file; with the document's
@@ -71,7 +80,7 @@ void AbandonChannel();
 // directory when the file's directory is not writable. Returns the copy's
 // path, or empty when none could be written. Never raises.
 std::string WriteEmergencyCopy(const std::string& path,
-                               const std::vector<std::string>& lines);
+                               const std::string& bytes);
 
 // The emergency copies written in this run, oldest first, so that the user
 // can be told where they are once the terminal is back.

@@ -22,4 +22,11 @@ void DrawLineVC(int row, int col, const std::string& text) {
   pc::PlaceCursor(row, col);
 }
 
+void MarkLongLineVC(int row, int col) {
+  // Code 26 never stands in a line (it ends a file), so the mark cannot be
+  // taken for text.
+  Locate(row, col);
+  PrintAttr(std::string(1, kLongLineMark), kLongLineMarkAttr);
+}
+
 }  // namespace kv

@@ -29,7 +29,8 @@ struct Field {
   std::vector<int> cells;  // elements 1..width, each a byte or kEmpty
   int len = 0;             // the characters the field takes the text to have
   std::string lastShown;
-  bool marked = false;  // the modified mark shown in this call
+  bool marked = false;    // the modified mark shown in this call
+  bool longLine = false;  // the text goes on past the field: its mark shows
 };
 
 std::string Joined(const Field& f) {
@@ -60,6 +61,7 @@ void Redisplay(Field& f) {
   }
   if (f.editorLine) {
     DrawLineVC(f.row, f.col, text);
+    if (f.longLine) MarkLongLineVC(f.row, f.col + f.width - 1);
   } else {
     Locate(f.row, f.col);
     pc::ShowCursor(false);
@@ -128,7 +130,14 @@ bool EndsField(int key) {
 }  // namespace
 
 void InputVC(int row, int col, int width, std::string& text, int& key) {
+  int length = 0;
+  InputVC(row, col, width, text, key, false, length);
+}
+
+void InputVC(int row, int col, int width, std::string& text, int& key,
+             bool longLine, int& length) {
   Field f;
+  f.longLine = longLine;
   f.row = row;
   f.col = col;
   f.width = width;
@@ -151,12 +160,19 @@ void InputVC(int row, int col, int width, std::string& text, int& key) {
     pc::PlaceCursor(row, col + CursorColumn - 1);
     pc::SetCursorShape(12, 13);
     pc::ShowCursor(true);
+    // A long line's text so far is known to the caller while the field
+    // waits (the mark hides its column 80 on the screen).
+    if (f.longLine) {
+      text = WithoutTrailingBlanks(Joined(f));
+      length = f.len;
+    }
     int ch = 0;
     KeyVC(key, ch);
     pc::ShowCursor(false);
 
     if (EndsField(key)) {
       text = WithoutTrailingBlanks(Joined(f));
+      length = f.len;
       return;
     }
     switch (key) {
@@ -198,6 +214,7 @@ void InputVC(int row, int col, int width, std::string& text, int& key) {
           Locate(row, col);
           PrintAttr(std::string(std::max(width, 0), ' '), f.attr);
           text = WithoutTrailingBlanks(joined);
+          length = std::max(f.len, 0);
           return;
         }
         Redisplay(f);

@@ -19,7 +19,20 @@ void ListVC(const std::string& title, const TextArray& entries, int row,
             int col, int& rows, int& index, int& key);
 
 void InputVC(int row, int col, int width, std::string& text, int& key);
+// The same for a line that holds more than the field shows: the field's
+// last cell carries the long-line mark, and length receives how many
+// characters the field holds on return (blanks before the hidden rest
+// included, which the returned text leaves off); both are kept up to date
+// while the field waits for a key.
+void InputVC(int row, int col, int width, std::string& text, int& key,
+             bool longLine, int& length);
 void DrawLineVC(int row, int col, const std::string& text);
+// The mark of a line longer than the window, over the cell at (row, col).
+void MarkLongLineVC(int row, int col);
+// The mark's character (a right arrow) and its attribute (bright white on
+// blue).
+constexpr char kLongLineMark = 26;
+constexpr int kLongLineMarkAttr = 31;
 void SearchPromptVC(const std::string& title, std::string& text, int& key);
 
 void HelpVC(int variant);

@@ -22,38 +22,96 @@ ENDS_FIELD = {27, 13, 73, 81, 119, 117, 25, SHIFT_INS, 72, 80, 82, 21} | set(ran
 
 # ----- the document on disk ----------------------------------------------
 
+def loaded_form(content):
+    """The 80 columns the loader makes of a line's bytes (its end left off)."""
+    line = content.replace(b"\x00", b"")[:WIDTH].ljust(WIDTH)
+    if b"\t" in line:
+        line = line.replace(b"\t", b" " * 8)[:WIDTH]
+    return line
+
+
+def hidden_rest(content):
+    """(where the text past column 80 begins, how many window columns the
+    byte there fills), or None when only blanks pass column 80."""
+    col, i = 0, 0
+    while i < len(content):
+        b = content[i]
+        w = 0 if b == 0 else 8 if b == 9 else 1
+        if col + w > WIDTH:
+            break
+        col += w
+        i += 1
+    if content[i:].strip(b" \t\x00"):
+        return i, WIDTH - col
+    return None
+
+
+def split_lines(data):
+    """The lines as the loader reads them, each (bytes, end size), and where
+    the bytes after the last line begin."""
+    cut = data.find(b"\x1a")
+    end = len(data) if cut < 0 else cut
+    lf = b"\r" not in data[:end]
+    out, pos, done = [], 0, 0
+    while True:
+        while pos < end and data[pos] == 0:
+            pos += 1
+        if pos >= end:
+            break
+        start, size = done, 0
+        if lf:
+            e = data.find(b"\n", pos, end)
+            if e < 0:
+                pos = end
+            else:
+                pos, size = e + 1, 1
+        else:
+            kept_lf = False  # the text so far ends in a LF (NULs aside)
+            while True:
+                e = data.find(b"\r", pos, end)
+                stop = end if e < 0 else e
+                part = data[pos:stop].replace(b"\x00", b"")
+                if part:
+                    kept_lf = part.endswith(b"\n")
+                pos = stop
+                if pos >= end:
+                    break
+                cr = pos
+                pos += 1
+                if kept_lf:
+                    kept_lf = False
+                    continue
+                while pos < end and data[pos] == 0:
+                    pos += 1
+                if pos < end and data[pos] == 10:
+                    pos += 1
+                size = pos - cr
+                break
+        out.append((data[start:pos], size))
+        done = pos
+    return out, done
+
+
 def load(data):
-    """Lines (80-byte bytes objects, index 0 unused) and the section count as
-    the loader reads them, or None for a file it refuses."""
+    """Lines (80-byte bytes objects, index 0 unused), each line's origin,
+    the section count, the bytes after the last line and the line end new
+    lines get; or None for a file the loader refuses."""
     if len(data) > MAX_BYTES:
         return None
-    cut = data.find(b"\x1a")
-    if cut >= 0:
-        data = data[:cut]
-    data = data.replace(b"\x00", b"")
-    # A line ends at a CR, which takes a LF right after it along; a LF
-    # elsewhere is part of the line, and so is a CR right after such a LF.
-    raw, cur, i = [], bytearray(), 0
-    while i < len(data):
-        b = data[i]
-        if b == 13 and not (cur and cur[-1] == 10):
-            raw.append(bytes(cur))
-            cur = bytearray()
-            i += 2 if i + 1 < len(data) and data[i + 1] == 10 else 1
-        else:
-            cur.append(b)
-            i += 1
-    if cur:
-        raw.append(bytes(cur))
+    raw, done = split_lines(data)
     if len(raw) > MAX_LINES:
         return None
     lines = [b" " * WIDTH]
+    origins = [None]
     sections = []
-    for n, r in enumerate(raw, 1):
-        line = r[:WIDTH].ljust(WIDTH)
-        if b"\t" in line:
-            line = line.replace(b"\t", b" " * 8)[:WIDTH]
+    ends = {"crlf": 0, "lf": 0, "cr": 0}
+    for n, (r, size) in enumerate(raw, 1):
+        content = r[:len(r) - size]
+        line = loaded_form(content)
         lines.append(line)
+        origins.append(("read", r, size))
+        if size:
+            ends["cr" if r[-1] != 10 else "lf" if size == 1 else "crlf"] += 1
         if n >= 4:
             p = line.find(b"=== ")
             if p >= 0:
@@ -62,11 +120,35 @@ def load(data):
                     sections.append(line[p + 4:q][:40].ljust(40) + b"%5d" % n)
     if len(sections) >= 2 and find_text(1, sections[-1], b"End") > 0:
         sections.pop()
-    return lines, len(sections)
+    if ends["crlf"] >= ends["lf"] and ends["crlf"] >= ends["cr"]:
+        new_end = b"\r\n"
+    else:
+        new_end = b"\n" if ends["lf"] >= ends["cr"] else b"\r"
+    return lines, origins, len(sections), data[done:], new_end
 
 
-def save(lines):
-    return b"".join(l.rstrip(b" ") + b"\r\n" for l in lines[1:])
+FILLER = ("filler", b"", 0)
+OPENED = ("new", b"", 0)
+
+
+def save(lines, origins, tail, new_end):
+    """What a save writes: lines as read while they still show what the
+    loader made of their bytes, others without trailing blanks, each with
+    its own end; fillers after the last written line left out."""
+    last = len(lines) - 1
+    while last >= 1 and origins[last][0] == "filler" and not lines[last].strip(b" "):
+        last -= 1
+    out = []
+    for i in range(1, last + 1):
+        kind, raw, size = origins[i]
+        if kind == "read":
+            content, end = raw[:len(raw) - size], raw[len(raw) - size:]
+            out.append(content if loaded_form(content) == lines[i] else lines[i].rstrip(b" "))
+        else:
+            out.append(lines[i].rstrip(b" "))
+            end = new_end
+        out.append(end if end or i == last else new_end)
+    return b"".join(out) + tail
 
 
 def fold(b):
@@ -245,16 +327,18 @@ class Editor:
         if self.refused:
             self.mode = "ended"
             return
-        self.lines, nsections = loaded
+        self.lines, self.origins, nsections, self.tail, self.new_end = loaded
         self.has_sections = nsections > 1
         if len(self.lines) - 1 < self.h:
-            self.lines += [b" " * WIDTH] * (self.h - (len(self.lines) - 1))
+            fill = self.h - (len(self.lines) - 1)
+            self.lines += [b" " * WIDTH] * fill
+            self.origins += [FILLER] * fill
         self.top, self.row = 1, 1
         self.column = 1  # CursorColumn
         self.modified = False
         self.star = False  # the "*" of the title bar
         self.search_text = b""
-        self.line_buffer = b" " * WIDTH
+        self.line_buffer = (b" " * WIDTH, b"", 0)  # text, bytes read, end size
         self.saved = None  # what the file holds after a save
         self.beeps = 0
         self.window = [b""] * self.h
@@ -277,19 +361,53 @@ class Editor:
     def current(self):
         return self.top + self.row - 1
 
-    def _paint(self, row, text):
+    def _paint(self, row, text, mark=False):
         old = self.window[row - 1]
-        self.window[row - 1] = text + old[len(text):]
+        text = text + old[len(text):]
+        if mark:
+            text = text[:WIDTH - 1] + b"\x1a" + text[WIDTH:]
+        self.window[row - 1] = text
+
+    def _paint_line(self, row, i):
+        self._paint(row, self.lines[i], self.is_long(i))
 
     def _redraw(self):
         for r in range(1, self.h + 1):
-            self.window[r - 1] = self.lines[self.top + r - 1]
+            self.window[r - 1] = b""
+            self._paint_line(r, self.top + r - 1)
+
+    # ----- what each line was read from ----------------------------
+    def _content(self, i):
+        kind, raw, size = self.origins[i]
+        return raw[:len(raw) - size]
+
+    def is_long(self, i):
+        kind, raw, size = self.origins[i]
+        if kind != "read":
+            return False
+        content = raw[:len(raw) - size]
+        return hidden_rest(content) is not None and loaded_form(content) == self.lines[i]
+
+    def _replace_visible(self, i, visible):
+        """The edited window part of long line i before its hidden rest."""
+        kind, raw, size = self.origins[i]
+        content = raw[:len(raw) - size]
+        at, cols = hidden_rest(content)
+        rebuilt = visible
+        if cols > 0:  # a tab across column 80 stands as its blanks
+            rebuilt += b" " * (8 - cols)
+            at += 1
+        rebuilt += content[at:]
+        self.origins[i] = ("read", rebuilt + raw[len(raw) - size:], size)
+        self.lines[i] = loaded_form(rebuilt)
 
     def _start_field(self):
-        text = self.lines[self.current].rstrip(b" ")
+        line = self.current
+        self.field_long = self.is_long(line)
+        text = self.lines[line] if self.field_long else self.lines[line].rstrip(b" ")
         self.field = Field(text, WIDTH, self.column, True)
         self.column = self.field.cursor
-        self._paint(self.row, self.field.paints[-1])
+        self._paint(self.row, self.field.paints[-1], self.field_long)
         self.field.paints.clear()
 
     def _mark(self):
@@ -308,8 +426,10 @@ class Editor:
         outcome = f.key(code, ch)
         self.beeps += getattr(f, "beeps", 0) - before_beeps
         self.column = f.cursor
-        for text in f.paints:
-            self._paint(self.row, text)
+        for n, text in enumerate(f.paints):
+            # The Del that ends the field blanks it, mark and all.
+            blanked = outcome == "del" and n == len(f.paints) - 1
+            self._paint(self.row, text, self.field_long and not blanked)
         f.paints.clear()
         if f.changed:
             self.star = True
@@ -318,8 +438,15 @@ class Editor:
         text = f.result()
         line = self.current
         before = self.lines[line].rstrip(b" ")
-        self.lines[line] = text[:WIDTH].ljust(WIDTH)
-        if text != before:
+        changed = text != before
+        if self.field_long:
+            visible = text.ljust(max(len(text), f.len))
+            changed = visible != self.lines[line]
+            if changed:
+                self._replace_visible(line, visible)
+        else:
+            self.lines[line] = text[:WIDTH].ljust(WIDTH)
+        if changed:
             self._mark()
         self.field = None
         self._act(83 if outcome == "del" else code)
@@ -334,14 +461,14 @@ class Editor:
             elif self.top > 1:
                 self.top -= 1
                 self.window = [b" " * WIDTH] + self.window[:-1]
-                self._paint(1, self.lines[self.top])
+                self._paint_line(1, self.top)
         elif code == 80:
             if self.row < h:
                 self.row += 1
             elif self.count > self.bottom:
                 self.top += 1
                 self.window = self.window[1:] + [b" " * WIDTH]
-                self._paint(h, self.lines[self.bottom])
+                self._paint_line(h, self.bottom)
         elif code == 73:
             if self.top > 1:
                 self.row = 1
@@ -367,22 +494,29 @@ class Editor:
         elif code == 83:
             self._join()
         elif code == 25:
-            self.line_buffer = self.lines[self.current]
+            kind, raw, size = self.origins[self.current]
+            self.line_buffer = (self.lines[self.current], raw if kind == "read" else b"", size)
             self._remove_line(self.current)
             self._mark()
             self._redraw()
         elif code in (SHIFT_INS, 21):
             if self._grow():
                 self.column = 1
-                self.lines.insert(self.current, self.line_buffer)
+                text, raw, size = self.line_buffer
+                self.lines.insert(self.current, text)
+                self.origins.insert(self.current, ("read", raw, size) if raw else OPENED)
                 self.lines.pop()
+                self.origins.pop()
                 self._mark()
                 self._redraw()
         elif code == 82:
-            l = self.lines[self.current]
-            l = l[1:] + b" " if l[:1] == b";" else b";" + l[:79]
-            self.lines[self.current] = l
-            self._paint(self.row, l)
+            i = self.current
+            l = self.lines[i]
+            if self.is_long(i):
+                self._replace_visible(i, l[1:] if l[:1] == b";" else b";" + l)
+            else:
+                self.lines[i] = l[1:] + b" " if l[:1] == b";" else b";" + l[:79]
+            self._paint_line(self.row, i)
             self._mark()
         elif code == 59:
             self.mode = "help"
@@ -407,6 +541,7 @@ class Editor:
             self.mode = "notice"  # too large; the editor goes on
             return False
         self.lines.append(b" " * WIDTH)
+        self.origins.append(FILLER)
         return True
 
     def _cursor_down(self):
@@ -422,15 +557,28 @@ class Editor:
         if not self._grow():
             return
         self.lines.pop()
+        self.origins.pop()
         blank = b" " * WIDTH
         if c == 1:
             self.lines.insert(line, blank)
+            self.origins.insert(line, OPENED)
         elif c == length + 1 or c == WIDTH:
             self.lines.insert(line + 1, blank)
+            self.origins.insert(line + 1, OPENED)
         else:
+            # Both halves keep the line's end; the second takes a hidden rest.
             whole = self.lines[line]
+            long = self.is_long(line)
+            self.lines.insert(line + 1, whole)
+            self.origins.insert(line + 1, self.origins[line])
+            if long:
+                self._replace_visible(line + 1, whole[c - 1:])
+                kind, raw, size = self.origins[line]
+                head = whole[:c - 1].rstrip(b" ")
+                self.origins[line] = ("read", head + raw[len(raw) - size:], size)
+            else:
+                self.lines[line + 1] = whole[c - 1:].ljust(WIDTH)
             self.lines[line] = whole[:c - 1].ljust(WIDTH)
-            self.lines.insert(line + 1, whole[c - 1:].ljust(WIDTH))
         self.column = 1
         self._cursor_down()
         self._mark()
@@ -438,9 +586,12 @@ class Editor:
 
     def _remove_line(self, at):
         del self.lines[at]
+        del self.origins[at]
         self.lines.append(b" " * WIDTH)
+        self.origins.append(FILLER)
         if self.count > self.h:
             self.lines.pop()
+            self.origins.pop()
         if self.count < self.bottom:
             self.top -= 1
             if self.row < self.h:
@@ -449,6 +600,17 @@ class Editor:
     def _join(self):
         line = self.current
         if line >= self.count:
+            return
+        c = self.column
+        # A join that would drop text of a long line is refused.
+        if (self.is_long(line) or len(self.lines[line].rstrip(b" ")) > c - 1
+                or (c > 1 and self.is_long(line + 1))):
+            self.beeps += 1
+            return
+        if c == 1 and self.origins[line + 1][0] == "read":
+            self._remove_line(line)  # the next line stays as read
+            self._mark()
+            self._redraw()
             return
         head = self.lines[line][:self.column - 1]
         nxt = self.lines[line + 1].rstrip(b" ")
@@ -531,7 +693,7 @@ class Editor:
             self._start_field()
         elif code == 13:
             if self.selected == 1:
-                self.saved = save(self.lines)
+                self.saved = save(self.lines, self.origins, self.tail, self.new_end)
                 self.mode = "ended"
             elif self.selected == 2:
                 self.mode = "ended"

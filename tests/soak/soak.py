@@ -553,21 +553,12 @@ def first_difference(got, want):
 
 
 def plausible(data, original):
-    """What any file the program wrote satisfies."""
+    """What any file the program wrote satisfies: typing never adds a NUL or
+    a Ctrl+Z, so the file holds no more of them than the original did."""
     out = []
-    if data == original:
-        return out
-    if data and not data.endswith(b"\r\n"):
-        out.append("the file does not end in CR LF")
-    for i, line in enumerate(data.split(b"\r\n")[:-1], 1):
-        if len(line) > 80:
-            out.append("file line %d has %d bytes" % (i, len(line)))
-        if line.endswith(b" "):
-            out.append("file line %d ends in a blank" % i)
-        if b"\x00" in line or b"\x1a" in line or b"\r" in line.replace(b"\n\r", b""):
-            out.append("file line %d holds a byte the program cannot write" % i)
-        if out:
-            break
+    for b in (b"\x00", b"\x1a"):
+        if data.count(b) > original.count(b):
+            out.append("the file holds more %r bytes than the original" % b)
     return out
 
 
@@ -587,6 +578,11 @@ def documents(work, corpus):
         f.write(b"x" * 100 + b"\r\n\ttab\tline\r\n=== A ===\r\n=== B ===\r\n; === C ===\r\n"
                 b"lf\nonly\n\rcr\r\x00nul\r\n=== End ===\r\n" + b"\x1aafter")
     docs.append(edge)
+    unix = os.path.join(work, "unix.conf")
+    with open(unix, "wb") as f:
+        f.write(b"# LF ends\n[global]\n\tkey = value   \n" + b"y" * 70 + b"\t\tz\n"
+                + b"w" * 120 + b"\n\n; last line without an end")
+    docs.append(unix)
     if corpus and os.path.isdir(corpus):
         for p in sorted(glob.glob(os.path.join(corpus, "*"))):
             if os.path.isfile(p) and os.path.getsize(p) <= model.MAX_BYTES:
@@ -599,7 +595,7 @@ def main():
     ap.add_argument("--kvedit", required=True)
     ap.add_argument("--seconds", type=float, default=120)
     ap.add_argument("--seed", type=int, default=None)
-    ap.add_argument("--corpus", default=os.path.join(os.path.dirname(ROOT), "shared", "corpus"))
+    ap.add_argument("--corpus", default=os.path.join(ROOT, "tests", "corpus"))
     ap.add_argument("--keys", type=int, default=300, help="most keys of one session")
     ap.add_argument("--sanitizer-logs", help="the folder the sanitizers write to")
     ap.add_argument("--work", help="work folder (made and removed when not given)")

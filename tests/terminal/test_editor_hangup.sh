@@ -12,13 +12,10 @@ type_text() {
   kv_wait "$2"
 }
 document() { printf '%s\n' "; links" "Link 2:5020/1   ; босс" | cp866 >"$WORK/$1"; }
-# The copy: line 1 changed, line 2 as typed in the field, blank lines up to
-# the window's 23.
+# The copy, as a save would write it: line 1 changed, line 2 as typed in
+# the field, and not the blank lines that fill the window.
 expected() {
-  {
-    printf '%s\n' "x; links" "yLink 2:5020/1   ; босс"
-    for i in $(seq 21); do echo; done
-  } | cp866 >"$WORK/expected"
+  printf '%s\n' "x; links" "yLink 2:5020/1   ; босс" | cp866 >"$WORK/expected"
 }
 
 # edit_then SIGNAL NAME: changes NAME (one line stored, one being typed),

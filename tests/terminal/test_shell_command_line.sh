@@ -20,11 +20,9 @@ kv_wait_exit
 [ -z "$(kv_left_behind)" ] || kv_fail "something was left on the terminal"
 [ "$STATUS" = 0 ] || kv_fail "exit status is not 0"
 
-# 23 lines: the editor fills the window with blank lines, and saves them.
-{
-  printf '%s\n' 'x; links' 'Link 2:5020/1   ; босс' | kv_cp866
-  for i in $(seq 21); do printf '\r\n'; done
-} >"$WORK/expected"
+# The change and nothing else: the blank lines that fill the window are
+# not written.
+printf '%s\n' 'x; links' 'Link 2:5020/1   ; босс' | kv_cp866 >"$WORK/expected"
 cmp -s "$WORK/expected" "$WORK/docs/My Mail.CFG" ||
   kv_fail "the saved file differs: $(od -c "$WORK/docs/My Mail.CFG" | head)"
 [ ! -e "$WORK/docs/my mail.cfg" ] || kv_fail "a lower-case file appeared"

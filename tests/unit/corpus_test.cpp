@@ -1,5 +1,5 @@
-// Real configuration files load, and saving one changes only what a save is
-// meant to change: tabs, trailing blanks, columns past 80 and line ends.
+// Real configuration files load by their own line ends, and saving one
+// that nobody edited gives its bytes back.
 #include "document/document.h"
 #include "document_fixture.h"
 #include "platform/cp866.h"
@@ -8,44 +8,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The corpus lies beside the repository (../shared/corpus).
+// The copies in the repository (tests/corpus; SOURCES.md says whence).
 fs::path CorpusDir() {
-  return fs::path(KVEDIT_SOURCE_DIR).parent_path() / "shared" / "corpus";
+  return fs::path(KVEDIT_SOURCE_DIR) / "tests" / "corpus";
 }
 
-// What a save of the file must hold, worked out here from the bytes by the
-// plainest rules: CR LF ends lines; a file without CR is one line.
-std::string ExpectedSave(const std::string& bytes, int& lineCount) {
-  std::vector<std::string> lines;
-  if (bytes.find('\r') == std::string::npos) {
-    if (!bytes.empty()) lines.push_back(bytes);
-  } else {
-    size_t at = 0;
-    while (at < bytes.size()) {
-      size_t end = bytes.find("\r\n", at);
-      if (end == std::string::npos) end = bytes.size();
-      lines.push_back(bytes.substr(at, end - at));
-      at = end + 2;
-    }
+// The lines the file holds by the plainest rules: CR LF ends lines, or LF
+// in a file without CR.
+int LineCount(const std::string& bytes) {
+  const std::string end = bytes.find('\r') == std::string::npos ? "\n" : "\r\n";
+  int n = 0;
+  for (size_t at = 0; at < bytes.size(); ++n) {
+    size_t e = bytes.find(end, at);
+    at = e == std::string::npos ? bytes.size() : e + end.size();
   }
-  std::string out;
-  for (const std::string& raw : lines) {
-    std::string line;
-    for (char c : raw)
-      line += c == '\t' ? std::string(8, ' ') : std::string(1, c);
-    line = line.substr(0, 80);
-    line.erase(line.find_last_not_of(' ') + 1);
-    out += line + "\r\n";
-  }
-  lineCount = static_cast<int>(lines.size());
-  return out;
+  return n;
 }
 
 class CorpusTest : public doctest::DocumentTest {};
 
-TEST_F(CorpusTest, EachFileLoadsAndSavesAsTheRulesSay) {
-  if (!fs::is_directory(CorpusDir()))
-    GTEST_SKIP() << "no corpus at " << CorpusDir();
+TEST_F(CorpusTest, EachFileLoadsByItsLineEndsAndSavesAsItWas) {
+  ASSERT_TRUE(fs::is_directory(CorpusDir())) << CorpusDir();
   int files = 0;
   for (const auto& entry : fs::directory_iterator(CorpusDir())) {
     std::string name = entry.path().filename().string();
@@ -53,46 +36,20 @@ TEST_F(CorpusTest, EachFileLoadsAndSavesAsTheRulesSay) {
     SCOPED_TRACE(name);
     ++files;
     std::string bytes = doctest::Get(entry.path().string());
-    // The plain rules above hold for these files: no lone CR or LF in a file
-    // with CR LF ends, no NUL and no Ctrl+Z.
-    bool crlf = bytes.find('\r') != std::string::npos;
-    bool plain = true;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-      char c = bytes[i];
-      if (c == '\0' || c == '\x1a' ||
-          (crlf && c == '\r' &&
-           (i + 1 == bytes.size() || bytes[i + 1] != '\n')) ||
-          (crlf && c == '\n' && (i == 0 || bytes[i - 1] != '\r')))
-        plain = false;
-    }
-    ASSERT_TRUE(plain) << "the rules of ExpectedSave do not cover it";
-    int count = 0;
-    std::string expected = ExpectedSave(bytes, count);
-
     kv::TextArray lines(80, std::string(80, ' '));
     kv::TextArray sections(45, "");
     lines.Dim(1);
     ASSERT_EQ(kv::LoadVC(entry.path().string(), lines, sections), -1);
-    EXPECT_EQ(lines.UBound(), count);
+    EXPECT_EQ(lines.UBound(), LineCount(bytes));
     std::string copy = Path(name);
     ASSERT_EQ(kv::SaveVC(copy, lines), -1);
-    EXPECT_TRUE(doctest::Get(copy) == expected);
-
-    // Saving what was saved changes nothing more. (Expanded tabs can take
-    // a file past the loader's limit: mc.1.ru grows to 131 200 bytes.)
-    if (expected.size() > 131072) continue;
-    kv::TextArray again(80, std::string(80, ' '));
-    again.Dim(1);
-    ASSERT_EQ(kv::LoadVC(copy, again, sections), -1);
-    ASSERT_EQ(kv::SaveVC(copy, again), -1);
-    EXPECT_TRUE(doctest::Get(copy) == expected);
+    EXPECT_TRUE(doctest::Get(copy) == bytes);
   }
-  EXPECT_GE(files, 1);
+  EXPECT_EQ(files, 8);
 }
 
 TEST_F(CorpusTest, TheHeadersOfARealFileBecomeSections) {
   fs::path file = CorpusDir() / "mc-event-README.ru";
-  if (!fs::exists(file)) GTEST_SKIP() << "no corpus file " << file;
   kv::TextArray lines(80, std::string(80, ' '));
   kv::TextArray sections(45, "");
   lines.Dim(1);

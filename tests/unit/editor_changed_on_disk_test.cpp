@@ -40,11 +40,7 @@ class ChangedOnDisk : public ::testing::Test {
 };
 
 // The document as saved after "x" typed on its first line "abc".
-std::string Edited() {
-  std::string out = "xabc\r\n";
-  for (int i = 1; i < 23; ++i) out += "\r\n";
-  return out;
-}
+std::string Edited() { return "xabc\r\n"; }
 
 TEST_F(ChangedOnDisk, TheQuestionComesOnlyWhenTheFileChanged) {
   struct Case {

@@ -128,9 +128,13 @@ class EditorRun {
   void Document(const std::vector<std::string>& lines,
                 const std::vector<std::pair<std::string, int>>& sections = {}) {
     kv::TextLines.Dim(static_cast<int>(lines.size()));
-    for (size_t i = 0; i < lines.size(); ++i)
+    kv::LineOrigin opened;
+    opened.kind = kv::LineKind::kNew;  // lines of the document, not fillers
+    for (size_t i = 0; i < lines.size(); ++i) {
       kv::TextLines[static_cast<int>(i) + 1] =
           kv::edit::PadLine(kv::pc::Cp866OfUtf8(lines[i]));
+      kv::TextLines.SetOrigin(static_cast<int>(i) + 1, opened);
+    }
     kv::SectionList.Dim(static_cast<int>(sections.size()));
     for (size_t i = 0; i < sections.size(); ++i) {
       std::string number = std::to_string(sections[i].second);

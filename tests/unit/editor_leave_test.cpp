@@ -35,11 +35,11 @@ class EditorLeave : public ::testing::Test {
     s << f.rdbuf();
     return s.str();
   }
-  // The bytes a saved document of these lines, padded to 23, has.
+  // The bytes a saved document of these lines has (the blank lines that
+  // fill the window are not written).
   static std::string Saved(const std::vector<std::string>& lines) {
     std::string out;
-    for (size_t i = 0; i < 23; ++i)
-      out += (i < lines.size() ? lines[i] : "") + "\r\n";
+    for (const std::string& line : lines) out += line + "\r\n";
     return out;
   }
   fs::path dir;

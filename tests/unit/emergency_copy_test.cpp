@@ -30,7 +30,7 @@ std::string Get(const std::string& path) {
 
 // The copy of a one-line document "a" beside path.
 std::string Copy(const std::string& path) {
-  return kv::pc::WriteEmergencyCopy(path, {"a"});
+  return kv::pc::WriteEmergencyCopy(path, "a\r\n");
 }
 
 class EmergencyCopyTest : public ::testing::Test {

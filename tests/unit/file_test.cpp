@@ -134,16 +134,19 @@ TEST_F(FileTest, LinesFollowTheLoadersByteRules) {
       {"\r\r", {"", ""}},
       {"\r\n", {""}},
       {"a\r\nb\r\n", {"a", "b"}},
-      {"a\r\nb", {"a", "b"}},        // a last line without an end
-      {"a\nb\nc\n", {"a\nb\nc\n"}},  // LF alone is an ordinary character
-      {"a\r\r\nb", {"a", "", "b"}},  // CR CR LF: two ends
-      {"a\rb", {"a", "b"}},          // a lone CR ends a line
-      {"a\n\rb\r", {"a\n\rb"}},      // a CR right after such a LF is kept
-      {"a\n\r\rb", {"a\n\r", "b"}},  // ... but the next CR ends the line
-      {"a\n\r\nb", {"a\n\r\nb"}},    // and a LF after the kept CR is too
-      {"a\0b\r\n\0"s, {"ab"}},       // NUL bytes are dropped
-      {"\0\0"s, {}},                 // a file of NULs holds nothing
-      {"a\r\0\nb"s, {"a", "b"}},     // CR, NUL, LF: one end
+      {"a\r\nb", {"a", "b"}},          // a last line without an end
+      {"a\nb\nc\n", {"a", "b", "c"}},  // no CR at all: LF ends lines
+      {"a\n\nb", {"a", "", "b"}},
+      {"a\0\nb\x1a\r"s, {"a", "b"}},  // a CR past Ctrl+Z is not read
+      {"a\nb\r\n", {"a\nb"}},         // with a CR, LF alone is a character
+      {"a\r\r\nb", {"a", "", "b"}},   // CR CR LF: two ends
+      {"a\rb", {"a", "b"}},           // a lone CR ends a line
+      {"a\n\rb\r", {"a\n\rb"}},       // a CR right after such a LF is kept
+      {"a\n\r\rb", {"a\n\r", "b"}},   // ... but the next CR ends the line
+      {"a\n\r\nb", {"a\n\r\nb"}},     // and a LF after the kept CR is too
+      {"a\0b\r\n\0"s, {"ab"}},        // NUL bytes are dropped
+      {"\0\0"s, {}},                  // a file of NULs holds nothing
+      {"a\r\0\nb"s, {"a", "b"}},      // CR, NUL, LF: one end
       {"a\r\nb\x1a"
        "c\r\nd\r\n",
        {"a", "b"}},  // Ctrl+Z ends the file
@@ -354,7 +357,7 @@ TEST_F(FileTest, EmergencyCopiesNeverReplaceAFile) {
   std::string p = Path("mail.cfg");
   Put(p, "on disk\r\n");
   chmod(p.c_str(), 0640);
-  std::vector<std::string> doc = {"edited   ", "", "  x"};
+  std::string doc = "edited\r\n\r\n  x\r\n";
   std::string first = kv::pc::WriteEmergencyCopy(p, doc);
   std::string second = kv::pc::WriteEmergencyCopy(p, doc);
   EXPECT_EQ(first, p + ".save");
@@ -380,7 +383,7 @@ TEST_F(FileTest, EmergencyCopyGoesHomeWhenTheDirectoryIsLocked) {
   std::string home = Path("home");
   int r = AsNobody([&] {
     setenv("HOME", home.c_str(), 1);
-    if (kv::pc::WriteEmergencyCopy(p, {"a"}) != home + "/mail.cfg.save")
+    if (kv::pc::WriteEmergencyCopy(p, "a\r\n") != home + "/mail.cfg.save")
       kv::RaiseError(1);
   });
   EXPECT_EQ(r, 0);

@@ -73,7 +73,8 @@ TEST_F(LoadTest, BytesBecomeEightyColumnLines) {
     L lines;
   } cases[] = {
       {"only CR", "\r", {""}},
-      {"LF only: one line", "a\nb\n", {"a\nb\n"}},
+      {"LF only: LF ends lines", "a\nb\n", {"a", "b"}},
+      {"LF beside a CR: one line", "a\nb\r", {"a\nb"}},
       {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
       {"NUL dropped", "a\0b\r\n\0c"s, {"ab", "c"}},
       {"Ctrl+Z ends the file",

@@ -36,6 +36,9 @@ class SaveTest : public doctest::DocumentTest {
       std::string l = lines[i];
       l.resize(80, ' ');
       lines_[static_cast<int>(i) + 1] = l;
+      kv::LineOrigin opened;
+      opened.kind = kv::LineKind::kNew;
+      lines_.SetOrigin(static_cast<int>(i) + 1, opened);
     }
   }
 };

@@ -1,0 +1,171 @@
+// What a line was read from and what is written for it: the loaded form of
+// a line's bytes, the hidden rest of a line longer than the window, and the
+// document's bytes as a save writes them.
+#include <algorithm>
+#include <cstring>
+
+#include "document/document.h"
+#include "platform/errors.h"
+
+namespace kv {
+
+namespace {
+
+constexpr size_t kLineWidth = 80;
+
+bool IsBlank(const std::string& text) {
+  return text.find_first_not_of(' ') == std::string::npos;
+}
+
+std::string_view TrimmedView(const std::string& text) {
+  size_t last = text.find_last_not_of(' ');
+  return std::string_view(text).substr(
+      0, last == std::string::npos ? 0 : last + 1);
+}
+
+// The line's bytes without its end.
+std::string_view ContentOf(std::string_view bytes, const LineOrigin& o) {
+  return bytes.substr(0, bytes.size() - o.endSize);
+}
+
+}  // namespace
+
+void LoadedLineInto(std::string_view content, std::string& line) {
+  if (std::memchr(content.data(), '\0', content.size())) {
+    std::string kept;
+    for (char c : content)
+      if (c != '\0' && kept.size() < kLineWidth) kept += c;
+    line.assign(kept);
+  } else {
+    line.assign(content.substr(0, kLineWidth));
+  }
+  line.resize(kLineWidth, ' ');
+  if (line.find('\t') != std::string::npos) line = ExpandTabsVC(line);
+}
+
+bool IsLoadedForm(std::string_view content, const std::string& line) {
+  if (line.size() != kLineWidth) return false;
+  if (std::memchr(content.data(), '\0', content.size())) {
+    std::string loaded;
+    LoadedLineInto(content, loaded);
+    return loaded == line;
+  }
+  // The loader's steps without building the line: the first 80 bytes, each
+  // tab as eight blanks, cut at column 80, blanks after.
+  static const std::string kBlanks(kLineWidth, ' ');
+  const char* d = content.data();
+  const size_t limit = std::min<size_t>(content.size(), kLineWidth);
+  size_t pos = 0;
+  size_t col = 0;
+  while (pos < limit && col < kLineWidth) {
+    const void* tab = std::memchr(d + pos, '\t', limit - pos);
+    size_t stop =
+        tab ? static_cast<size_t>(static_cast<const char*>(tab) - d) : limit;
+    size_t n = std::min(stop - pos, kLineWidth - col);
+    if (std::memcmp(line.data() + col, d + pos, n) != 0) return false;
+    col += n;
+    pos = stop;
+    if (tab && col < kLineWidth) {
+      n = std::min<size_t>(8, kLineWidth - col);
+      if (std::memcmp(line.data() + col, kBlanks.data(), n) != 0) return false;
+      col += n;
+      ++pos;
+    }
+  }
+  return std::memcmp(line.data() + col, kBlanks.data(), kLineWidth - col) == 0;
+}
+
+bool FindHiddenRest(std::string_view content, size_t& restAt, int& tailCols) {
+  if (content.size() <= kLineWidth &&
+      !std::memchr(content.data(), '\t', content.size()))
+    return false;
+  int col = 0;
+  size_t i = 0;
+  for (; i < content.size(); ++i) {
+    char c = content[i];
+    if (c == '\0') continue;
+    int width = c == '\t' ? 8 : 1;
+    if (col + width > static_cast<int>(kLineWidth)) break;
+    col += width;
+  }
+  // Blanks, tabs and NULs alone past column 80 are trailing blanks.
+  for (size_t j = i; j < content.size(); ++j) {
+    char c = content[j];
+    if (c != ' ' && c != '\t' && c != '\0') {
+      restAt = i;
+      tailCols = static_cast<int>(kLineWidth) - col;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsLongLine(const TextArray& lines, int i) {
+  const LineOrigin& o = lines.Origin(i);
+  std::string_view bytes = lines.Bytes(i);
+  if (bytes.empty()) return false;
+  std::string_view content = ContentOf(bytes, o);
+  size_t restAt = 0;
+  int tailCols = 0;
+  return FindHiddenRest(content, restAt, tailCols) &&
+         IsLoadedForm(content, lines[i]);
+}
+
+void ReplaceVisiblePart(TextArray& lines, int i, std::string visible) {
+  const LineOrigin o = lines.Origin(i);
+  std::string_view bytes = lines.Bytes(i);
+  std::string_view content = ContentOf(bytes, o);
+  size_t restAt = 0;
+  int tailCols = 0;
+  if (!FindHiddenRest(content, restAt, tailCols)) RaiseError(5);
+  // A tab that begins inside the window and ends past it is edited text
+  // like the blanks it shows: its other blanks go before the rest, which
+  // so keeps its columns after the visible part.
+  std::string rebuilt = std::move(visible);
+  if (tailCols > 0) {
+    rebuilt.append(8 - tailCols, ' ');
+    ++restAt;
+  }
+  rebuilt.append(bytes.substr(restAt));
+  LineOrigin now = o;
+  now.size = static_cast<uint32_t>(rebuilt.size());
+  now.at = lines.AddSource(rebuilt);
+  lines.SetOrigin(i, now);
+  LoadedLineInto(std::string_view(rebuilt).substr(0, now.size - now.endSize),
+                 lines[i]);
+}
+
+std::string DocumentBytes(const TextArray& lines) {
+  // Fillers at the end that nobody typed on are not part of the file.
+  int last = lines.UBound();
+  while (last >= 1 && lines.Origin(last).kind == LineKind::kFiller &&
+         IsBlank(lines[last]))
+    --last;
+  std::string out;
+  std::string_view tail = lines.Tail();
+  out.reserve(lines.SourceSize() + 64);
+  const std::string_view documentEnd = lines.LineEnd();
+  for (int i = 1; i <= last; ++i) {
+    const LineOrigin& o = lines.Origin(i);
+    std::string_view bytes = lines.Bytes(i);
+    std::string_view end;
+    if (!bytes.empty()) {
+      std::string_view content = ContentOf(bytes, o);
+      end = bytes.substr(content.size());
+      if (IsLoadedForm(content, lines[i]))
+        out.append(content);
+      else
+        out.append(TrimmedView(lines[i]));
+    } else {
+      out.append(TrimmedView(lines[i]));
+      end = documentEnd;
+    }
+    // Only the last line may go without an end.
+    if (end.empty() && i < last) end = documentEnd;
+    out.append(end);
+  }
+  out.append(tail);
+  return out;
+}
+
+}  // namespace kv

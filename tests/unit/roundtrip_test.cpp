@@ -1,0 +1,386 @@
+// A save changes only what the user changed. Every file of the corpus and a
+// table of made-up documents is opened, given one edit on a line chosen at
+// random (seeded), and saved; the file must be the original with exactly
+// that change, worked out here from the bytes by rules of this test's own.
+// Opening and saving without a change gives the same bytes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "document/document.h"
+#include "editor_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using edtest::EditorRun;
+using namespace std::string_literals;
+
+// ---- The file as lines, by the loader's rules, written plainly.
+
+struct Line {
+  std::string content;  // the bytes, NULs and tabs as they are
+  std::string end;      // "\r\n", "\r", "\n" or ""
+};
+
+struct File {
+  std::vector<Line> lines;
+  std::string tail;  // what follows the last line: NULs, Ctrl+Z and after
+  std::string newEnd;
+};
+
+// The documents made here hold no NUL next to a line end and no CR right
+// after a LF, so the line ends are found by looking at two bytes.
+File Parse(const std::string& bytes) {
+  File f;
+  size_t z = bytes.find('\x1a');
+  std::string body = bytes.substr(0, z);
+  bool lf = body.find('\r') == std::string::npos;
+  size_t i = 0;
+  while (i < body.size() && body.find_first_not_of('\0', i) != body.npos) {
+    Line l;
+    size_t e = body.find(lf ? '\n' : '\r', i);
+    if (e == std::string::npos) {
+      l.content = body.substr(i);
+      i = body.size();
+    } else {
+      l.content = body.substr(i, e - i);
+      l.end = lf || e + 1 >= body.size() || body[e + 1] != '\n'
+                  ? body.substr(e, 1)
+                  : "\r\n";
+      i = e + l.end.size();
+    }
+    f.lines.push_back(l);
+  }
+  f.tail = bytes.substr(i);
+  int crlf = 0, lfs = 0, cr = 0;
+  for (const Line& l : f.lines) {
+    crlf += l.end == "\r\n";
+    lfs += l.end == "\n";
+    cr += l.end == "\r";
+  }
+  f.newEnd = crlf >= lfs && crlf >= cr ? "\r\n" : lfs >= cr ? "\n" : "\r";
+  return f;
+}
+
+std::string Bytes(const File& f) {
+  std::string out;
+  for (size_t i = 0; i < f.lines.size(); ++i) {
+    const Line& l = f.lines[i];
+    out += l.content;
+    out += l.end.empty() && i + 1 < f.lines.size() ? f.newEnd : l.end;
+  }
+  return out + f.tail;
+}
+
+std::string WithoutNuls(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if (c != '\0') out += c;
+  return out;
+}
+
+// The 80 columns the editor shows: NULs gone, cut to 80, tabs as eight
+// blanks, cut to 80 again.
+std::string Shown(const std::string& content) {
+  std::string cut = WithoutNuls(content).substr(0, 80), out;
+  for (char c : cut) out += c == '\t' ? std::string(8, ' ') : std::string(1, c);
+  out.resize(80, ' ');
+  return out.substr(0, 80);
+}
+
+std::string Trimmed(std::string s) {
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+// Where the columns past 80 begin in content, and how many of its columns
+// the byte there shows; npos when only blanks pass column 80.
+size_t RestOf(const std::string& content, int& shownCols) {
+  int col = 0;
+  size_t i = 0;
+  for (; i < content.size(); ++i) {
+    int w = content[i] == '\0' ? 0 : content[i] == '\t' ? 8 : 1;
+    if (col + w > 80) break;
+    col += w;
+  }
+  shownCols = 80 - col;
+  if (content.find_first_not_of(std::string(" \t\0", 3), i) == content.npos)
+    return std::string::npos;
+  return i;
+}
+
+bool IsLong(const std::string& content) {
+  int cols = 0;
+  return RestOf(content, cols) != std::string::npos;
+}
+
+// A long line after its first 80 columns became visible: the hidden rest
+// follows them, a tab across column 80 as the blanks it stands for.
+std::string Rebuilt(const std::string& content, const std::string& visible) {
+  int cols = 0;
+  size_t rest = RestOf(content, cols);
+  if (cols > 0)
+    return visible + std::string(8 - cols, ' ') + content.substr(rest + 1);
+  return visible + content.substr(rest);
+}
+
+// ---- The edits, each as keys and as the change it makes.
+
+enum Edit { kType, kEnter, kJoin, kCut, kCutPaste, kComment };
+const char* const kEditNames[] = {"type",   "Enter",          "Del join",
+                                  "Ctrl+Y", "Ctrl+Y, Ctrl+U", "Ins"};
+
+// Keys that bring the cursor to line n from anywhere in the document.
+std::string GoTo(int n) {
+  std::string keys = "<Ctrl-Home><Up*23>";
+  // Each PgDn moves the window by 22 lines and puts the cursor on its
+  // last row.
+  int pages = n <= 23 ? 0 : (n - 23) / 22;
+  if (pages == 0) return keys + "<Down*" + std::to_string(n - 1) + ">";
+  int line = 23 + 22 * pages;
+  keys += "<PgDn*" + std::to_string(pages) + ">";
+  if (n > line) keys += "<Down*" + std::to_string(n - line) + ">";
+  return keys;
+}
+
+// The edit on line k (and j) as keys, and what it does to f.
+std::string Apply(Edit edit, int k, int j, File& f) {
+  std::vector<Line>& ls = f.lines;
+  Line& l = ls[k - 1];
+  const std::string shown = Shown(l.content);
+  const bool last = k == static_cast<int>(ls.size());
+  switch (edit) {
+    case kType:
+      // A full line refuses the character; a long one is always full.
+      if (!IsLong(l.content) && Trimmed(shown).size() < 80)
+        l.content = "Q" + Trimmed(shown);
+      return GoTo(k) + "<Home>\"Q\"";
+    case kEnter:
+      // At 32 767 lines the document may not grow: a notice, dismissed.
+      if (ls.size() >= 32767) return GoTo(k) + "<Home><Enter><Enter>";
+      ls.insert(ls.begin() + (k - 1), Line{"", f.newEnd});
+      return GoTo(k) + "<Home><Enter>";
+    case kJoin: {
+      // End: after the text, or on column 80 of a full line, which Del
+      // then takes away.
+      if (IsLong(l.content)) {
+        // What was hidden moves into view; the join is refused.
+        l.content = Rebuilt(l.content, shown.substr(0, 79));
+        return GoTo(k) + "<End><Del>";
+      }
+      std::string head = Trimmed(shown);
+      const bool full = head.size() == 80;
+      if (full) head = Trimmed(head.substr(0, 79));
+      if (full) l.content = head;
+      if (!last) {
+        const Line& next = ls[k];
+        std::string tail = Trimmed(Shown(next.content));
+        if (head.empty()) {
+          ls.erase(ls.begin() + (k - 1));  // Del on an empty line
+        } else if (!IsLong(next.content) && head.size() + tail.size() <= 80) {
+          if (full || !tail.empty()) l.content = head + tail;
+          ls.erase(ls.begin() + k);
+        }
+      }
+      return GoTo(k) + "<End><Del>";
+    }
+    case kCut:
+      ls.erase(ls.begin() + (k - 1));
+      return GoTo(k) + "<Ctrl-Y>";
+    case kCutPaste: {
+      Line moved = l;
+      ls.erase(ls.begin() + (k - 1));
+      ls.insert(ls.begin() + (j - 1), moved);
+      return GoTo(k) + "<Ctrl-Y>" + GoTo(j) + "<Ctrl-U>";
+    }
+    case kComment: {
+      std::string now = shown[0] == ';' ? shown.substr(1) : ";" + shown;
+      int cols = 0;
+      size_t rest = RestOf(l.content, cols);
+      if (rest == std::string::npos) {
+        l.content = Trimmed(now.substr(0, 80));
+      } else {
+        l.content = Rebuilt(l.content, now);  // the hidden rest stays
+      }
+      return GoTo(k) + "<Ins>";
+    }
+  }
+  return "";
+}
+
+// ---- The documents.
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+std::string Cols(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += static_cast<char>('a' + i % 26);
+  return s;
+}
+
+// Lines of every kind the table asks for, ended by end.
+std::string Assorted(const std::string& end) {
+  const std::vector<std::string> lines = {
+      "; a comment",
+      "Key = value",
+      "\tIndented = 1",
+      "Tabbed\t= two\t; note",
+      Cols(79),
+      Cols(80),
+      Cols(81),
+      Cols(200),
+      std::string(77, 'x') + "\tafter a tab that crosses column 80",
+      std::string(70, 'y') + "\t\t\tz",
+      "trailing blanks   ",
+      std::string(20, ' ') + "  ",
+      "",
+      "a NUL\0inside"s,
+      "=== Section ===",
+      "   indented ; comment",
+      "Key2 = " + std::string(72, 'v') + "   more past 80",
+  };
+  std::string out;
+  for (const std::string& l : lines) out += l + end;
+  return out;
+}
+
+struct Doc {
+  std::string what;
+  std::string bytes;
+};
+
+std::vector<Doc> Table() {
+  std::vector<Doc> docs = {
+      {"LF", Assorted("\n")},
+      {"CR LF", Assorted("\r\n")},
+      {"lone CR", Assorted("\r")},
+      {"mixed ends", "a\r\nb\nc\r\nd\re\r\n" + Assorted("\r\n") + "f\rg\r\n"},
+      {"LF, no final end", Assorted("\n") + "last"},
+      {"CR LF, no final end", Assorted("\r\n") + "last"},
+      {"Ctrl+Z at the end", Assorted("\r\n") + "\x1a"},
+      {"bytes after Ctrl+Z", Assorted("\r\n") + "\x1a" + "junk\r\nmore\0\xff"s},
+      {"Ctrl+Z after a line without end", Assorted("\n") + "x\x1atail"},
+      {"NULs after the last line", Assorted("\n") + "\0\0"s},
+      {"one line", "only\r\n"},
+      {"one LF line", "only\n"},
+      {"short LF file", "a\nb\n"},
+  };
+  // 131 072 bytes.
+  std::string big;
+  for (int i = 0; big.size() < 131072; ++i)
+    big += i % 5 == 0 ? "\tKey" + std::to_string(i) + "\t= value   \r\n"
+                      : Cols(i % 120) + "\r\n";
+  big.resize(131072 - 2);
+  big += "\r\n";
+  docs.push_back({"131 072 bytes", big});
+  // 32 767 lines, most of them empty.
+  std::string many = Repeat("\n", 32760);
+  for (int i = 0; i < 7; ++i) many += "line " + std::to_string(i) + "\n";
+  docs.push_back({"32 767 lines", many});
+  return docs;
+}
+
+// ---- The test.
+
+class RoundTrip : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("kvedit_roundtrip." + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    path = (dir / "doc.cfg").string();
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  static void Put(const std::string& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+  }
+  static std::string Get(const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  // Opens the file, runs keys, leaves with " Save " when asked; the bytes
+  // on disk after.
+  std::string Edited(const std::string& bytes, const std::string& keys) {
+    Put(path, bytes);
+    EditorRun run;
+    kv::TextLines.Dim(1);
+    kv::SectionList.Dim(0);
+    EXPECT_EQ(kv::LoadVC(path, kv::TextLines, kv::SectionList), -1);
+    // The section list offered at the start goes first.
+    std::string all = kv::SectionList.UBound() > 1 ? "<Esc>" : "";
+    EXPECT_TRUE(run.Run(all + keys + "<Esc><Enter>", path));
+    return Get(path);
+  }
+
+  void Check(const std::string& what, const std::string& bytes, int seed) {
+    SCOPED_TRACE(what);
+    EXPECT_TRUE(Edited(bytes, "") == bytes) << "saved without a change";
+    const File original = Parse(bytes);
+    const int n = static_cast<int>(original.lines.size());
+    if (n == 0) return;
+    std::mt19937 random(seed);
+    // A short document has each of its lines edited in turn; a long one
+    // a few lines at random.
+    std::vector<std::pair<Edit, int>> runs;
+    for (Edit edit : {kType, kEnter, kJoin, kCut, kCutPaste, kComment})
+      for (int r = 0; r < (n <= 40 ? n : 3); ++r)
+        runs.push_back(
+            {edit, n <= 40 ? r + 1
+                           : std::uniform_int_distribution<int>(1, n)(random)});
+    for (auto [edit, k] : runs) {
+      int j = n > 1 ? std::uniform_int_distribution<int>(1, n - 1)(random) : 1;
+      File want = original;
+      std::string keys = Apply(edit, k, j, want);
+      SCOPED_TRACE(std::string(kEditNames[edit]) + " on line " +
+                   std::to_string(k) +
+                   (edit == kCutPaste ? " to line " + std::to_string(j) : ""));
+      std::string got = Edited(bytes, keys);
+      std::string expected = Bytes(want);
+      if (got != expected) {
+        // The first difference, with a little around it.
+        size_t at = 0;
+        while (at < got.size() && at < expected.size() &&
+               got[at] == expected[at])
+          ++at;
+        size_t from = at > 40 ? at - 40 : 0;
+        ADD_FAILURE() << "first difference at byte " << at << "\n  got:  "
+                      << ::testing::PrintToString(got.substr(from, 100))
+                      << "\n  want: "
+                      << ::testing::PrintToString(expected.substr(from, 100));
+      }
+    }
+  }
+
+  fs::path dir;
+  std::string path;
+};
+
+TEST_F(RoundTrip, EachCorpusFileChangesOnlyByTheEdit) {
+  fs::path corpus = fs::path(KVEDIT_SOURCE_DIR) / "tests" / "corpus";
+  int seed = 866;
+  for (const auto& entry : fs::directory_iterator(corpus)) {
+    if (entry.path().filename() == "SOURCES.md") continue;
+    Check(entry.path().filename().string(), Get(entry.path().string()), seed++);
+  }
+}
+
+TEST_F(RoundTrip, EachMadeUpDocumentChangesOnlyByTheEdit) {
+  int seed = 4711;
+  for (const Doc& doc : Table()) Check(doc.what, doc.bytes, seed++);
+}
+
+}  // namespace
