@@ -152,13 +152,15 @@ void MainLoop(EditState& st) {
 }  // namespace edit
 
 void EditVC(const std::string& title, TextArray& lines,
-            const TextArray& sections) {
+            const TextArray& sections, const EditStart& start) {
   edit::EditState st(title.size() > 6 ? title.substr(6) : std::string(), lines,
                      sections);
   st.HasSections = sections.UBound() > 1;
   st.readStamp = pc::StampWhenRead(st.path);
+  st.copy = start.removeAfterSave;
   try {
     edit::StartRun(st, title);
+    if (start.modified) edit::MarkModified(st);
     edit::MainLoop(st);
   } catch (const TerminateRequest&) {
     edit::SaveEmergencyCopy(st);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/emergency.h"
 #include "platform/file.h"
 #include "platform/pool.h"
 
@@ -47,6 +48,8 @@ struct EditState {
   int fieldLength = 0;
   // The file as it was read, to tell a change on disk before saving.
   pc::FileStamp readStamp;
+  // The emergency copy the lines came from, removed once they are saved.
+  pc::EmergencyCopy copy;
 };
 
 // Text rows of the window (H): ScreenRows - 2.

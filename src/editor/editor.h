@@ -3,12 +3,21 @@
 
 #include <string>
 
+#include "platform/emergency.h"
 #include "platform/pool.h"
 
 namespace kv {
 
+// How a run starts when the lines are not the file's own text: an
+// emergency copy taken back is unsaved work, so the run starts modified,
+// and once the document is saved the copy has done its job.
+struct EditStart {
+  bool modified = false;
+  pc::EmergencyCopy removeAfterSave;  // none when its path is empty
+};
+
 // One editing run over the document; title is "Edit: " and the path.
 void EditVC(const std::string& title, TextArray& lines,
-            const TextArray& sections);
+            const TextArray& sections, const EditStart& start = EditStart());
 
 }  // namespace kv

@@ -4,6 +4,7 @@
 
 #include "document/document.h"
 #include "editor/edit_state.h"
+#include "platform/emergency.h"
 #include "platform/file.h"
 #include "platform/video.h"
 #include "screen/keys.h"
@@ -43,7 +44,10 @@ bool LeaveEditor(EditState& st) {
                                        " Continue editing ", "", 10) != 1)
       return false;
     // After "Can't save the file" editing goes on, the document as it was.
-    return SaveVC(st.path, st.lines) != 0;
+    if (SaveVC(st.path, st.lines) == 0) return false;
+    // The copy the text came from is now in the file itself.
+    if (!st.copy.path.empty()) pc::RemoveEmergencyCopy(st.copy);
+    return true;
   }
   return answer == 2;
 }

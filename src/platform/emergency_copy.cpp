@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "platform/file.h"
 #include "platform/file_internal.h"
@@ -13,26 +12,6 @@
 namespace kv::pc {
 
 namespace {
-
-constexpr int kMaxSuffix = 99;
-constexpr size_t kDefaultNameMax = 255;
-
-// The longest file name dir takes.
-size_t NameMax(const std::string& dir) {
-  long max = pathconf(dir.c_str(), _PC_NAME_MAX);
-  return max > 0 ? static_cast<size_t>(max) : kDefaultNameMax;
-}
-
-// base followed by suffix, base cut so that the name fits in max bytes (not
-// inside a UTF-8 character, so that the name stays readable).
-std::string FitName(const std::string& base, const std::string& suffix,
-                    size_t max) {
-  if (base.size() + suffix.size() <= max) return base + suffix;
-  size_t keep = max > suffix.size() ? max - suffix.size() : 0;
-  while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80)
-    --keep;
-  return base.substr(0, keep) + suffix;
-}
 
 // The copy in the document's group when the user may give it that group;
 // otherwise the group it got may not read it.
@@ -49,11 +28,8 @@ void SetGroup(int fd, const struct stat* doc) {
 std::string WriteFirstFree(const std::string& dir, const std::string& base,
                            const std::string& bytes, mode_t mode,
                            const struct stat* doc, int& err) {
-  const size_t max = NameMax(dir.empty() ? "." : dir);
-  for (int i = 0; i <= kMaxSuffix; ++i) {
-    std::string suffix = ".save";
-    if (i > 0) suffix += "." + std::to_string(i);
-    std::string name = dir + FitName(base, suffix, max);
+  for (int i = 0; i <= kMaxCopyNumber; ++i) {
+    std::string name = EmergencyCopyName(dir, base, i);
     // The umask may narrow the mode given to open; nothing may widen it.
     int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) {
@@ -106,11 +82,15 @@ std::string WriteEmergencyCopy(const std::string& path,
   if (!base.empty())
     copy = WriteFirstFree(path.substr(0, path.size() - base.size()), base,
                           bytes, mode, doc, err);
-  if (copy.empty()) {
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/' && !base.empty())
-      copy =
-          WriteFirstFree(std::string(home) + "/", base, bytes, mode, doc, err);
+  // Then the home folder, and when even that cannot take it, a folder of
+  // the user's own in the temporary folder: a change is lost only when no
+  // folder at all takes its copy.
+  std::string home = HomeCopyFolder();
+  if (copy.empty() && !base.empty() && !home.empty())
+    copy = WriteFirstFree(home, base, bytes, mode, doc, err);
+  if (copy.empty() && !base.empty()) {
+    std::string own = PrivateCopyFolder(true);
+    if (!own.empty()) copy = WriteFirstFree(own, base, bytes, mode, doc, err);
   }
   if (!copy.empty())
     Written().push_back(copy);

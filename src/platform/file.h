@@ -77,8 +77,9 @@ void AbandonChannel();
 // file-name limit; never over an existing file; with the document's
 // permission bits (never wider than 0600 | the file's) and its group, or
 // without the group bits when that group cannot be given; in the home
-// directory when the file's directory is not writable. Returns the copy's
-// path, or empty when none could be written. Never raises.
+// directory when the file's directory is not writable, and failing that in
+// the user's private folder under TMPDIR. Returns the copy's path, or empty
+// when none could be written. Never raises.
 std::string WriteEmergencyCopy(const std::string& path,
                                const std::string& bytes);
 

@@ -17,6 +17,21 @@ std::string BaseName(const std::string& path);
 // Notes st as what path was when it was opened for reading.
 void RememberStamp(const std::string& path, const struct stat& st);
 
+// The name of emergency copy number (0 for base.save, n for base.save.n)
+// of a document named base in the folder dir (empty or ending in "/"), cut
+// to the folder's file-name limit before ".save".
+std::string EmergencyCopyName(const std::string& dir, const std::string& base,
+                              int number);
+// The highest copy number tried.
+constexpr int kMaxCopyNumber = 99;
+// The folders copies go to when the document's own cannot take one, each
+// ending in "/", or empty when there is none: the home folder, and the
+// user's private folder under TMPDIR (or /tmp), mode 0700, created when
+// create is set; one that exists but is not the user's own 0700 folder is
+// refused.
+std::string HomeCopyFolder();
+std::string PrivateCopyFolder(bool create);
+
 // Writes every byte to fd; 0, or the errno of the failure.
 int WriteAll(int fd, const char* data, size_t size);
 

@@ -8,6 +8,7 @@
 #include "shared.h"
 #include "shell/control_file.h"
 #include "shell/fields.h"
+#include "shell/recover.h"
 #include "shell/shell.h"
 #include "widgets/widgets.h"
 
@@ -19,10 +20,12 @@ constexpr int kEnter = 13;
 constexpr int kEsc = 27;
 constexpr int kF10 = 68;
 
-// Opens the file in the editor when it loads; the loader has shown why not.
+// Opens the file (or its newer emergency copy) in the editor when it loads;
+// the loader has shown why not.
 void LoadAndEdit(const std::string& path) {
-  if (LoadVC(path, TextLines, SectionList) == -1)
-    EditVC("Edit: " + path, TextLines, SectionList);
+  EditStart start;
+  if (LoadOrRecoverVC(path, TextLines, SectionList, start) == -1)
+    EditVC("Edit: " + path, TextLines, SectionList, start);
 }
 
 // The control file's lines as menu entries, without trailing blanks; its

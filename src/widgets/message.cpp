@@ -1,6 +1,7 @@
-// MessageVC: the eight fixed notices, the save question and the question
-// before saving over a file changed on disk, each in a grey or red panel
-// with a shadow and a double frame inside it.
+// MessageVC: the eight fixed notices, the save question, the question
+// before saving over a file changed on disk and the one about a newer
+// emergency copy, each in a grey or red panel with a shadow and a double
+// frame inside it.
 #include <string>
 
 #include "platform/console.h"
@@ -152,6 +153,46 @@ int ChangedQuestion(const std::string& title, const std::string& b1,
   }
 }
 
+// Code 11: a document has a newer emergency copy; text names the copy and
+// its time. Three buttons, the first (take the copy back) selected at
+// first; Esc and F10 answer 2, leave it alone.
+int CopyQuestion(const std::string& title, const std::string& text,
+                 const std::string& b1, const std::string& b2,
+                 const std::string& b3, int t) {
+  std::string saved(2 + 2 * 52 * 8, ' ');
+  SaveRect(t + 6, 16, t + 13, 67, saved);
+  Boxes(t + 6, 16, t + 12, 65, kRed);
+  Put(t + 7, 38, title, kRed);
+  Put(t + 8, 23, "The file has a newer emergency copy:", kRed);
+  std::string name = FitName(text, 40);
+  Put(t + 9, 41 - static_cast<int>(name.size()) / 2, name, kRed);
+  const int l1 = static_cast<int>(b1.size());
+  const int l2 = static_cast<int>(b2.size());
+  const int l3 = static_cast<int>(b3.size());
+  const int left = 20 + (42 - (l1 + l2 + l3 + 2)) / 2;
+  Put(t + 10, left, b1 + " " + b2 + " " + b3, kRed);
+  const int first[4] = {0, left, left + l1 + 1, left + l1 + l2 + 2};
+  const int last[4] = {0, left + l1 - 1, left + l1 + l2,
+                       left + l1 + l2 + l3 + 1};
+  int selected = 1;
+  bool shown = false;
+  for (;;) {
+    PaintRect(t + 10, left, t + 10, last[3], kRed);
+    PaintRect(t + 10, first[selected], t + 10, last[selected], kGrey);
+    if (!shown) ShowQuestion(), shown = true;  // an Enter would take the copy
+    int code = 0, ch = 0;
+    KeyVC(code, ch);
+    if (code == kRight) {
+      selected = selected == 3 ? 1 : selected + 1;
+    } else if (code == kLeft) {
+      selected = selected == 1 ? 3 : selected - 1;
+    } else if (code == kEnter || code == kEsc || code == kF10) {
+      RestoreRect(t + 6, 16, saved);
+      return code == kEnter ? selected : 2;
+    }
+  }
+}
+
 }  // namespace
 
 int MessageVC(const std::string& title, const std::string& text,
@@ -197,6 +238,8 @@ int MessageVC(const std::string& title, const std::string& text,
       return SaveQuestion(title, button1, button2, button3, t);
     case 10:
       return ChangedQuestion(title, button1, button2, t);
+    case 11:
+      return CopyQuestion(title, text, button1, button2, button3, t);
     default:
       return 0;
   }

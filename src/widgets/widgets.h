@@ -10,7 +10,9 @@ namespace kv {
 
 // Codes 1 to 8 and the save question 6 as ever; code 10 asks before saving
 // over a file changed on disk: 1 save anyway (button1), 2 back to editing
-// (button2, also Esc and F10).
+// (button2, also Esc and F10). Code 11 tells that the document has a newer
+// emergency copy, text naming it and its time: 1 open the copy (button1,
+// selected at first), 2 ignore it (button2, also Esc and F10), 3 delete it.
 int MessageVC(const std::string& title, const std::string& text,
               const std::string& button1, const std::string& button2,
               const std::string& button3, int code);

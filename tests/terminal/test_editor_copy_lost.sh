@@ -1,11 +1,11 @@
 # The editor told to end with changes that no emergency copy can hold (the
-# document's folder gone, no home to fall back on): the user is told once
-# the terminal is back, and the status is 1.
+# document's folder gone, no home and no temporary folder to fall back on):
+# the user is told once the terminal is back, and the status is 1.
 source "$(dirname "$0")/lib.sh" "$1"
 
 mkdir "$WORK/gone"
 printf 'line one\r\n' >"$WORK/gone/mail.cfg"
-kv_start xterm-256color 80 25 HOME="$WORK/no-home"
+kv_start xterm-256color 80 25 HOME="$WORK/no-home" TMPDIR="$WORK/no-tmp"
 kv_run_pid "$KVEDIT gone/mail.cfg"
 kv_wait "Edit: gone/mail.cfg"
 kv_keys -l "x"

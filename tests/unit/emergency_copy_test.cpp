@@ -116,8 +116,11 @@ TEST_F(EmergencyCopyTest, TheCopyHasTheDocumentsGroupOrNoGroupAccess) {
 
 TEST_F(EmergencyCopyTest, ADocumentNoCopyCouldHoldIsRecorded) {
   const char* home = std::getenv("HOME");
-  std::string saved = home ? home : "";
+  const char* tmp = std::getenv("TMPDIR");
+  std::string saved = home ? home : "", savedTmp = tmp ? tmp : "";
+  // Neither a home nor a temporary folder to fall back on.
   setenv("HOME", Path("no-home").c_str(), 1);
+  setenv("TMPDIR", Path("no-tmp").c_str(), 1);
   std::string doc = Path("gone/mail.cfg");
   size_t before = kv::pc::EmergencyCopiesFailed().size();
   EXPECT_EQ(Copy(doc), "");
@@ -131,6 +134,10 @@ TEST_F(EmergencyCopyTest, ADocumentNoCopyCouldHoldIsRecorded) {
     setenv("HOME", saved.c_str(), 1);
   else
     unsetenv("HOME");
+  if (tmp)
+    setenv("TMPDIR", savedTmp.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
 }
 
 }  // namespace

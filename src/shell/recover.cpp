@@ -1,0 +1,62 @@
+// Opening a document that has a newer emergency copy: the user takes the
+// copy back, leaves it, or deletes it, before the document is loaded.
+#include "shell/recover.h"
+
+#include "document/document.h"
+#include "platform/emergency.h"
+#include "screen/keys.h"
+#include "screen/video_lib.h"
+#include "shared.h"
+#include "widgets/widgets.h"
+
+namespace kv {
+
+namespace {
+
+// The notice of a file that cannot be read, with the screen under it put
+// back: what the loader says of any such file.
+void CannotReadNotice(const std::string& path) {
+  const int t = (ScreenRows - 25) / 2;
+  std::string under(2 + 2 * 34 * 8, ' ');  // the box and its shadow
+  SaveRect(t + 10, 25, t + 17, 58, under);
+  MessageVC(" Edit ", FileNameVC(path), " Ok ", "", "", 5);
+  RestoreRect(t + 10, 25, under);
+}
+
+// Loads the copy in place of the document; false, with the arrays as they
+// were given, when it could not be read.
+bool LoadCopy(const pc::EmergencyCopy& copy, const std::string& path,
+              TextArray& lines, TextArray& sections) {
+  const int lineBound = lines.UBound(), sectionBound = sections.UBound();
+  if (LoadVC(copy.path, lines, sections) == -1) {
+    if (pc::TakeEmergencyCopy(copy, path)) return true;
+    // Another file took the copy's name since it was found.
+    CannotReadNotice(copy.path);
+  }
+  lines.Dim(lineBound);
+  sections.Dim(sectionBound);
+  return false;
+}
+
+}  // namespace
+
+int LoadOrRecoverVC(const std::string& path, TextArray& lines,
+                    TextArray& sections, EditStart& start) {
+  start = EditStart();
+  pc::EmergencyCopy copy = pc::FindEmergencyCopy(path);
+  if (!copy.path.empty()) {
+    std::string named = copy.path;
+    if (!copy.time.empty()) named += ", " + copy.time;
+    int answer = MessageVC(" Edit ", named, " Open the copy ", " Ignore it ",
+                           " Delete it ", 11);
+    if (answer == 1 && LoadCopy(copy, path, lines, sections)) {
+      start.modified = true;
+      start.removeAfterSave = copy;
+      return -1;
+    }
+    if (answer == 3) pc::RemoveEmergencyCopy(copy);
+  }
+  return LoadVC(path, lines, sections);
+}
+
+}  // namespace kv

@@ -1,0 +1,19 @@
+// Loading a document for editing, its newer emergency copy offered first.
+#pragma once
+
+#include <string>
+
+#include "editor/editor.h"
+#include "platform/pool.h"
+
+namespace kv {
+
+// As LoadVC, but when the document has a newer emergency copy the user is
+// asked first: open the copy (its text loaded in place of the file's, start
+// told to begin modified and to remove the copy after a save), ignore it,
+// or delete it. A copy that cannot be read gets the loader's notice, and
+// the document is loaded as it is.
+int LoadOrRecoverVC(const std::string& path, TextArray& lines,
+                    TextArray& sections, EditStart& start);
+
+}  // namespace kv
