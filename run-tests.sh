@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds kvedit and runs every test: unit tests, scenario fixtures and
 # terminal (tmux) tests; then the unit and scenario tests again under the
-# address and undefined-behaviour sanitizers, the loader's fuzzer for a
-# bounded time, and the soak test with a time bound.
+# address and undefined-behaviour sanitizers, the fuzzers (loader and key
+# decoder) for a bounded time, and the soak test with a time bound.
 set -euo pipefail
 cd "$(dirname "$0")"
 # The run's total time, at the end of a run that passed or failed.
@@ -28,7 +28,9 @@ cmake --build build-asan -j "$jobs"
   ctest --output-on-failure -j "$jobs" -L 'unit|scenario')
 
 if [ -x tests/fuzz/run.sh ]; then
-  echo "== loader fuzzer (bounded)"
+  # The targets run side by side for the bound; their output goes to logs in
+  # build-fuzz, one summary line each here.
+  echo "== fuzzers (bounded)"
   tests/fuzz/run.sh "${KVEDIT_FUZZ_SECONDS:-60}"
 fi
 

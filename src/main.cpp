@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/file.h"
+#include "platform/printable.h"
 #include "platform/settings.h"
 #include "platform/terminal_console.h"
 #include "shell/keytest.h"
@@ -38,12 +39,16 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::string problem = kv::pc::TerminalStartProblem(25, 80);
-  if (!problem.empty()) {
-    std::fprintf(stderr, "kvedit: %s\n", problem.c_str());
+  kv::pc::Settings settings = kv::pc::ReadSettings(std::getenv);
+  if (!settings.problem.empty()) {
+    kv::pc::Say(settings.problem);
     return 1;
   }
-  kv::pc::Settings settings = kv::pc::ReadSettings(std::getenv);
+  std::string problem = kv::pc::TerminalStartProblem(25, 80);
+  if (!problem.empty()) {
+    kv::pc::Say(problem);
+    return 1;
+  }
   if (mono) settings.mono = true;
   kv::pc::UseSettings(settings);
 
@@ -67,24 +72,21 @@ int main(int argc, char** argv) {
       status = e.status;
     } catch (const kv::VcError& e) {
       console.Finish(false);
-      std::fprintf(stderr, "kvedit: error %d\n", e.number);
+      kv::pc::Say("error " + std::to_string(e.number));
       status = 1;
     }
     console.Finish(false);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "kvedit: %s\n", e.what());
+    kv::pc::Say(e.what());
     return 1;
   }
   // Said once the terminal is back, where the user can read it.
   for (const std::string& copy : kv::pc::EmergencyCopiesWritten())
-    std::fprintf(stderr, "kvedit: unsaved changes were written to %s\n",
-                 copy.c_str());
+    kv::pc::Say("unsaved changes were written to " + copy);
   // An end that lost changes must not look like a clean one.
   for (const std::string& doc : kv::pc::EmergencyCopiesFailed()) {
-    std::fprintf(stderr,
-                 "kvedit: unsaved changes to %s were lost: no copy could be "
-                 "written\n",
-                 doc.c_str());
+    kv::pc::Say("unsaved changes to " + doc +
+                " were lost: no copy could be written");
     status = 1;
   }
   return status;

@@ -1,8 +1,6 @@
 // The line commands: open, split and join lines, cut and paste a line, the
 // comment mark. A command that would grow the document checks first and is
 // refused whole, so nothing is ever half done.
-#include <exception>
-
 #include "document/document.h"
 #include "editor/edit_state.h"
 #include "platform/console.h"
@@ -21,14 +19,7 @@ bool GrowByOne(EditState& st) {
     TooLargeNotice(st);
     return false;
   }
-  try {
-    st.lines.RedimPreserve(st.LineCount + 1);
-  } catch (const VcError&) {
-    if (ErrorNumberOf(std::current_exception()) != 7) throw;
-    TooLargeNotice(st);
-    return false;
-  } catch (const std::exception&) {
-    if (ErrorNumberOf(std::current_exception()) != 7) throw;
+  if (!GrowLines(st, st.LineCount + 1)) {
     TooLargeNotice(st);
     return false;
   }
@@ -86,7 +77,8 @@ void OpenOrSplitLine(EditState& st) {
   const int length = IsLongLine(st.lines, line)
                          ? 80
                          : static_cast<int>(TrimRight(st.lines[line]).size());
-  if (!GrowByOne(st)) return;
+  BeginChange(st, line, 1);
+  if (!GrowByOne(st)) return CancelChange(st);
   if (c == 1) {  // open a line above
     ShiftDown(st, line);
     OpenBlankLine(st, line);
@@ -117,6 +109,7 @@ void OpenOrSplitLine(EditState& st) {
   }
   CursorColumn = 1;
   CursorDown(st);
+  EndChange(st, 2);
   MarkModified(st);
   Redraw(st);
 }
@@ -134,7 +127,9 @@ void JoinNextLine(EditState& st) {
   }
   if (CursorColumn == 1 && st.lines.Origin(line + 1).kind == LineKind::kRead) {
     // Del on an empty line removes it; the next line stays as it was read.
+    BeginChange(st, line, 2);
     RemoveLine(st, line);
+    EndChange(st, 1);
     MarkModified(st);
     Redraw(st);
     return;
@@ -145,8 +140,10 @@ void JoinNextLine(EditState& st) {
     pc::Beep();
     return;
   }
+  BeginChange(st, line, 2);
   st.lines[line] = PadLine(head + next);
   RemoveLine(st, line + 1);
+  EndChange(st, 1);
   MarkModified(st);
   Redraw(st);
 }
@@ -156,14 +153,17 @@ void CutLine(EditState& st) {
   LineBuffer = st.lines[line];
   LineBufferBytes.assign(st.lines.Bytes(line));
   LineBufferEndSize = st.lines.Origin(line).endSize;
+  BeginChange(st, line, 1);
   RemoveLine(st, line);
+  EndChange(st, 0);
   MarkModified(st);
   Redraw(st);
 }
 
 void PasteLine(EditState& st) {
-  if (!GrowByOne(st)) return;
   const int line = CurrentLine(st);
+  BeginChange(st, line, 0);
+  if (!GrowByOne(st)) return CancelChange(st);
   CursorColumn = 1;
   ShiftDown(st, line);
   st.lines[line] = PadLine(LineBuffer);
@@ -176,12 +176,14 @@ void PasteLine(EditState& st) {
     put.kind = LineKind::kRead;
   }
   st.lines.SetOrigin(line, put);
+  EndChange(st, 1);
   MarkModified(st);
   Redraw(st);
 }
 
 void ToggleComment(EditState& st) {
   const int line = CurrentLine(st);
+  BeginChange(st, line, 1);
   std::string& l = st.lines[line];
   if (IsLongLine(st.lines, line)) {
     // The character pushed out of column 80 goes to the hidden rest.
@@ -189,6 +191,7 @@ void ToggleComment(EditState& st) {
   } else {
     l = l[0] == ';' ? l.substr(1) + " " : ";" + l.substr(0, 79);
   }
+  EndChange(st, 1);
   PaintLine(st, st.CursorRow + 1, line);
   MarkModified(st);
 }

@@ -92,6 +92,12 @@ bool ActOnKey(EditState& st, int key) {
     case 82:  // Ins
       ToggleComment(st);
       break;
+    case UndoCode:  // Ctrl+Z
+      Undo(st);
+      break;
+    case RedoCode:  // Ctrl+R
+      Redo(st);
+      break;
     case 59:  // F1
       HelpVC(1);
       break;
@@ -125,6 +131,8 @@ void MainLoop(EditState& st) {
     std::string& text = st.fieldText;
     text = isLong ? st.lines[line] : TrimRight(st.lines[line]);
     const std::string before = TrimRight(st.lines[line]);
+    const bool modifiedOnArrival = st.Modified;
+    const SavedLine arrived{st.lines[line], st.lines.Origin(line)};
     CursorColumn = -CursorColumn;  // editor-line mode
     int key = 0;
     int& length = st.fieldLength;
@@ -134,15 +142,36 @@ void MainLoop(EditState& st) {
     st.inField = false;
     pc::ShowCursor(false);
     bool changed = text != before;
+    std::string visible = text;
     if (isLong) {
-      std::string visible = text;
       visible.resize(std::max<size_t>(text.size(), size_t(length)), ' ');
       changed = visible != st.lines[line];
-      if (changed) ReplaceVisiblePart(st.lines, line, visible);
-    } else {
-      st.lines[line] = PadLine(text);
+    }
+    if (changed) {
+      // The editing of the line is one change, the key's command the next.
+      BeginChange(st, line, 1);
+      if (isLong) {
+        // A deletion pulls the hidden rest into view: the row shows it.
+        ReplaceVisiblePart(st.lines, line, visible);
+        PaintLine(st, st.CursorRow + 1, line);
+      } else {
+        st.lines[line] = PadLine(text);
+      }
+      EndChange(st, 1);
     }
     if (!st.Modified && changed) MarkModified(st);
+    if (key == 14) {  // Alt+Backspace: the line as it was on arrival
+      if (changed) {
+        BeginChange(st, line, 1);
+        st.lines[line] = arrived.text;
+        st.lines.SetOrigin(line, arrived.origin);
+        EndChange(st, 1);
+        BackToArrival(st, modifiedOnArrival);
+        PaintLine(st, st.CursorRow + 1, line);
+      }
+      CursorColumn = 1;
+      continue;
+    }
     if (!ActOnKey(st, key)) return;
   }
 }
@@ -161,6 +190,7 @@ void EditVC(const std::string& title, TextArray& lines,
   try {
     edit::StartRun(st, title);
     if (start.modified) edit::MarkModified(st);
+    edit::ResetHistory(st);
     edit::MainLoop(st);
   } catch (const TerminateRequest&) {
     edit::SaveEmergencyCopy(st);

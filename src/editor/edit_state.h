@@ -1,7 +1,9 @@
 // The editor's own state and routines, shared by the files of src/editor.
 #pragma once
 
+#include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/emergency.h"
 #include "platform/file.h"
@@ -11,6 +13,41 @@ namespace kv::edit {
 
 // Highest line count a document may reach while it is edited.
 constexpr int kMaxLines = 32767;
+
+// One line as the history keeps it: its 80 characters and its origin.
+struct SavedLine {
+  std::string text;
+  LineOrigin origin;
+};
+
+// One change: lines first.. held `before` and then `after`; undo and redo
+// put one list in place of the other, and the line count back.
+struct Step {
+  int first = 1;
+  std::vector<SavedLine> before, after;
+  int countBefore = 0, countAfter = 0;
+  // Where the cursor goes after undo or redo: the change's line and column.
+  int line = 1, column = 1;
+  long charge = 0;
+};
+
+// The changes of one run, oldest first; steps[0..done) are in the
+// document, the rest can be redone. Every state of the document has a
+// number (at): a change adds one, an undo takes one away. Each kept line is
+// charged a document line's slot.
+struct History {
+  History() = default;
+  History(const History&) = delete;
+  History& operator=(const History&) = delete;
+  ~History() { Release(charged); }
+  std::deque<Step> steps;
+  size_t done = 0;
+  long at = 0;
+  // The numbers of the states that are the document as loaded or saved.
+  std::vector<long> clean{0};
+  long charged = 0;
+  Step pending;  // between BeginChange and EndChange
+};
 
 // One editing run. Lines are numbered from 1; H is TextRows().
 struct EditState {
@@ -32,7 +69,8 @@ struct EditState {
   int CursorRow = 1;
   // Number of document lines: lines.UBound(), never below H.
   int LineCount = 0;
-  // The document has changed in this run; decides the save question.
+  // The document has changed in this run and not been undone back to the
+  // file as loaded; decides the save question.
   bool Modified = false;
   // Two or more sections: "Sect." is shown and F2 opens the list.
   bool HasSections = false;
@@ -50,6 +88,8 @@ struct EditState {
   pc::FileStamp readStamp;
   // The emergency copy the lines came from, removed once they are saved.
   pc::EmergencyCopy copy;
+  // Ctrl+Z and Ctrl+R.
+  History history;
 };
 
 // Text rows of the window (H): ScreenRows - 2.
@@ -89,6 +129,23 @@ void JoinNextLine(EditState& st);
 void CutLine(EditState& st);
 void PasteLine(EditState& st);
 void ToggleComment(EditState& st);
+
+// history.cpp: undo and redo. A change is bracketed by BeginChange (lines
+// first..first+n-1 as they are) and EndChange (lines first..first+m-1 as
+// the change left them); a refused command calls neither or CancelChange.
+void BeginChange(EditState& st, int first, int n);
+void EndChange(EditState& st, int m);
+void CancelChange(EditState& st);
+// The document is back as it was at the last BeginChange before arriving
+// on the line: it counts as modified exactly when it did then.
+void BackToArrival(EditState& st, bool modifiedOnArrival);
+// Grows the document array to ubound, dropping the oldest steps while the
+// pool has no room for it; false (nothing changed) when it still has none.
+bool GrowLines(EditState& st, int ubound);
+void Undo(EditState& st);
+void Redo(EditState& st);
+// At entry: the document as loaded is clean unless it starts modified.
+void ResetHistory(EditState& st);
 
 // sections.cpp: the placement rule and the section list.
 void PlaceOnLine(EditState& st, int line);

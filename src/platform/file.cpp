@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 #include "platform/errors.h"
 #include "platform/file_internal.h"
@@ -43,10 +45,14 @@ struct Channel {
   std::string target;
   std::string buffer;
   std::string keep;
+  // Output to a file held in memory: the bytes written so far.
+  bool inMemory = false;
+  std::string collected;
 };
 
 Channel channel;
 int failNextWrite = 0;  // errno the next write fails with (tests), or 0
+std::map<std::string, std::string>* memoryFiles = nullptr;
 
 constexpr size_t kFlushBytes = 1 << 16;
 constexpr unsigned char kCtrlZ = 26;
@@ -82,6 +88,11 @@ mode_t CurrentUmask() {
 }
 
 void Flush() {
+  if (channel.inMemory) {
+    channel.collected += channel.buffer;
+    channel.buffer.clear();
+    return;
+  }
   int err = WriteAll(channel.fd, channel.buffer.data(), channel.buffer.size());
   channel.buffer.clear();
   if (err) {
@@ -115,6 +126,22 @@ void CheckReadable() {
   if (channel.unread) RaiseError(7);
 }
 
+// Channel 1 open for reading on the bytes of a file of length bytes (data
+// is empty when the file is too long to be read).
+void OpenInputOn(std::string data, long length) {
+  Channel in;
+  in.mode = Mode::kInput;
+  in.data = std::move(data);
+  in.length = length;
+  in.unread = length > MaxInputBytes;
+  if (in.unread) in.data.clear();
+  const void* z = std::memchr(in.data.data(), kCtrlZ, in.data.size());
+  in.end = z ? static_cast<size_t>(static_cast<const char*>(z) - in.data.data())
+             : in.data.size();
+  in.lfEnds = std::memchr(in.data.data(), '\r', in.end) == nullptr;
+  channel = std::move(in);
+}
+
 // Output into target itself, its old bytes kept beside it until the new
 // ones are synced: for a file whose other links or attributes a new file
 // would not keep.
@@ -143,6 +170,10 @@ void OpenInPlace(const std::string& target) {
 
 void FailWritesWith(int err) { failNextWrite = err; }
 
+void UseMemoryFiles(std::map<std::string, std::string>* files) {
+  memoryFiles = files;
+}
+
 int WriteAll(int fd, const char* data, size_t size) {
   if (failNextWrite) {
     int err = failNextWrite;
@@ -164,35 +195,49 @@ int WriteAll(int fd, const char* data, size_t size) {
 void OpenInput(const std::string& path) {
   if (channel.mode != Mode::kClosed) RaiseError(55);
   CheckName(path);
+  if (memoryFiles) {
+    auto it = memoryFiles->find(path);
+    if (it == memoryFiles->end()) RaiseError(53);
+    long size = static_cast<long>(it->second.size());
+    OpenInputOn(size <= MaxInputBytes ? it->second : std::string(), size);
+    return;
+  }
+  // Only a regular file is a document: a FIFO, a device or a socket could
+  // wait for ever (or act on being opened), so none of them is even opened.
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) RaiseError(75);
   int fd;
   do {
     fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) RaiseErrno(errno, path);
-  struct stat st;
   if (fstat(fd, &st) != 0) {
     int err = errno;
     close(fd);
     RaiseErrno(err, path);
   }
-  RememberStamp(path, st);
-  if (S_ISDIR(st.st_mode)) {
+  // The name may have been replaced between the two looks.
+  if (!S_ISREG(st.st_mode)) {
     close(fd);
     RaiseError(75);
   }
-  // O_NONBLOCK only kept the open of a FIFO from waiting for a writer.
+  RememberStamp(path, st);
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
-  Channel in;
-  in.mode = Mode::kInput;
-  long size = S_ISREG(st.st_mode) ? static_cast<long>(st.st_size) : 0;
+  std::string data;
+  long size = static_cast<long>(st.st_size);
   if (size <= MaxInputBytes) {
-    // One byte more than may matter, so that a file that grew (or a device
-    // without a size) is still found too long.
-    in.data.resize(static_cast<size_t>(MaxInputBytes) + 1);
+    // One byte more than the file holds, so that a file that grew is still
+    // found too long; the buffer grows only when it did.
+    data.resize(static_cast<size_t>(size) + 1);
     size_t got = 0;
-    while (got < in.data.size()) {
-      ssize_t n = read(fd, in.data.data() + got, in.data.size() - got);
+    for (;;) {
+      if (got == data.size()) {
+        if (data.size() > static_cast<size_t>(MaxInputBytes)) break;
+        data.resize(
+            std::min(data.size() * 2, static_cast<size_t>(MaxInputBytes) + 1));
+      }
+      ssize_t n = read(fd, data.data() + got, data.size() - got);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         int err = errno;
@@ -202,18 +247,11 @@ void OpenInput(const std::string& path) {
       if (n == 0) break;
       got += static_cast<size_t>(n);
     }
-    in.data.resize(got);
+    data.resize(got);
     if (static_cast<long>(got) > size) size = static_cast<long>(got);
   }
   close(fd);
-  in.length = size;
-  in.unread = size > MaxInputBytes;
-  if (in.unread) in.data.clear();
-  const void* z = std::memchr(in.data.data(), kCtrlZ, in.data.size());
-  in.end = z ? static_cast<size_t>(static_cast<const char*>(z) - in.data.data())
-             : in.data.size();
-  in.lfEnds = std::memchr(in.data.data(), '\r', in.end) == nullptr;
-  channel = std::move(in);
+  OpenInputOn(std::move(data), size);
 }
 
 long InputLength() {
@@ -295,6 +333,14 @@ std::string ReadLine() {
 void OpenOutput(const std::string& path) {
   if (channel.mode != Mode::kClosed) RaiseError(55);
   CheckName(path);
+  if (memoryFiles) {
+    Channel out;
+    out.mode = Mode::kOutput;
+    out.target = path;
+    out.inMemory = true;
+    channel = std::move(out);
+    return;
+  }
   std::string target = FollowLinks(path);
   std::string base = BaseName(target);
   if (base.empty()) RaiseError(64);
@@ -384,6 +430,11 @@ void CloseChannel() {
   }
   if (channel.mode != Mode::kOutput) return;
   Flush();
+  if (channel.inMemory) {
+    (*memoryFiles)[channel.target] = std::move(channel.collected);
+    channel = Channel();
+    return;
+  }
   std::string target = channel.target;
   int err = 0;
   if (fsync(channel.fd) != 0) err = errno;
@@ -413,7 +464,7 @@ void CloseChannel() {
 }
 
 void AbandonChannel() {
-  if (channel.mode == Mode::kOutput) {
+  if (channel.mode == Mode::kOutput && !channel.inMemory) {
     if (channel.fd >= 0) close(channel.fd);
     if (!channel.keep.empty())
       PutBack(channel.keep, channel.target);

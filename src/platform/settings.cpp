@@ -1,6 +1,6 @@
 #include "platform/settings.h"
 
-#include <cstdlib>
+#include <string>
 
 #include "platform/cp866.h"
 
@@ -26,11 +26,24 @@ Settings ReadSettings(const std::function<const char*(const char*)>& lookup) {
   text("KVEDIT_AUTHOR", s.author);
   text("KVEDIT_CONTACT", s.contact);
   text("KVEDIT_DEVHOST", s.devHost);
-  if (const char* m = lookup("KVEDIT_MEMORY"); m && *m) {
-    char* end = nullptr;
-    long v = std::strtol(m, &end, 10);
-    if (end && *end == '\0' && v > 0) s.memory = v;
-  }
+  auto number = [&](const char* name, long& out, long min, long max) {
+    const char* v = lookup(name);
+    if (!v || !*v) return;
+    // Digits only: no sign, blanks, exponent or other base; the length test
+    // keeps the value from overflowing.
+    std::string t = v;
+    bool plain = t.size() <= 12 &&
+                 t.find_first_not_of("0123456789") == std::string::npos;
+    long n = plain ? std::stol(t) : -1;
+    if (n >= min && n <= max) {
+      out = n;
+    } else if (s.problem.empty()) {
+      s.problem = std::string(name) + " must be a whole number of bytes from " +
+                  std::to_string(min) + " to " + std::to_string(max) +
+                  ", not \"" + t + "\"";
+    }
+  };
+  number("KVEDIT_MEMORY", s.memory, kMinMemory, kMaxMemory);
   if (const char* nc = lookup("NO_COLOR"); nc && *nc) s.mono = true;
   // A relative XDG_CONFIG_HOME is invalid and ignored.
   if (const char* x = lookup("XDG_CONFIG_HOME"); x && *x == '/')

@@ -21,6 +21,7 @@
 #include "platform/terminal_keys.h"
 #include "platform/terminal_output.h"
 #include "platform/terminal_signals.h"
+#include "platform/terminal_write.h"
 #include "platform/video.h"
 
 namespace kv::pc {
@@ -58,17 +59,7 @@ bool PastesByName() {
   return false;
 }
 
-void WriteAll(const std::string& bytes) {
-  const char* p = bytes.data();
-  size_t n = bytes.size();
-  while (n > 0) {
-    ssize_t w = write(STDOUT_FILENO, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-}
+void WriteAll(const std::string& bytes) { TerminalWrite(STDOUT_FILENO, bytes); }
 
 // Raw bytes in both directions: no echo, no signals from keys, no flow
 // control, no stripping of bit 7, no translation of CR; one byte is enough
@@ -127,6 +118,7 @@ TerminalConsole::TerminalConsole(bool mono) {
   if (int d = EnvNumber("ESCDELAY"); d > 0 && d <= 2000) escDelay_ = d;
   SaveTerminalModes();
   CatchSignals();
+  IgnoreFileSizeLimit();
   int err = 0;
   if (setupterm(nullptr, STDOUT_FILENO, &err) != OK) {
     ReleaseSignals();
@@ -150,14 +142,16 @@ TerminalConsole::TerminalConsole(bool mono) {
   }
   leave_ = pasteOff + (underline.empty() ? "" : Cap("Se")) + Cap("rmkx");
   std::string rmcup = Cap("cnorm") + Cap("rmcup");
-  SetCrashReset(leave_ + Cap("sgr0") + rmcup);
+  crashReset_ = leave_ + Cap("sgr0") + rmcup;
+  SetCrashReset(crashReset_);
   leave_ += rmcup;
+  enter_ = Cap("smcup") + Cap("smkx") + pasteOn + underline;
 
   output_ = std::make_unique<TerminalOutput>(caps, depth_, charset_);
   int r = rows_, c = columns_;
   TerminalSize(r, c);
   output_->SetTerminalSize(r, c);
-  WriteAll(Cap("smcup") + Cap("smkx") + pasteOn + underline);
+  WriteAll(enter_);
 }
 
 TerminalConsole::~TerminalConsole() {
@@ -165,10 +159,32 @@ TerminalConsole::~TerminalConsole() {
 }
 
 void TerminalConsole::CollectSignals() {
-  bool resized = false;
-  int request = pc::TakeSignals(resized);
+  SignalsTaken taken;
+  int request = pc::TakeSignals(taken);
+  if (taken.stop && request == 0 && request_ == 0) {
+    // Stopped at a key wait or a notice, never halfway through a frame.
+    LeaveScreen();
+    StopAsAsked();
+    request = pc::TakeSignals(taken);
+    taken.continued = true;  // also where no stop was allowed (orphaned)
+  }
   if (request != 0 && request_ == 0) request_ = request;
-  if (resized) resized_ = true;
+  if (taken.continued && request_ == 0) EnterScreen();
+  if (taken.resized) resized_ = true;
+}
+
+void TerminalConsole::EnterScreen() {
+  RawModes();
+  WriteAll(enter_);
+  SetCrashReset(crashReset_);
+  // Whatever the terminal showed meanwhile, the next frame sends every cell.
+  resized_ = true;
+}
+
+void TerminalConsole::LeaveScreen() {
+  WriteAll(output_->Leave() + leave_);
+  SetCrashReset("");
+  RestoreTerminalModes();
 }
 
 void TerminalConsole::Resize() {
@@ -262,9 +278,7 @@ void TerminalConsole::Finish(bool printScreen) {
   if (finished_) return;
   finished_ = true;
   if (!gone_) Draw();
-  WriteAll(output_->Leave() + leave_);
-  SetCrashReset("");
-  RestoreTerminalModes();
+  LeaveScreen();
   ReleaseSignals();
   if (printScreen) {
     std::string text;

@@ -43,6 +43,8 @@ class TerminalConsole : public Console {
 
  private:
   void CollectSignals();
+  void EnterScreen();
+  void LeaveScreen();
   void Resize();
   void ReadInput();
   void Draw();
@@ -62,7 +64,9 @@ class TerminalConsole : public Console {
   int request_ = 0;    // a signal asking the program to end
   bool gone_ = false;  // the terminal has gone away
   bool finished_ = false;
-  std::string leave_;  // our own modes and full-screen mode off
+  std::string enter_;       // full-screen mode and our own modes on
+  std::string leave_;       // our own modes and full-screen mode off
+  std::string crashReset_;  // what a crash writes to leave full-screen mode
 };
 
 }  // namespace kv::pc

@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -19,10 +20,29 @@ char gReset[512];
 volatile sig_atomic_t gResetLength = 0;
 int gPipe[2] = {-1, -1};
 
-constexpr int kQueued[] = {SIGWINCH, SIGTERM, SIGHUP, SIGINT};
-constexpr int kCrash[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-struct sigaction
-    gFormer[sizeof kQueued / sizeof *kQueued + sizeof kCrash / sizeof *kCrash];
+// A resize, stop and continue; then every signal whose default would end the
+// program without its terminal put back or its edit kept: each of those is a
+// request to end, handled as SIGTERM is.
+constexpr int kQueued[] = {
+    SIGWINCH,  SIGTSTP, SIGCONT, SIGTERM, SIGHUP,  SIGINT,    SIGQUIT,
+    SIGUSR1,   SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF,
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+constexpr int kCrash[] = {SIGSEGV, SIGBUS,  SIGFPE, SIGILL,
+                          SIGABRT, SIGTRAP, SIGSYS};
+// Real-time signals end the program by default too (up to 32 of them).
+constexpr int kRealTime = 32;
+struct sigaction gFormer[sizeof kQueued / sizeof *kQueued +
+                         sizeof kCrash / sizeof *kCrash + kRealTime + 1];
+int gRealTimeFirst = 0, gRealTimeLast = -1;
 bool gCaught = false;
 
 // Room to run the crash handler when the stack itself overflowed.
@@ -38,8 +58,11 @@ void WriteAll(int fd, const char* p, size_t n) {
   }
 }
 
+volatile sig_atomic_t gEnding = 0;
+
 void OnQueued(int sig) {
   int saved = errno;
+  if (sig != SIGWINCH && sig != SIGTSTP && sig != SIGCONT) gEnding = 1;
   char b = static_cast<char>(sig);
   if (gPipe[1] >= 0) (void)!write(gPipe[1], &b, 1);
   errno = saved;
@@ -64,8 +87,12 @@ void SaveTerminalModes() {
 
 void RestoreTerminalModes() {
   for (int fd = 0; fd < 2; ++fd)
-    if (gSaved[fd]) tcsetattr(fd, TCSANOW, &gModes[fd]);
+    if (gSaved[fd])
+      while (tcsetattr(fd, TCSANOW, &gModes[fd]) != 0 && errno == EINTR) {
+      }
 }
+
+bool EndRequested() { return gEnding != 0; }
 
 void SetCrashReset(const std::string& bytes) {
   gResetLength = 0;
@@ -83,21 +110,37 @@ void CatchSignals() {
   stack.ss_sp = gAltStack;
   stack.ss_size = sizeof gAltStack;
   sigaltstack(&stack, nullptr);
+  gRealTimeFirst = SIGRTMIN;
+  gRealTimeLast = std::min(SIGRTMAX, SIGRTMIN + kRealTime);
   size_t k = 0;
+  struct sigaction queued {};
+  queued.sa_handler = OnQueued;
+  sigemptyset(&queued.sa_mask);
+  queued.sa_flags = SA_RESTART;
+  // A request to end interrupts a blocked write to the terminal instead of
+  // letting it go on: see EndRequested.
+  struct sigaction ending = queued;
+  ending.sa_flags = 0;
+  // A signal the program was started with ignored stays ignored (no job
+  // control, a parent that wants no SIGPIPE), except the three requests to
+  // end that were always caught.
+  auto install = [&](int sig, const struct sigaction& act) {
+    struct sigaction& former = gFormer[k++];
+    sigaction(sig, nullptr, &former);
+    bool always = sig == SIGTERM || sig == SIGHUP || sig == SIGINT;
+    if (always || former.sa_handler != SIG_IGN) sigaction(sig, &act, nullptr);
+  };
   for (int sig : kQueued) {
-    struct sigaction sa {};
-    sa.sa_handler = OnQueued;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(sig, &sa, &gFormer[k++]);
+    bool restart = sig == SIGWINCH || sig == SIGTSTP || sig == SIGCONT;
+    install(sig, restart ? queued : ending);
   }
-  for (int sig : kCrash) {
-    struct sigaction sa {};
-    sa.sa_handler = OnCrash;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_ONSTACK | SA_RESETHAND | SA_NODEFER;
-    sigaction(sig, &sa, &gFormer[k++]);
-  }
+  for (int sig = gRealTimeFirst; sig <= gRealTimeLast; ++sig)
+    install(sig, ending);
+  struct sigaction crash {};
+  crash.sa_handler = OnCrash;
+  sigemptyset(&crash.sa_mask);
+  crash.sa_flags = SA_ONSTACK | SA_RESETHAND | SA_NODEFER;
+  for (int sig : kCrash) sigaction(sig, &crash, &gFormer[k++]);
 }
 
 void ReleaseSignals() {
@@ -105,12 +148,37 @@ void ReleaseSignals() {
   gCaught = false;
   size_t k = 0;
   for (int sig : kQueued) sigaction(sig, &gFormer[k++], nullptr);
+  for (int sig = gRealTimeFirst; sig <= gRealTimeLast; ++sig)
+    sigaction(sig, &gFormer[k++], nullptr);
   for (int sig : kCrash) sigaction(sig, &gFormer[k++], nullptr);
+}
+
+void IgnoreFileSizeLimit() {
+  // Past `ulimit -f` a write then fails with EFBIG, which a save reports,
+  // instead of the signal ending the program in the middle of it.
+  signal(SIGXFSZ, SIG_IGN);
+}
+
+void StopAsAsked() {
+  // The default action stops the process (or, in an orphaned process group,
+  // does nothing); once continued, our handler is put back.
+  struct sigaction dfl {};
+  struct sigaction former {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(SIGTSTP, &dfl, &former);
+  sigset_t tstp, was;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, &was);
+  raise(SIGTSTP);
+  sigprocmask(SIG_SETMASK, &was, nullptr);
+  sigaction(SIGTSTP, &former, nullptr);
 }
 
 int SignalPipe() { return gPipe[0]; }
 
-int TakeSignals(bool& resized) {
+int TakeSignals(SignalsTaken& taken) {
   int request = 0;
   char buf[64];
   for (;;) {
@@ -119,7 +187,11 @@ int TakeSignals(bool& resized) {
     if (n <= 0) break;
     for (ssize_t i = 0; i < n; ++i) {
       if (buf[i] == SIGWINCH)
-        resized = true;
+        taken.resized = true;
+      else if (buf[i] == SIGTSTP)
+        taken.stop = true;
+      else if (buf[i] == SIGCONT)
+        taken.continued = true;
       else if (request == 0)
         request = buf[i];
     }

@@ -1,7 +1,8 @@
 // The terminal's saved modes and the signals that concern full-screen mode.
-// A resize and the requests to end (SIGTERM, SIGHUP, SIGINT) arrive through
-// a pipe that the key wait watches with the keyboard; a crash signal puts
-// the terminal back before the program dies.
+// A resize, stop and continue, and the requests to end (SIGTERM, SIGHUP,
+// SIGINT and every other signal that would end the program) arrive through a
+// pipe that the key wait watches with the keyboard; a crash signal puts the
+// terminal back before the program dies.
 #pragma once
 
 #include <string>
@@ -24,8 +25,26 @@ void ReleaseSignals();
 // The read end of the pipe (-1 before CatchSignals).
 int SignalPipe();
 
-// Takes the signals that arrived: resized is set when the size changed;
-// the result is a request to end (its signal number) or 0.
-int TakeSignals(bool& resized);
+// SIGXFSZ ignored for the rest of the run: a write past the file-size limit
+// fails instead of ending the program.
+void IgnoreFileSizeLimit();
+
+// True once a signal has asked the program to end: from then on a write to
+// the terminal must not wait for ever (the terminal may have stopped reading).
+bool EndRequested();
+
+// Stops the process as SIGTSTP does by default; returns once continued.
+void StopAsAsked();
+
+// What arrived besides a request to end; each flag is only ever set.
+struct SignalsTaken {
+  bool resized = false;    // SIGWINCH
+  bool stop = false;       // SIGTSTP: put the terminal back and stop
+  bool continued = false;  // SIGCONT: take the terminal again
+};
+
+// Takes the signals that arrived into taken; the result is a request to end
+// (its signal number) or 0.
+int TakeSignals(SignalsTaken& taken);
 
 }  // namespace kv::pc

@@ -1,7 +1,8 @@
-// Seams the tests set: the executable's path as the program sees it, and a
-// failing write.
+// Seams the tests set: the executable's path as the program sees it, a
+// failing write, and files in memory.
 #pragma once
 
+#include <map>
 #include <string>
 
 namespace kv::pc {
@@ -17,5 +18,10 @@ void FailWritesWith(int err);
 // The next copy of a file's extended attributes onto its replacement fails,
 // as for an attribute the new file cannot take.
 void FailAttributeCopy();
+
+// Files held in memory in place of the disk (the fuzzers): while files is
+// set, channel 1 reads a path from it (a missing one gives 53) and a closed
+// output channel stores its bytes in it; nullptr puts the disk back.
+void UseMemoryFiles(std::map<std::string, std::string>* files);
 
 }  // namespace kv::pc

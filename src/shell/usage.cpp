@@ -24,12 +24,13 @@ Options:
 Menu:   Up Down PgUp PgDn Home End move, F7 search, Enter open, F1 help,
         Esc/F10 end.
 Editor: F1 help, F2 sections, F7 search, Ins comment mark, Ctrl+Y cut line,
-        Shift+Ins/Ctrl+U insert it, Esc/F10 leave (asks to save changes).
+        Shift+Ins/Ctrl+U insert it, Ctrl+Z undo, Ctrl+R redo,
+        Esc/F10 leave (asks to save changes).
 
 Settings: KVEDIT_AUTHOR, KVEDIT_CONTACT, KVEDIT_MEMORY, KVEDIT_DEVHOST,
 NO_COLOR. Exit status: 0 for every run that started, 1 when kvedit could
-not start (not a terminal, one that cannot place its cursor, or smaller
-than 80x25). See kvedit(1).)";
+not start (not a terminal, one that cannot place its cursor, smaller than
+80x25, or a setting out of range). See kvedit(1).)";
 }
 
 std::string VersionText() { return "kvedit 1.12"; }

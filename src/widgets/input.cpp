@@ -121,6 +121,8 @@ bool EndsField(int key) {
     case 80:
     case 82:
     case 21:
+    case UndoCode:
+    case RedoCode:
       return true;
     default:
       return key >= 59 && key <= 68;  // F1-F10
@@ -170,6 +172,9 @@ void InputVC(int row, int col, int width, std::string& text, int& key,
     KeyVC(key, ch);
     pc::ShowCursor(false);
 
+    // In the editor Ctrl+Z and Ctrl+R are undo and redo, not characters.
+    if (f.editorLine && key == 0 && (ch == 26 || ch == 18))
+      key = ch == 26 ? UndoCode : RedoCode;
     if (EndsField(key)) {
       text = WithoutTrailingBlanks(Joined(f));
       length = f.len;
@@ -220,6 +225,12 @@ void InputVC(int row, int col, int width, std::string& text, int& key,
         Redisplay(f);
         break;
       case 14:  // Alt+Backspace: the text as the field got it
+        if (f.len > 0 && f.editorLine) {
+          // The editor puts the line back, as a change of its own.
+          text = WithoutTrailingBlanks(Joined(f));
+          length = f.len;
+          return;
+        }
         if (f.len > 0) {
           Fill(f, original, ' ');
           CursorColumn = 1;

@@ -20,6 +20,11 @@ int MessageVC(const std::string& title, const std::string& text,
 void ListVC(const std::string& title, const TextArray& entries, int row,
             int col, int& rows, int& index, int& key);
 
+// In editor-line mode the field also ends on Ctrl+Z and Ctrl+R (these codes)
+// and on Alt+Backspace (14) when it holds text, leaving the editor to put
+// the line back.
+constexpr int UndoCode = 1026;
+constexpr int RedoCode = 1018;
 void InputVC(int row, int col, int width, std::string& text, int& key);
 // The same for a line that holds more than the field shows: the field's
 // last cell carries the long-line mark, and length receives how many

@@ -1,35 +1,84 @@
 #!/bin/bash
-# Builds the loader's fuzzer with clang in its own build directory and runs
-# it for a bounded time (seconds, default 60), seeded from the scenario
-# fixtures and the corpus. Any finding fails the run.
+# Builds the fuzz targets (the loader, the key decoder, load-edit-save round
+# trips) with clang in their own build directory and runs them side by side
+# for a bounded time (seconds, default 60), the document targets seeded from
+# the scenario fixtures and the corpus. Each worker's output goes to a log in
+# the build directory; one summary line a target is printed. Any finding
+# fails the run.
 #   tests/fuzz/run.sh [SECONDS]
 set -euo pipefail
 seconds=${1:-60}
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 build=${KVEDIT_FUZZ_BUILD:-$repo/build-fuzz}
+targets="load_fuzzer keydecode_fuzzer roundtrip_fuzzer"
 
+echo "building the fuzz targets in $build"
 cmake -S "$repo" -B "$build" -G Ninja -DKVEDIT_FUZZ=ON -DKVEDIT_BENCH=OFF \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target load_fuzzer
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# shellcheck disable=SC2086
+cmake --build "$build" --target $targets >"$build/fuzz-build.log" 2>&1 ||
+  { cat "$build/fuzz-build.log"; exit 1; }
 
-seeds=$build/fuzz-seeds
-work=$build/fuzz-corpus
-rm -rf "$seeds"
-mkdir -p "$seeds" "$work"
+seeds=$(mktemp -d "$build/fuzz-seeds.XXXXXX")
+trap 'rm -rf "$seeds"' EXIT
 n=0
-for f in "$repo"/tests/scenarios/*/*/in "$repo"/../shared/corpus/*; do
+for f in "$repo"/tests/scenarios/*/*/in "$repo"/tests/corpus/*; do
   [ -f "$f" ] || continue
   n=$((n + 1))
   cp "$f" "$seeds/seed$n"
 done
-echo "fuzzing LoadVC for ${seconds}s from $n seeds"
 
-cd "$build"
-# Files on tmpfs: syncing them costs nothing.
-if [ -z "${TMPDIR:-}" ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
-# A crash, a sanitizer report, a failed check or a hang ends libFuzzer
-# with a non-zero status, and set -e passes it on.
-./tests/fuzz/load_fuzzer -max_total_time="$seconds" -timeout=20 \
-  -rss_limit_mb=2048 -max_len=140000 -print_final_stats=1 \
-  -artifact_prefix="$build/" "$work" "$seeds"
+# Inputs are capped: the loader's limits (131 072 bytes, 32 767 lines) are
+# the unit tests' business; small inputs keep thousands a second. The round
+# trip runs the editor on every input; it and the loader have two workers
+# each sharing the target's corpus, so that each target passes 10^5 inputs
+# in a minute.
+max_len() {
+  case $1 in load_fuzzer) echo 4096 ;; roundtrip_fuzzer) echo 1024 ;; *) echo 256 ;; esac
+}
+workers() { case $1 in keydecode_fuzzer) echo 1 ;; *) echo 2 ;; esac; }
+
+echo "fuzzing for ${seconds}s: $targets (logs: $build/fuzz-*.log)"
+pids=()
+for t in $targets; do
+  corpus=$build/fuzz-corpus/$t
+  findings=$build/fuzz-findings/$t
+  rm -rf "$findings" "$build"/fuzz-"$t".*log
+  mkdir -p "$corpus" "$findings"
+  extra=()
+  [ "$t" != keydecode_fuzzer ] && extra=("$seeds")
+  for ((w = 1; w <= $(workers "$t"); w++)); do
+    # A crash, a sanitizer report, a failed check or a hang ends libFuzzer
+    # with a non-zero status.
+    "$build/tests/fuzz/$t" -max_total_time="$seconds" -timeout=20 \
+      -rss_limit_mb=2048 -max_len="$(max_len "$t")" -print_final_stats=1 \
+      -artifact_prefix="$findings/" "$corpus" "${extra[@]}" \
+      >"$build/fuzz-$t.$w.log" 2>&1 &
+    pids+=("$!:$t")
+  done
+done
+
+failed=0
+declare -A status
+for p in "${pids[@]}"; do
+  s=0
+  wait "${p%%:*}" || s=$?
+  [ "$s" = 0 ] || status[${p#*:}]=$s
+done
+for t in $targets; do
+  logs=("$build"/fuzz-"$t".*.log)
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "${logs[@]}" | awk '{s += $1} END {print s + 0}')
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "${logs[@]}" | awk '{s += $1} END {print s + 0}')
+  cov=$(grep -ho 'cov: [0-9]*' "${logs[@]}" | cut -d' ' -f2 | sort -n | tail -1)
+  found=$(find "$build/fuzz-findings/$t" -type f | wc -l)
+  echo "$t: $runs inputs, $rate/s, coverage ${cov:-?} edges, $found findings"
+  if [ -n "${status[$t]:-}" ] || [ "$found" != 0 ]; then
+    failed=1
+    for log in "${logs[@]}"; do
+      echo "--- the end of $log:"
+      tail -40 "$log"
+    done
+    find "$build/fuzz-findings/$t" -type f
+  fi
+done
+exit $failed

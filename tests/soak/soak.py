@@ -157,7 +157,9 @@ RAW = {"Tab": (b"\t", 9), "Enter": (b"\r", 13), "Esc": (b"\x1b", 27),
        "Ctrl-U": (b"\x15", 21), "Ctrl-Y": (b"\x19", 25), "Ctrl-Z": (b"\x1a", 0),
        "Ctrl-@": (b"\x00", 3)}
 # Control characters that are text for the program (they show as PC glyphs).
-CONTROL_TEXT = [1, 2, 4, 5, 6, 7, 11, 12, 14, 16, 17, 18, 19, 20, 22, 23, 24, 28, 29, 30, 31]
+# Ctrl+R (18) and Ctrl+Z are redo and undo in the editor; the model keeps
+# no history, so they are not sent there.
+CONTROL_TEXT = [1, 2, 4, 5, 6, 7, 11, 12, 14, 16, 17, 19, 20, 22, 23, 24, 28, 29, 30, 31]
 ALT_LETTERS = "qwertyuiopasdfghjklzxcvbnm"
 ALT_SCAN = [16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 30, 31, 32, 33, 34, 35, 36, 37, 38,
             44, 45, 46, 47, 48, 49, 50]
@@ -228,7 +230,7 @@ def field_key(rng, ed):
         return named(rng.choice(["F1", "F2", "F7", "F7"]))
     if r < 0.90:
         choice = rng.choice(["F3", "F4", "F5", "F6", "F8", "F9", "F11", "F12",
-                             "Ctrl-Z", "Ctrl-@", "alt"])
+                             "Ctrl-@", "alt"])
         if choice == "alt":
             i = rng.randrange(len(ALT_LETTERS))
             return Key("Alt+" + ALT_LETTERS[i], ("key", "M-" + ALT_LETTERS[i]), ALT_SCAN[i])

@@ -44,3 +44,25 @@ refused 80 25 "standard output is not a terminal; $NEED" xterm-256color ">$WORK/
 refused 80 25 'the terminal type "no-such-terminal" is not known' no-such-terminal
 # A terminal that cannot place its cursor cannot show the screen at all.
 refused 80 25 'the terminal type "dumb" cannot place the cursor; kvedit needs a full-screen terminal' dumb
+
+# A setting that is not a plain number within its range: refused before the
+# screen is touched (nothing on standard output, the modes as they were).
+for value in 1 100 1e9 0x100000 -5; do
+  kv_start xterm-256color 80 25
+  kv_modes_before
+  kv_run "KVEDIT_MEMORY=$value $KVEDIT doc.cfg >$WORK/out 2>$WORK/err"
+  kv_wait_exit 1
+  [ "$(cat "$WORK/err")" = "kvedit: KVEDIT_MEMORY must be a whole number of bytes from 33792 to 536870912, not \"$value\"" ] ||
+    kv_fail "KVEDIT_MEMORY=$value: message: $(cat "$WORK/err")"
+  [ ! -s "$WORK/out" ] || kv_fail "KVEDIT_MEMORY=$value: the screen was touched"
+  kv_modes_restored
+  echo "ok: KVEDIT_MEMORY=$value refused"
+done
+# The smallest pool allowed edits a small document.
+printf 'a\r\nb\r\nc\r\n' >"$WORK/doc.cfg"
+kv_start xterm-256color 80 25
+kv_run "KVEDIT_MEMORY=33792 $KVEDIT doc.cfg"
+kv_wait "Edit: doc.cfg"
+kv_keys Escape
+kv_wait_exit 0
+echo "ok: KVEDIT_MEMORY=33792 edits a 9-byte file"

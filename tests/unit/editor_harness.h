@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "document/document.h"
 #include "editor/edit_state.h"
 #include "editor/editor.h"
 #include "platform/cp866.h"
@@ -68,7 +69,9 @@ inline std::string WindowMismatch(const kv::edit::EditState& st,
     if (row == skipRow) continue;
     const std::string& line = st.lines[st.TopLine + row - 2];
     size_t semi = line.find(';');
-    for (int c = 1; c <= 80; ++c) {
+    // A long line's column 80 holds its mark.
+    const bool isLong = kv::IsLongLine(st.lines, st.TopLine + row - 2);
+    for (int c = 1; c <= (isLong ? 79 : 80); ++c) {
       int want = semi != std::string::npos && size_t(c - 1) >= semi ? 27 : 30;
       int attr = kv::pc::ReadAttr(row, c);
       // A blank shows only its background: 30 and 27 look the same.

@@ -2,8 +2,10 @@
 // window invariant holds, the document is never shorter than the window and
 // every line has 80 characters; whenever the field waits, the window shows
 // the document. Leaving with " Save " writes a file that loads back to the
-// same lines. Seeded: a failure prints its seed and the shortest key
-// sequence found that still shows it.
+// same lines. Run again and then undone all the way (Ctrl+Z until it beeps),
+// the document is as loaded byte for byte and leaving asks nothing. Seeded: a
+// failure prints its seed and the shortest key sequence found that still shows
+// it.
 //   KVEDIT_RANDOM_SEED=n  runs that seed only; KVEDIT_RANDOM_RUNS=n per doc.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -26,7 +28,18 @@ struct Doc {
   const char* what;
   int rows;
   std::vector<std::string> lines;
+  const char* end = "\r\n";
 };
+
+// Lines a save keeps only as read: a tab, trailing blanks, past column 80.
+std::vector<std::string> AsRead(int n) {
+  std::vector<std::string> l;
+  for (int i = 1; i <= n; ++i)
+    l.push_back(i % 3 == 0   ? "key" + std::to_string(i) + "\t= 1   "
+                : i % 3 == 1 ? "; long " + std::string(90 + i, 'x')
+                             : "plain " + std::to_string(i));
+  return l;
+}
 
 std::vector<std::string> Lines(int n, int sectionEvery) {
   std::vector<std::string> l;
@@ -47,6 +60,7 @@ const Doc kDocs[] = {
     {"long with sections", 25, Lines(120, 15)},
     {"long on 50 rows with sections", 50, Lines(150, 25)},
     {"one full line", 25, {std::string(80, 'w')}},
+    {"LF lines kept as read", 25, AsRead(30), "\n"},
 };
 
 // Keys with weights: editing keys often, pop-ups now and then. Esc and F10
@@ -63,7 +77,8 @@ std::vector<RawKey> Alphabet() {
   add("Up", 5), add("Down", 6), add("PgUp", 2), add("PgDn", 2);
   add("Ctrl-Home", 1), add("Ctrl-End", 1), add("Enter", 6), add("Ins", 2);
   add("Ctrl-Y", 3), add("Shift-Ins", 2), add("Ctrl-U", 1), add("F1", 1);
-  add("F2", 1), add("F7", 1), add("F3", 1);
+  add("F2", 1), add("F7", 1), add("F3", 1), add("Ctrl-Z", 3);
+  add("Ctrl-R", 2);
   return a;
 }
 
@@ -93,16 +108,16 @@ std::string InvariantFault(const kv::edit::EditState& st) {
 }
 
 // Runs the keys over the document; empty, or the first fault seen.
-std::string RunKeys(const Doc& doc, const std::vector<RawKey>& keys) {
+std::string RunKeys(const Doc& doc, const std::vector<RawKey>& keys,
+                    bool undoAll) {
   const fs::path dir =
       fs::temp_directory_path() / ("kvedit_random." + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string path = (dir / "mail.cfg").string();
-  {
-    std::ofstream f(path, std::ios::binary);
-    for (const auto& l : doc.lines) f << kv::pc::Cp866OfUtf8(l) << "\r\n";
-  }
+  std::string original;
+  for (const auto& l : doc.lines) original += kv::pc::Cp866OfUtf8(l) + doc.end;
+  std::ofstream(path, std::ios::binary) << original;
   EditorRun run(doc.rows);
   if (kv::LoadVC(path, kv::TextLines, kv::SectionList) != -1)
     return "the document did not load";
@@ -110,10 +125,30 @@ std::string RunKeys(const Doc& doc, const std::vector<RawKey>& keys) {
 
   std::string fault;
   const kv::edit::EditState* live = nullptr;
-  int leaves = 0, escapes = 0;
+  int leaves = 0, escapes = 0, undone = 0;
   run.onPass = [&](const kv::edit::EditState& st) {
     live = &st;
     if (fault.empty()) fault = InvariantFault(st);
+    if (undoAll) {
+      if (run.console.Pending() != 0) return;
+      if (undone == 0) {
+        // More undos than changes: the last ones beep.
+        for (size_t i = 0; i <= keys.size(); ++i)
+          run.console.Press(*kv::pc::KeyOfName("Ctrl-Z"));
+      } else if (undone == 1) {
+        if (!fault.empty()) {
+        } else if (st.Modified) {
+          fault = "modified after undoing everything";
+        } else if (kv::DocumentBytes(st.lines) != original) {
+          fault = "undone, the document would not save as loaded";
+        } else if (kv::pc::ReadChar(1, 39) == '*') {
+          fault = "the * mark stays after undoing everything";
+        }
+        run.console.Press(*kv::pc::KeyOfName("Esc"));  // leaves: no question
+      }
+      ++undone;
+      return;
+    }
     if (run.console.Pending() == 0 && leaves++ < 3) {
       run.console.Press(*kv::pc::KeyOfName("Esc"));
       run.console.Press(*kv::pc::KeyOfName("Enter"));  // " Save "
@@ -141,6 +176,10 @@ std::string RunKeys(const Doc& doc, const std::vector<RawKey>& keys) {
   }
   if (!fault.empty()) return fault;
   if (!returned) return "the editor was not left";
+  if (undoAll) {
+    fs::remove_all(dir);
+    return "";
+  }
 
   // Saved (or left unchanged): the file loads back to the same lines.
   std::vector<std::string> edited;
@@ -163,12 +202,13 @@ std::string RunKeys(const Doc& doc, const std::vector<RawKey>& keys) {
 }
 
 // The shortest sequence found by dropping chunks of keys while it fails.
-std::vector<RawKey> Shrink(const Doc& doc, std::vector<RawKey> keys) {
+std::vector<RawKey> Shrink(const Doc& doc, std::vector<RawKey> keys,
+                           bool undoAll) {
   for (size_t chunk = keys.size() / 2; chunk >= 1; chunk /= 2) {
     for (size_t at = 0; at + chunk <= keys.size();) {
       std::vector<RawKey> shorter(keys.begin(), keys.begin() + at);
       shorter.insert(shorter.end(), keys.begin() + at + chunk, keys.end());
-      if (!RunKeys(doc, shorter).empty())
+      if (!RunKeys(doc, shorter, undoAll).empty())
         keys = shorter;
       else
         at += chunk;
@@ -193,13 +233,16 @@ TEST(EditorRandom, LongKeySequencesKeepTheEditorSound) {
       std::mt19937 rng(seed);
       std::vector<RawKey> keys(1500);
       for (auto& k : keys) k = alphabet[rng() % alphabet.size()];
-      std::string fault = RunKeys(kDocs[d], keys);
-      if (fault.empty()) continue;
-      auto shortest = Shrink(kDocs[d], keys);
-      ADD_FAILURE() << kDocs[d].what << ", seed " << seed << ": " << fault
-                    << "\n  shortest keys (" << shortest.size()
-                    << "): " << Describe(shortest)
-                    << "\n  fault then: " << RunKeys(kDocs[d], shortest);
+      for (bool undoAll : {false, true}) {
+        std::string fault = RunKeys(kDocs[d], keys, undoAll);
+        if (fault.empty()) continue;
+        auto shortest = Shrink(kDocs[d], keys, undoAll);
+        ADD_FAILURE() << kDocs[d].what << (undoAll ? ", undone" : "")
+                      << ", seed " << seed << ": " << fault
+                      << "\n  shortest keys (" << shortest.size()
+                      << "): " << Describe(shortest) << "\n  fault then: "
+                      << RunKeys(kDocs[d], shortest, undoAll);
+      }
     }
   }
 }

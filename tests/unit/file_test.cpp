@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "platform/errors.h"
@@ -185,11 +186,17 @@ TEST_F(FileTest, LengthIsMeasuredAndATooLongFileIsNotRead) {
   EXPECT_EQ(kv::pc::InputLength(), 1L << 34);
   EXPECT_EQ(ErrorOf([] { kv::pc::ReadLine(); }), 7);
   CloseChannel();
+}
 
-  // A device without a length is read no further than one byte too many.
-  kv::pc::OpenInput("/dev/zero");
-  EXPECT_EQ(kv::pc::InputLength(), 131073);
-  CloseChannel();
+TEST_F(FileTest, OnlyARegularFileIsOpenedForReading) {
+  // Each would wait for a writer, or for ever; none is even opened.
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", Path("zero").c_str()), 0);
+  for (std::string path : {Path("fifo"), std::string("/dev/zero"),
+                           std::string("/dev/tty"), Path("zero")}) {
+    EXPECT_EQ(ErrorOf([&] { kv::pc::OpenInput(path); }), 75) << path;
+    EXPECT_FALSE(kv::pc::ChannelOpen());
+  }
 }
 
 TEST_F(FileTest, OpeningFailuresGiveTheSystemsNumbers) {
@@ -392,3 +399,23 @@ TEST_F(FileTest, EmergencyCopyGoesHomeWhenTheDirectoryIsLocked) {
 }
 
 }  // namespace
+
+// The fuzzers' files in memory: the channel reads and writes them, the disk
+// is not touched.
+TEST_F(FileTest, FilesInMemoryInPlaceOfTheDisk) {
+  std::map<std::string, std::string> files{{Path("in"), "one\r\ntwo"}};
+  kv::pc::UseMemoryFiles(&files);
+  std::vector<std::string> lines = ReadAll(Path("in"));
+  EXPECT_EQ(ErrorOf([&] { kv::pc::OpenInput(Path("missing")); }), 53);
+  kv::pc::OpenOutput(Path("out"));
+  kv::pc::WriteLine("saved");
+  kv::pc::CloseChannel();
+  kv::pc::OpenOutput(Path("dropped"));
+  kv::pc::WriteLine("x");
+  kv::pc::AbandonChannel();
+  kv::pc::UseMemoryFiles(nullptr);
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(files[Path("out")], "saved\r\n");
+  EXPECT_EQ(files.count(Path("dropped")), 0u);
+  EXPECT_TRUE(std::filesystem::is_empty(dir_));
+}

@@ -1,9 +1,11 @@
 // SaveVC: lines in, bytes out; every failure told as "Can't save the file"
 // with the old file left as it was.
 #include <sys/mount.h>
+#include <sys/resource.h>
 
 #include "document/document.h"
 #include "document_fixture.h"
+#include "platform/terminal_signals.h"
 #include "platform/testhooks.h"
 
 namespace {
@@ -196,6 +198,29 @@ TEST_F(SaveTest, ARealFullDiskLeavesTheOldFile) {
   EXPECT_EQ(console_.waits, 1);
   EXPECT_EQ(kept, "old\r\n");
   EXPECT_TRUE(strays.empty());
+}
+
+// Past the file-size limit (ulimit -f) the write fails with EFBIG instead of
+// SIGXFSZ ending the program halfway through a save: told like any other
+// failure, the old file as it was, nothing left beside it.
+TEST_F(SaveTest, TheFileSizeLimitIsASaveFailure) {
+  Put(Path("mail.cfg"), "old\r\n");
+  Use(std::vector<std::string>(200, std::string(79, 'x')));
+  pid_t pid = fork();
+  if (pid == 0) {
+    rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    kv::pc::IgnoreFileSizeLimit();
+    PressEnter();
+    int r = kv::SaveVC(Path("mail.cfg"), lines_);
+    _exit(r == 0 && console_.waits == 1 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the failure was not told";
+  EXPECT_EQ(Get(Path("mail.cfg")), "old\r\n");
+  EXPECT_EQ(Strays(dir_, {"mail.cfg"}), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,0 +1,153 @@
+// Fuzzes load, edit and save: a document is loaded, a few editor commands
+// run on it, and it is saved and loaded again. Every line the commands left
+// as it was read is written with its bytes as read, in order; the saved
+// file loads back to the edited document. The first byte says how many of
+// the next bytes are commands; the rest is the document.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/document.h"
+#include "editor/editor.h"
+#include "load_model.h"
+#include "platform/errors.h"
+#include "platform/keynames.h"
+#include "platform/pool.h"
+#include "platform/script_console.h"
+#include "platform/testhooks.h"
+#include "platform/video.h"
+#include "shared.h"
+
+namespace {
+
+std::map<std::string, std::string> files;
+
+void Check(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "roundtrip_fuzzer: %s\n", what);
+  std::abort();
+}
+
+// The editor's commands that stay in its main loop (no window, no leaving)
+// and a few characters to type.
+const char* const kCommands[] = {
+    "Up",     "Down",   "Left",      "Right",     "Home",     "End",
+    "PgUp",   "PgDn",   "Enter",     "Backspace", "Del",      "Ins",
+    "Ctrl-Y", "Ctrl-U", "Shift-Ins", "Ctrl-Home", "Ctrl-End",
+};
+const char kTyped[] = "x ;=\xa0";
+
+kv::pc::RawKey Command(uint8_t b) {
+  constexpr size_t n = sizeof kCommands / sizeof *kCommands;
+  if (b % 24 < n) return *kv::pc::KeyOfName(kCommands[b % 24]);
+  return {static_cast<unsigned char>(kTyped[b % (sizeof kTyped - 1)]), 0,
+          false};
+}
+
+int Load(const std::string& path, kv::TextArray& lines, kv::TextArray& sections,
+         kv::pc::ScriptConsole& console) {
+  console.Press(*kv::pc::KeyOfName("Enter"));  // for a notice
+  lines.Dim(1);
+  sections.Dim(0);
+  return kv::LoadVC(path, lines, sections);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  kv::pc::UseMemoryFiles(&files);
+  kv::pc::SetScreenSize(25);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  size_t commands = std::min<size_t>(data[0] % 13, size - 1);
+  std::string bytes(reinterpret_cast<const char*>(data + 1 + commands),
+                    size - 1 - commands);
+  kv::ResetSharedState();
+  kv::pc::ScriptConsole console(25, 80);
+  kv::pc::SetConsole(&console);
+  files.clear();
+  files["in.cfg"] = bytes;
+  kv::TextArray lines(80, std::string(80, ' '));
+  kv::TextArray sections(45, "");
+  if (Load("in.cfg", lines, sections, console) != -1) {
+    kv::pc::SetConsole(nullptr);
+    return 0;
+  }
+
+  kv::pc::ScriptConsole editing(25, 80);
+  kv::pc::SetConsole(&editing);
+  for (size_t i = 0; i < commands; ++i) editing.Press(Command(data[1 + i]));
+  try {
+    kv::EditVC("Edit: in.cfg", lines, sections);
+  } catch (const kv::ScriptEnd&) {
+    // the commands have run out, the document as they left it
+  }
+
+  // The bytes of every line still as it was read, in order.
+  std::vector<std::string> untouched;
+  for (int i = 1; i <= lines.UBound(); ++i) {
+    std::string_view b = lines.Bytes(i);
+    const kv::LineOrigin& o = lines.Origin(i);
+    if (o.kind == kv::LineKind::kRead && !b.empty() &&
+        kv::IsLoadedForm(b.substr(0, b.size() - o.endSize), lines[i]))
+      untouched.emplace_back(b);
+  }
+  kv::pc::ScriptConsole saving(25, 80);
+  kv::pc::SetConsole(&saving);
+  Check(kv::SaveVC("out.cfg", lines) == -1, "save failed");
+  const std::string& out = files["out.cfg"];
+  size_t at = 0;
+  for (const std::string& b : untouched) {
+    size_t found = out.find(b, at);
+    Check(found != std::string::npos, "an untouched line is not as read");
+    at = found + b.size();
+  }
+
+  // Loaded again: the edited document, short of the blank lines that only
+  // filled the window; not where the bytes cannot say it (by the CR rules a
+  // LF is an ordinary byte next to the line ends, where a CR takes it: a
+  // line that holds a LF, its hidden rest included, may run on into the
+  // next one or lend it to the CR before; and a file whose edit took its
+  // last CR is read by LF rules) or the file grew past the limit.
+  auto byLf = [](const std::string& b) {
+    return b.find('\r') >= std::min(b.find('\x1a'), b.size());
+  };
+  bool runsOn = byLf(out) != byLf(bytes);
+  for (int i = 1; i <= lines.UBound() && !byLf(out); ++i) {
+    std::string_view b = lines.Bytes(i);
+    b.remove_suffix(std::min<size_t>(b.size(), lines.Origin(i).endSize));
+    if (b.find('\n') != std::string_view::npos ||
+        lines[i].find('\n') != std::string::npos)
+      runsOn = true;
+  }
+  if (runsOn || out.size() > 131072) {
+    kv::pc::SetConsole(nullptr);
+    return 0;
+  }
+  kv::TextArray again(80, std::string(80, ' '));
+  kv::TextArray againSections(45, "");
+  Check(Load("out.cfg", again, againSections, saving) == -1,
+        "saved document refused");
+  int n = again.UBound();
+  Check(n <= lines.UBound() || (n == 1 && lines.UBound() == 0),
+        "lines added by a save");
+  for (int i = 1; i <= n && i <= lines.UBound(); ++i)
+    Check(again[i] == lines[i], "a line changed by saving and loading");
+  // Past the last line loaded again only blank lines that have no bytes
+  // to say them: fillers, and a last line without a line end made empty.
+  for (int i = n + 1; i <= lines.UBound(); ++i)
+    Check(lines[i] == std::string(80, ' ') &&
+              (lines.Origin(i).kind == kv::LineKind::kFiller ||
+               (lines.Origin(i).kind == kv::LineKind::kRead &&
+                lines.Origin(i).endSize == 0)),
+          "a line left out of the saved file");
+  kv::pc::SetConsole(nullptr);
+  return 0;
+}
