@@ -1,5 +1,5 @@
-// FindText over a whole document, line by line as the editor's search runs
-// it, against memchr over the same bytes.
+// FindText over a whole document line by line, and FindInLines over it as
+// the editor's search runs it, against memchr over the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -70,6 +70,37 @@ void BM_FindTextNeverFound(benchmark::State& state) {
   Run(state, kv::pc::Cp866OfUtf8("сервер резервный"), 0);
 }
 
+// The document as the editor holds it.
+const kv::TextArray& Lines() {
+  static kv::TextArray* lines = [] {
+    auto* a = new kv::TextArray(80, std::string(80, ' '));
+    a->Dim(static_cast<int>(Document().size()));
+    for (size_t i = 0; i < Document().size(); ++i)
+      (*a)[static_cast<int>(i) + 1] = Document()[i];
+    return a;
+  }();
+  return *lines;
+}
+
+void RunLines(benchmark::State& state, const std::string& pattern,
+              int expected) {
+  const int last = Lines().UBound();
+  int at = 0;
+  if (kv::FindInLines(Lines(), 1, last, pattern, at) != expected)
+    state.SkipWithError("wrong result");
+  for (auto _ : state)
+    benchmark::DoNotOptimize(kv::FindInLines(Lines(), 1, last, pattern, at));
+  state.SetBytesProcessed(state.iterations() * Document().size() * 80);
+}
+
+void BM_FindInLinesLastLine(benchmark::State& state) {
+  RunLines(state, kv::pc::Cp866OfUtf8("sessionfinal"), Lines().UBound());
+}
+
+void BM_FindInLinesNeverFound(benchmark::State& state) {
+  RunLines(state, kv::pc::Cp866OfUtf8("сервер резервный"), 0);
+}
+
 // The reference: one memchr for an absent byte over the same bytes, held as
 // one block, and the same line by line.
 void BM_MemchrBlock(benchmark::State& state) {
@@ -94,6 +125,8 @@ void BM_MemchrLines(benchmark::State& state) {
 
 BENCHMARK(BM_FindTextLastLine);
 BENCHMARK(BM_FindTextNeverFound);
+BENCHMARK(BM_FindInLinesLastLine);
+BENCHMARK(BM_FindInLinesNeverFound);
 BENCHMARK(BM_MemchrBlock);
 BENCHMARK(BM_MemchrLines);
 

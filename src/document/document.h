@@ -40,4 +40,12 @@ std::string DocumentBytes(const TextArray& lines);
 // or 0.
 int FindText(int start, const std::string& text, const std::string& pattern);
 
+// The first of lines from..to in which FindText(1, line, pattern) finds the
+// pattern, with its position in at; 0 (and at 0) when none does.
+int FindInLines(const TextArray& lines, int from, int to,
+                const std::string& pattern, int& at);
+// Seam for tests: FindInLines sifts 16 places at a time even where the
+// machine could take 32.
+extern bool NarrowSieve;
+
 }  // namespace kv

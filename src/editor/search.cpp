@@ -23,11 +23,9 @@ void SearchDocument(EditState& st) {
   MessageVC(" Edit ", SearchText, "", "", "", 1);
 
   const int here = CurrentLine(st);
-  int found = 0, at = 0;
-  for (int i = here + 1; i <= st.LineCount && !found; ++i)
-    if ((at = FindText(1, st.lines[i], SearchText)) > 0) found = i;
-  for (int i = 1; i <= here && !found; ++i)
-    if ((at = FindText(1, st.lines[i], SearchText)) > 0) found = i;
+  int at = 0;
+  int found = FindInLines(st.lines, here + 1, st.LineCount, SearchText, at);
+  if (!found) found = FindInLines(st.lines, 1, here, SearchText, at);
 
   if (found) {
     CursorColumn = at;

@@ -29,6 +29,10 @@ class Console {
   virtual void Beep() = 0;
   // Shows the array now (before a long piece of work or the end).
   virtual void Present() = 0;
+  // Shows the array as Present does, but only if the work that follows is
+  // still going after a moment (a progress notice); the next frame, beep or
+  // finish comes first otherwise, and the array alone then held it.
+  virtual void PresentSoon() { Present(); }
   // Leaves full-screen mode. With printScreen the text the screen holds is
   // written on the normal screen afterwards (exit banner, fault report).
   virtual void Finish(bool printScreen) = 0;

@@ -19,6 +19,7 @@
 #include "platform/errors.h"
 #include "platform/settings.h"
 #include "platform/terminal_keys.h"
+#include "platform/terminal_notice.h"
 #include "platform/terminal_output.h"
 #include "platform/terminal_signals.h"
 #include "platform/terminal_write.h"
@@ -62,8 +63,9 @@ bool PastesByName() {
 void WriteAll(const std::string& bytes) { TerminalWrite(STDOUT_FILENO, bytes); }
 
 // Raw bytes in both directions: no echo, no signals from keys, no flow
-// control, no stripping of bit 7, no translation of CR; one byte is enough
-// for a read.
+// control, no stripping of bit 7, no translation of CR, no CR added to LF
+// (the renderer sends CR itself where it needs one); one byte is enough for
+// a read.
 void RawModes() {
   for (int fd : {STDIN_FILENO, STDOUT_FILENO}) {
     termios t;
@@ -71,12 +73,19 @@ void RawModes() {
     t.c_iflag &= ~(IXON | IXOFF | ISTRIP | ICRNL | INLCR | IGNCR | BRKINT |
                    PARMRK | INPCK);
     t.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    t.c_oflag &= ~OPOST;
     t.c_cflag &= ~(CSIZE | PARENB);
     t.c_cflag |= CS8;
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
     tcsetattr(fd, TCSANOW, &t);
   }
+}
+
+// Standard output sends LF without adding CR.
+bool RawLineFeed() {
+  termios t;
+  return tcgetattr(STDOUT_FILENO, &t) == 0 && (t.c_oflag & OPOST) == 0;
 }
 
 }  // namespace
@@ -118,15 +127,18 @@ TerminalConsole::TerminalConsole(bool mono) {
   if (int d = EnvNumber("ESCDELAY"); d > 0 && d <= 2000) escDelay_ = d;
   SaveTerminalModes();
   CatchSignals();
+  CatchNoticeTimer();
   IgnoreFileSizeLimit();
   int err = 0;
   if (setupterm(nullptr, STDOUT_FILENO, &err) != OK) {
+    ReleaseNoticeTimer();
     ReleaseSignals();
     finished_ = true;
     throw std::runtime_error("the terminal cannot be used");
   }
   RawModes();
   TermCaps caps = CapsOfTerminfo();
+  caps.rawLf = RawLineFeed();
   depth_ = DepthOf(caps, mono || CurrentSettings().mono);
   SetVideoMode(depth_ == ColourDepth::kMono ? 7 : 3);
   table_ = TerminfoKeyTable(charset_ != Charset::kCp866);
@@ -142,8 +154,9 @@ TerminalConsole::TerminalConsole(bool mono) {
   }
   leave_ = pasteOff + (underline.empty() ? "" : Cap("Se")) + Cap("rmkx");
   std::string rmcup = Cap("cnorm") + Cap("rmcup");
-  crashReset_ = leave_ + Cap("sgr0") + rmcup;
-  SetCrashReset(crashReset_);
+  crashReset_[0] = leave_ + Cap("sgr0");
+  crashReset_[1] = Cap("csr");
+  crashReset_[2] = rmcup;
   leave_ += rmcup;
   enter_ = Cap("smcup") + Cap("smkx") + pasteOn + underline;
 
@@ -151,6 +164,7 @@ TerminalConsole::TerminalConsole(bool mono) {
   int r = rows_, c = columns_;
   TerminalSize(r, c);
   output_->SetTerminalSize(r, c);
+  ArmCrashReset(r);
   WriteAll(enter_);
 }
 
@@ -176,24 +190,40 @@ void TerminalConsole::CollectSignals() {
 void TerminalConsole::EnterScreen() {
   RawModes();
   WriteAll(enter_);
-  SetCrashReset(crashReset_);
+  int r = rows_, c = columns_;
+  TerminalSize(r, c);
+  ArmCrashReset(r);
   // Whatever the terminal showed meanwhile, the next frame sends every cell.
   resized_ = true;
 }
 
 void TerminalConsole::LeaveScreen() {
+  Settle();  // a held-back notice never goes out after the screen is left
   WriteAll(output_->Leave() + leave_);
   SetCrashReset("");
   RestoreTerminalModes();
 }
 
 void TerminalConsole::Resize() {
+  Settle();
   resized_ = false;
   int r = 0, c = 0;
-  if (TerminalSize(r, c))
+  if (TerminalSize(r, c)) {
     output_->SetTerminalSize(r, c);
-  else
+    ArmCrashReset(r);
+  } else {
     output_->Invalidate();
+  }
+}
+
+// A crash may come while the editor's scroll region is set: the reset
+// gives the whole screen of rows back.
+void TerminalConsole::ArmCrashReset(int rows) {
+  std::string region;
+  if (!crashReset_[1].empty() && rows > 0)
+    if (const char* s = tiparm(crashReset_[1].c_str(), 0, rows - 1))
+      region = WithoutPadding(s);
+  SetCrashReset(crashReset_[0] + region + crashReset_[2]);
 }
 
 void TerminalConsole::ReadInput() {
@@ -252,7 +282,9 @@ RawKey TerminalConsole::WaitKey() {
 }
 
 void TerminalConsole::Beep() {
-  if (!finished_) WriteAll(bell_);
+  if (finished_) return;
+  Settle();
+  WriteAll(bell_);
 }
 
 void TerminalConsole::Present() {
@@ -262,11 +294,35 @@ void TerminalConsole::Present() {
   Draw();
 }
 
+// A progress notice waits 100 ms: quick work then never sends it.
+void TerminalConsole::PresentSoon() {
+  if (finished_) return;
+  CollectSignals();
+  if (resized_) Resize();
+  Settle();
+  int row = 0, col = 0;
+  GetCursor(row, col);
+  held_ = std::make_unique<TerminalOutput>(*output_);
+  WriteNoticeLater(
+      held_->Frame(VideoMemory(), VideoRows(), row, col, CursorVisible()), 100);
+}
+
+// A held-back frame either went out (the terminal shows what held_ knows)
+// or never will.
+void TerminalConsole::Settle() {
+  if (!held_) return;
+  if (SettleNotice()) output_ = std::move(held_);
+  held_.reset();
+}
+
 void TerminalConsole::Scrolled(int top, int bottom, int count) {
-  if (!finished_) output_->Scrolled(top, bottom, count);
+  if (finished_) return;
+  Settle();
+  output_->Scrolled(top, bottom, count);
 }
 
 void TerminalConsole::Draw() {
+  Settle();
   int row = 0, col = 0;
   GetCursor(row, col);
   // One write for the whole frame.
@@ -277,7 +333,9 @@ void TerminalConsole::Draw() {
 void TerminalConsole::Finish(bool printScreen) {
   if (finished_) return;
   finished_ = true;
+  Settle();
   if (!gone_) Draw();
+  ReleaseNoticeTimer();
   LeaveScreen();
   ReleaseSignals();
   if (printScreen) {

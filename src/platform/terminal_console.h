@@ -38,6 +38,7 @@ class TerminalConsole : public Console {
   RawKey WaitKey() override;
   void Beep() override;
   void Present() override;
+  void PresentSoon() override;
   void Finish(bool printScreen) override;
   void Scrolled(int top, int bottom, int count) override;
 
@@ -48,6 +49,8 @@ class TerminalConsole : public Console {
   void Resize();
   void ReadInput();
   void Draw();
+  void Settle();
+  void ArmCrashReset(int rows);
 
   int rows_ = 25;
   int columns_ = 80;
@@ -59,14 +62,17 @@ class TerminalConsole : public Console {
   DecodeState state_;
   std::deque<QueuedKey> keys_;              // keys decoded but not yet read
   std::unique_ptr<TerminalOutput> output_;  // what the terminal shows
+  // What it shows once a held-back frame has been written.
+  std::unique_ptr<TerminalOutput> held_;
   std::string bell_;
   bool resized_ = false;
   int request_ = 0;    // a signal asking the program to end
   bool gone_ = false;  // the terminal has gone away
   bool finished_ = false;
-  std::string enter_;       // full-screen mode and our own modes on
-  std::string leave_;       // our own modes and full-screen mode off
-  std::string crashReset_;  // what a crash writes to leave full-screen mode
+  std::string enter_;  // full-screen mode and our own modes on
+  std::string leave_;  // our own modes and full-screen mode off
+  // What a crash sends: modes and attributes off, csr, full-screen mode off.
+  std::string crashReset_[3];
 };
 
 }  // namespace kv::pc

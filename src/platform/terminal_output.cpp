@@ -28,12 +28,6 @@ std::string Param(const std::string& cap, int a, int b) {
   return s ? WithoutPadding(s) : "";
 }
 
-bool SameLook(const CellLook& a, const CellLook& b, ColourDepth depth) {
-  if (a.bold != b.bold || a.dim != b.dim || a.reverse != b.reverse)
-    return false;
-  return depth == ColourDepth::kMono || (a.fg == b.fg && a.bg == b.bg);
-}
-
 }  // namespace
 
 std::string WithoutPadding(const std::string& cap) {
@@ -57,6 +51,8 @@ TermCaps CapsOfTerminfo() {
   c.cuf = Str("cuf");
   c.cr = Str("cr");
   c.cud1 = Str("cud1");
+  c.hpa = Str("hpa");
+  c.cub1 = Str("cub1");
   c.setaf = Str("setaf");
   c.setab = Str("setab");
   c.sgr0 = Str("sgr0");
@@ -105,6 +101,15 @@ TerminalOutput::TerminalOutput(TermCaps caps, ColourDepth depth,
       setaf_[n] = Param(caps_.setaf, n);
       setab_[n] = Param(caps_.setab, n);
     }
+  // The common forms are written without terminfo's expansion, which
+  // would cost more than the rest of a move.
+  ansiCup_ = caps_.cup == "\x1b[%i%p1%d;%p2%dH";
+  ansiCuf_ = caps_.cuf == "\x1b[%p1%dC";
+  ansiHpa_ = caps_.hpa == "\x1b[%i%p1%dG";
+  ansiRep_ = caps_.rep == "\x1b[%p2%{1}%-%db";
+  // Without xenl a write into the last column of the region's bottom row
+  // would scroll it.
+  keepRegion_ = !(caps_.am && !caps_.xenl);
 }
 
 void TerminalOutput::SetTerminalSize(int rows, int cols) {
@@ -114,8 +119,30 @@ void TerminalOutput::SetTerminalSize(int rows, int cols) {
   notice_ = false;
 }
 
+std::string TerminalOutput::Csi(int n, char final) {
+  return "\x1b[" + std::to_string(n) + final;
+}
+
+std::string TerminalOutput::Cuf(int n) const {
+  return ansiCuf_ ? Csi(n, 'C') : Param(caps_.cuf, n);
+}
+
 std::string TerminalOutput::Cup(int r, int c) const {
-  return Param(caps_.cup, r, c);
+  if (!ansiCup_) return Param(caps_.cup, r, c);
+  // Row and column 1 are the defaults.
+  if (r == 0 && c == 0) return "\x1b[H";
+  std::string s = "\x1b[" + std::to_string(r + 1);
+  if (c > 0) s += ';' + std::to_string(c + 1);
+  return s + 'H';
+}
+
+// The region back to the whole screen, when it is not.
+void TerminalOutput::FullRegion(std::string& out) {
+  if ((regionBottom_ < 0 && !regionUnknown_) || termRows_ <= 0) return;
+  out += Param(caps_.csr, 0, termRows_ - 1);
+  regionTop_ = 0, regionBottom_ = -1;
+  regionUnknown_ = false;
+  curRow_ = curCol_ = -1;  // csr homes the cursor on some terminals
 }
 
 void TerminalOutput::Scrolled(int top, int bottom, int count) {
@@ -137,17 +164,26 @@ void TerminalOutput::Scrolled(int top, int bottom, int count) {
     sgr_ = Sgr{};
     sgrKnown_ = true;
   }
-  out += Param(caps_.csr, top - 1, bottom - 1);
-  out += Cup(up ? bottom - 1 : top - 1, 0);
+  int t = top - 1, b = bottom - 1;
+  if (regionTop_ != t || regionBottom_ != b) {
+    out += Param(caps_.csr, t, b);
+    regionTop_ = t, regionBottom_ = b;
+    curRow_ = curCol_ = -1;
+  }
+  // Any column of the region's edge row will do.
+  int edge = up ? b : t;
+  if (curRow_ != edge) MoveTo(out, edge, 0, nullptr);
+  bool lf = false;
   if (n > 1 && !many.empty()) {
     out += Param(many, n);
   } else {
     for (int i = 0; i < n; ++i) out += one.empty() ? Param(many, 1) : one;
+    lf = !one.empty() && one.find('\n') != std::string::npos;
   }
-  out += Param(caps_.csr, 0, termRows_ - 1);
-  curRow_ = curCol_ = -1;  // csr homes the cursor on some terminals
+  // A tty that adds CR to LF takes the cursor to column 1.
+  if (lf && !caps_.rawLf) curCol_ = 0;
+  if (!keepRegion_) FullRegion(out);
   auto rowAt = [&](int r) { return shown_.begin() + r * 160; };
-  int t = top - 1, b = bottom - 1;
   if (up) {
     for (int r = t; r + n <= b; ++r) {
       std::copy(rowAt(r + n), rowAt(r + n) + 160, rowAt(r));
@@ -165,6 +201,10 @@ void TerminalOutput::Scrolled(int top, int bottom, int count) {
 
 void TerminalOutput::SetLook(std::string& out, const CellLook& look) {
   bool mono = depth_ == ColourDepth::kMono;
+  if (sgrKnown_ && sgr_.bold == look.bold && sgr_.dim == look.dim &&
+      sgr_.rev == look.reverse &&
+      (mono || (sgr_.fg == look.fg && sgr_.bg == look.bg)))
+    return;
   // Only a reset turns an attribute off.
   if (!sgrKnown_ || (sgr_.bold && !look.bold) || (sgr_.dim && !look.dim) ||
       (sgr_.rev && !look.reverse)) {
@@ -172,51 +212,118 @@ void TerminalOutput::SetLook(std::string& out, const CellLook& look) {
     sgr_ = Sgr{};
     sgrKnown_ = true;
   }
-  if (look.bold && !sgr_.bold) out += caps_.bold, sgr_.bold = true;
-  if (look.dim && !sgr_.dim) out += caps_.dim, sgr_.dim = true;
-  if (look.reverse && !sgr_.rev) out += caps_.rev, sgr_.rev = true;
+  // Changes one after the other go as one SGR: ESC[93;44m.
+  size_t from = out.size();
+  auto add = [&](const std::string& sgr) {
+    bool plain = sgr.size() > 3 && sgr.compare(0, 2, "\x1b[") == 0 &&
+                 sgr.back() == 'm' &&
+                 sgr.find_first_not_of("0123456789;", 2) == sgr.size() - 1;
+    if (plain && out.size() > from) {
+      out.back() = ';';
+      out.append(sgr, 2);
+    } else {
+      out += sgr;
+      if (!plain) from = out.size();
+    }
+  };
+  if (look.bold && !sgr_.bold) add(caps_.bold), sgr_.bold = true;
+  if (look.dim && !sgr_.dim) add(caps_.dim), sgr_.dim = true;
+  if (look.reverse && !sgr_.rev) add(caps_.rev), sgr_.rev = true;
   if (mono) return;
-  if (look.fg != sgr_.fg) out += setaf_[look.fg & 15], sgr_.fg = look.fg;
-  if (look.bg != sgr_.bg) out += setab_[look.bg & 15], sgr_.bg = look.bg;
+  if (look.fg != sgr_.fg) add(setaf_[look.fg & 15]), sgr_.fg = look.fg;
+  if (look.bg != sgr_.bg) add(setab_[look.bg & 15]), sgr_.bg = look.bg;
+}
+
+// The cell would look the same written in the attributes sgr: a blank shows
+// only its background.
+bool TerminalOutput::FitsLook(const uint8_t* cell, const Sgr& sgr) const {
+  const CellLook& look = looks_[cell[1]];
+  bool mono = depth_ == ColourDepth::kMono;
+  if (look.reverse != sgr.rev || (!mono && look.bg != sgr.bg)) return false;
+  if (glyphs_[cell[0]] == " " && !look.reverse) return true;
+  if (look.bold != sgr.bold || look.dim != sgr.dim) return false;
+  return mono || look.fg == sgr.fg;
+}
+
+// The shortest way from column from (-1: not known) to column c on the
+// cursor's row. Its cells, row, may be written again (null: none may) in
+// the current attributes or, setting lookFirst, in those of the cell at c,
+// which are set next anyway.
+std::string TerminalOutput::Across(int from, int c, const uint8_t* row,
+                                   bool& lookFirst) const {
+  lookFirst = false;
+  if (from == c) return "";
+  if (c == 0 && !caps_.cr.empty()) return caps_.cr;
+  std::string best;
+  bool found = false;
+  auto offer = [&](std::string s, bool next) {
+    if (!s.empty() && (!found || s.size() < best.size()))
+      best = std::move(s), found = true, lookFirst = next;
+  };
+  Sgr next;
+  if (row != nullptr) {
+    const CellLook& look = looks_[row[c * 2 + 1]];
+    next = Sgr{look.fg, look.bg, look.bold, look.dim, look.reverse};
+  }
+  // Cells k0..c-1 written again, when short and all of one look.
+  auto rewrite = [&](int k0, const std::string& lead) {
+    if (row == nullptr || k0 < 0 || k0 >= c || c - k0 > 8) return;
+    bool now = sgrKnown_, then = true;
+    std::string gap = lead;
+    for (int k = k0; k < c && (now || then); ++k) {
+      now = now && FitsLook(row + k * 2, sgr_);
+      then = then && FitsLook(row + k * 2, next);
+      gap += glyphs_[row[k * 2]];
+    }
+    if (now || then) offer(std::move(gap), !now);
+  };
+  if (from >= 0 && from < c) rewrite(from, "");
+  if (from >= 0 && from < c) offer(Cuf(c - from), false);
+  if (from > c && from - c <= 3 && !caps_.cub1.empty()) {
+    std::string back;
+    for (int k = c; k < from; ++k) back += caps_.cub1;
+    offer(std::move(back), false);
+  }
+  offer(ansiHpa_ ? Csi(c + 1, 'G') : Param(caps_.hpa, c), false);
+  if (!caps_.cr.empty()) {
+    rewrite(0, caps_.cr);
+    offer(caps_.cr + Cuf(c), false);
+  }
+  return found ? best : "";
 }
 
 void TerminalOutput::MoveTo(std::string& out, int r, int c,
                             const uint8_t* row) {
   if (curRow_ == r && curCol_ == c) return;
-  std::string cup = Cup(r, c);
-  // A short gap of cells in the current look is cheaper to write again.
-  if (curRow_ == r && curCol_ >= 0 && curCol_ < c && row != nullptr) {
-    std::string gap;
-    bool ok = true;
-    for (int k = curCol_; k < c && ok; ++k) {
-      const CellLook& look = looks_[row[k * 2 + 1]];
-      CellLook cur;
-      cur.fg = sgr_.fg, cur.bg = sgr_.bg, cur.bold = sgr_.bold,
-      cur.dim = sgr_.dim, cur.reverse = sgr_.rev;
-      ok = sgrKnown_ && SameLook(look, cur, depth_);
-      gap += glyphs_[row[k * 2]];
-      ok = ok && gap.size() < cup.size();
+  std::string best = Cup(r, c);
+  bool lookFirst = false;
+  if (curRow_ == r) {
+    bool first = false;
+    std::string across = Across(curCol_, c, row, first);
+    if (!across.empty() && across.size() <= best.size())
+      best = across, lookFirst = first;
+  } else if (curRow_ >= 0 && r == curRow_ + 1 && !caps_.cud1.empty() &&
+             curRow_ != regionBottom_) {
+    // One row down: a line feed and a way across; the line feed must not
+    // scroll the region. A tty that adds CR leaves the cursor in column 1.
+    int from = caps_.rawLf ? curCol_ : -1;
+    std::string across;
+    bool first = false;
+    if (caps_.rawLf || c == 0) across = Across(from, c, row, first);
+    if (c == 0 && !caps_.rawLf) across = caps_.cr;  // to be sure
+    if (!across.empty() || from == c) {
+      std::string down =
+          across.rfind(caps_.cr, 0) == 0 && !caps_.cr.empty()
+              ? caps_.cr + caps_.cud1 + across.substr(caps_.cr.size())
+              : caps_.cud1 + across;
+      if (down.size() <= best.size()) best = down, lookFirst = first;
     }
-    if (ok) {
-      out += gap;
-      curCol_ = c;
-      return;
-    }
   }
-  // The start of the next row is a carriage return and a line down.
-  if (curRow_ >= 0 && r == curRow_ + 1 && c == 0 && !caps_.cr.empty() &&
-      !caps_.cud1.empty() && caps_.cr.size() + caps_.cud1.size() < cup.size()) {
-    out += caps_.cr + caps_.cud1;
-    curRow_ = r;
-    curCol_ = c;
-    return;
+  if (lookFirst) {
+    const CellLook& look = looks_[row[c * 2 + 1]];
+    SetLook(out, look);
   }
-  // Forward on the same row by a count is shorter than an address.
-  if (curRow_ == r && curCol_ >= 0 && curCol_ < c) {
-    std::string right = Param(caps_.cuf, c - curCol_);
-    if (!right.empty() && right.size() < cup.size()) cup = right;
-  }
-  out += cup;
+  out += best;
   curRow_ = r;
   curCol_ = c;
 }
@@ -233,6 +340,8 @@ std::string TerminalOutput::Frame(const std::vector<uint8_t>& memory, int rows,
   dirty_.resize(memory.size() / 160, true);
   if (repaint_) {
     pending_.clear();
+    // Whatever ran meanwhile may have left a region of its own behind.
+    FullRegion(out);
     out += caps_.sgr0;
     sgr_ = Sgr{};
     sgrKnown_ = true;
@@ -248,10 +357,10 @@ std::string TerminalOutput::Frame(const std::vector<uint8_t>& memory, int rows,
   int showRows = std::min(rows, termRows_);
   int showCols = std::min(80, termCols_);
   bool elFits = !caps_.el.empty() && caps_.bce && termCols_ <= 80;
+  std::vector<int> colsOf(std::max(showRows, 0)), blankOf(colsOf.size());
   for (int r = 0; r < showRows; ++r) {
     const uint8_t* now = memory.data() + r * 160;
     uint8_t* was = shown_.data() + r * 160;
-    bool dirty = dirty_[r];
     int cols = showCols;
     // Writing the bottom-right cell would scroll such a terminal.
     if (r == termRows_ - 1 && cols == termCols_ && caps_.am && !caps_.xenl)
@@ -269,45 +378,61 @@ std::string TerminalOutput::Frame(const std::vector<uint8_t>& memory, int rows,
         --blankFrom;
       }
     }
-    for (int c = 0; c < cols; ++c) {
-      int i = c * 2;
-      if (!dirty && now[i] == was[i] && now[i + 1] == was[i + 1]) continue;
-      if (c >= blankFrom && static_cast<int>(caps_.el.size()) < cols - c) {
-        MoveTo(out, r, c, now);
-        SetLook(out, looks_[now[i + 1]]);
-        out += caps_.el;
-        std::copy(now + i, now + cols * 2, was + i);
-        break;
-      }
-      MoveTo(out, r, c, now);
-      SetLook(out, looks_[now[i + 1]]);
-      out += glyphs_[now[i]];
-      was[i] = now[i];
-      was[i + 1] = now[i + 1];
-      // A run of the same cell as a repeat of the one just sent.
-      int run = 0;
-      while (c + 1 + run < cols && now[i + 2 + run * 2] == now[i] &&
-             now[i + 3 + run * 2] == now[i + 1])
-        ++run;
-      if (c + 1 < blankFrom) run = std::min(run, blankFrom - c - 1);
-      if (!caps_.rep.empty() && run > 0) {
-        std::string rep = Param(caps_.rep, 0, run + 1);
-        size_t bytes = glyphs_[now[i]].size() * static_cast<size_t>(run);
-        if (rep.size() < bytes) {
-          out += rep;
-          std::copy(now + i, now + i + 2 + run * 2, was + i);
-          c += run;
-        }
-      }
-      curCol_ = c + 1;
-      if (curCol_ >= termCols_) curRow_ = curCol_ = -1;  // pending wrap
-    }
+    colsOf[r] = cols, blankOf[r] = blankFrom;
+    // A row the terminal's copy does not know differs in every cell.
+    if (dirty_[r])
+      for (int i = 0; i < cols * 2; i += 2) was[i + 1] = now[i + 1] ^ 0xFF;
     dirty_[r] = false;
   }
   FillOutside(out, rows);
   bool show =
       visible && row >= 1 && row <= showRows && col >= 1 && col <= showCols;
-  if (show) MoveTo(out, row - 1, col - 1, nullptr);
+
+  // The changed cells row by row, and, when they come in more than one
+  // attribute, also attribute by attribute (each colour set once, at the
+  // cost of more moves); the shorter goes.
+  std::vector<uint8_t> attrs;
+  bool seen[256] = {};
+  for (int r = 0; r < showRows; ++r) {
+    const uint8_t* now = memory.data() + r * 160;
+    const uint8_t* was = shown_.data() + r * 160;
+    for (int i = 0; i < colsOf[r] * 2; i += 2)
+      if ((now[i] != was[i] || now[i + 1] != was[i + 1]) && !seen[now[i + 1]])
+        seen[now[i + 1]] = true, attrs.push_back(now[i + 1]);
+  }
+  const Sgr sgr = sgr_;
+  const bool sgrKnown = sgrKnown_;
+  const int curRow = curRow_, curCol = curCol_;
+  std::vector<uint8_t> before;
+  if (attrs.size() > 1) before = shown_;
+  std::string cells;
+  cells.reserve(8192);
+  for (int r = 0; r < showRows; ++r)
+    PaintRow(cells, r, memory.data() + r * 160, colsOf[r], blankOf[r], -1);
+  if (show) MoveTo(cells, row - 1, col - 1, nullptr);
+  if (attrs.size() > 1) {
+    std::vector<uint8_t> byRows = std::move(shown_);
+    const Sgr sgrByRows = sgr_;
+    const bool knownByRows = sgrKnown_;
+    const int rowByRows = curRow_, colByRows = curCol_;
+    shown_ = std::move(before);
+    sgr_ = sgr, sgrKnown_ = sgrKnown, curRow_ = curRow, curCol_ = curCol;
+    std::string byLooks;
+    byLooks.reserve(cells.size() + 256);
+    for (uint8_t attr : attrs)
+      for (int r = 0; r < showRows; ++r)
+        PaintRow(byLooks, r, memory.data() + r * 160, colsOf[r], blankOf[r],
+                 attr);
+    if (show) MoveTo(byLooks, row - 1, col - 1, nullptr);
+    if (byLooks.size() < cells.size()) {
+      cells = std::move(byLooks);
+    } else {
+      shown_ = std::move(byRows);
+      sgr_ = sgrByRows, sgrKnown_ = knownByRows;
+      curRow_ = rowByRows, curCol_ = colByRows;
+    }
+  }
+  out += cells;
   if (static_cast<int>(show) != cursorShown_) {
     out += show ? caps_.cnorm : caps_.civis;
     cursorShown_ = show;
@@ -315,9 +440,54 @@ std::string TerminalOutput::Frame(const std::vector<uint8_t>& memory, int rows,
   return out;
 }
 
+// The cells of row r that differ from the terminal's copy (only those of
+// attribute only, unless it is -1), the blank tail from blankFrom on.
+void TerminalOutput::PaintRow(std::string& out, int r, const uint8_t* now,
+                              int cols, int blankFrom, int only) {
+  uint8_t* was = shown_.data() + r * 160;
+  for (int c = 0; c < cols; ++c) {
+    int i = c * 2;
+    if (now[i] == was[i] && now[i + 1] == was[i + 1]) continue;
+    if (only >= 0 && now[i + 1] != only) continue;
+    if (c >= blankFrom && static_cast<int>(caps_.el.size()) < cols - c) {
+      MoveTo(out, r, c, now);
+      SetLook(out, looks_[now[i + 1]]);
+      out += caps_.el;
+      std::copy(now + i, now + cols * 2, was + i);
+      return;
+    }
+    MoveTo(out, r, c, now);
+    SetLook(out, looks_[now[i + 1]]);
+    out += glyphs_[now[i]];
+    was[i] = now[i];
+    was[i + 1] = now[i + 1];
+    // A run of the same cell as a repeat of the one just sent.
+    int run = 0;
+    while (c + 1 + run < cols && now[i + 2 + run * 2] == now[i] &&
+           now[i + 3 + run * 2] == now[i + 1])
+      ++run;
+    if (c + 1 < blankFrom) run = std::min(run, blankFrom - c - 1);
+    if (!caps_.rep.empty() && run > 0) {
+      std::string rep = ansiRep_ ? Csi(run, 'b') : Param(caps_.rep, 0, run + 1);
+      size_t bytes = glyphs_[now[i]].size() * static_cast<size_t>(run);
+      if (rep.size() < bytes) {
+        out += rep;
+        std::copy(now + i, now + i + 2 + run * 2, was + i);
+        c += run;
+      }
+    }
+    curCol_ = c + 1;
+    if (curCol_ >= termCols_) curRow_ = curCol_ = -1;  // pending wrap
+  }
+}
+
 std::string TerminalOutput::Leave() {
   std::string out = pending_;
   pending_.clear();
+  FullRegion(out);
+  // What runs before the next frame (a suspended program's shell) may set
+  // a region of its own: the next repaint sets the whole screen again.
+  regionUnknown_ = true;
   out += caps_.sgr0;
   sgrKnown_ = false;
   if (termRows_ > 0) out += Cup(termRows_ - 1, 0);

@@ -16,12 +16,16 @@ struct TermCaps {
   std::string cup, cuf, setaf, setab, sgr0, bold, dim, rev, el, csr, ind, ri,
       indn, rin, civis, cnorm, clear;
   std::string cr, cud1;  // to column 1, one row down: the start of a row
+  std::string hpa;       // to a column of the same row
+  std::string cub1;      // one column left
   std::string rep;       // repeat the character before, count as %p2
   bool bce = false;      // erasing fills with the current background
   bool am = false;       // writing the last column wraps...
   bool xenl = false;     // ...only at the next character
   int colours = 0;
   int pairs = 0;
+  // The tty sends LF as it is (no CR added): cud1 and ind keep the column.
+  bool rawLf = false;
 };
 
 // A capability without its padding ($<5>): a terminal emulator needs none,
@@ -52,7 +56,8 @@ class TerminalOutput {
   std::string Frame(const std::vector<uint8_t>& memory, int rows, int row,
                     int col, bool visible);
 
-  // Attributes back to normal, the cursor on the last row (before leaving).
+  // Attributes and the scroll region back to normal, the cursor on the last
+  // row (before leaving).
   std::string Leave();
 
  private:
@@ -61,8 +66,16 @@ class TerminalOutput {
     bool bold = false, dim = false, rev = false;
   };
   void SetLook(std::string& out, const CellLook& look);
+  bool FitsLook(const uint8_t* cell, const Sgr& sgr) const;
+  std::string Across(int from, int c, const uint8_t* row,
+                     bool& lookFirst) const;
   void MoveTo(std::string& out, int r, int c, const uint8_t* row);
+  void PaintRow(std::string& out, int r, const uint8_t* now, int cols,
+                int blankFrom, int only);
   std::string Cup(int r, int c) const;
+  std::string Cuf(int n) const;
+  static std::string Csi(int n, char final);
+  void FullRegion(std::string& out);
   // terminal_outside.cpp: the terminal past the screen, and the notice that
   // stands in for a screen that does not fit.
   void FillOutside(std::string& out, int rows);
@@ -82,6 +95,13 @@ class TerminalOutput {
   bool sgrKnown_ = false;
   int curRow_ = -1, curCol_ = -1;  // -1: not known
   int cursorShown_ = -1;
+  bool ansiCup_ = false;  // cup is ESC [ row ; col H, which may drop ";1"
+  bool ansiCuf_ = false, ansiHpa_ = false, ansiRep_ = false;
+  // The scroll region (0-based rows) stays set between scrolls: nothing
+  // else the renderer sends depends on it but a line down at its bottom.
+  int regionTop_ = 0, regionBottom_ = -1;  // bottom -1: the whole screen
+  bool regionUnknown_ = false;             // since Leave
+  bool keepRegion_ = true;
   std::vector<bool> outside_;  // terminal rows whose part past the screen
                                // is to be painted
   bool notice_ = false;  // the too-small notice is what the terminal shows

@@ -62,7 +62,9 @@ std::string TerminalOutput::TooSmall(int rows) {
   if (termRows_ == 1 && caps_.am && !caps_.xenl) --fits;
   if (fits < 0) fits = 0;
   if (static_cast<int>(notice.size()) > fits) notice.resize(fits);
-  std::string out = caps_.sgr0 + caps_.clear + Cup(0, 0) + notice;
+  std::string out;
+  FullRegion(out);  // a region of the old size may not fit the new one
+  out += caps_.sgr0 + caps_.clear + Cup(0, 0) + notice;
   sgr_ = Sgr{};
   sgrKnown_ = true;
   curRow_ = curCol_ = -1;

@@ -244,9 +244,9 @@ int MessageVC(const std::string& title, const std::string& text,
       return 0;
   }
   if (code == 1 || code == 3 || code == 7) {
-    // A progress notice stays up while the caller works: show it now
-    // rather than at the next key wait.
-    pc::CurrentConsole().Present();
+    // A progress notice stays up while the caller works: show it if the
+    // work takes long enough to be seen, not only at the next key wait.
+    pc::CurrentConsole().PresentSoon();
   } else {
     WaitForDismiss();
   }

@@ -187,4 +187,65 @@ TEST(FindText, AgreesWithThePlainSearch) {
   EXPECT_GT(found, 5000);
 }
 
+// Documents of lines short and long around the sieve's blocks, every byte
+// that has a case partner, matches at line edges and block edges, and lines
+// that hold the pattern's first and last characters in the right places
+// but not the rest; both sieves.
+TEST(FindInLines, AgreesWithThePlainSearchLineByLine) {
+  std::mt19937 rng(1251);
+  std::string alphabet =
+      " ;=.\xff\x00"
+      "09";
+  alphabet += std::string(1, '\0');
+  for (int c = 0; c < 256; ++c)
+    if (Mates()[c] != c) alphabet += static_cast<char>(c);
+  auto any = [&](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(rng);
+  };
+  kv::TextArray lines(80, std::string(80, ' '));
+  int found = 0;
+  for (int round = 0; round < 3000; ++round) {
+    // A small alphabet now and then, so that near-misses are common.
+    int letters = round % 3 ? static_cast<int>(alphabet.size()) : 6;
+    int count = any(1, 12);
+    lines.Dim(count);
+    for (int i = 1; i <= count; ++i) {
+      int len = round % 2 ? 80 : any(0, 130);
+      std::string line;
+      for (int k = 0; k < len; ++k) line += alphabet[any(0, letters - 1)];
+      lines[i] = line;
+    }
+    std::string pattern;
+    const std::string& from = lines[any(1, count)];
+    if (!from.empty() && round % 4) {
+      static const int kEdges[] = {0, 1, 15, 16, 17, 31, 32, 33, 48, 63, 64};
+      int len = any(1, std::min<int>(90, static_cast<int>(from.size())));
+      int at =
+          round % 5 ? kEdges[any(0, 10)] : static_cast<int>(from.size()) - len;
+      at = std::clamp(at, 0, static_cast<int>(from.size()) - 1);
+      pattern = from.substr(at, len);
+      for (auto& c : pattern)
+        if (rng() % 2) c = static_cast<char>(Mates()[(unsigned char)c]);
+      if (round % 7 == 0 && pattern.size() > 2)  // first and last fit only
+        pattern[pattern.size() / 2] = '\x01';
+    } else {
+      for (int k = any(1, 3); k > 0; --k) pattern += alphabet[any(0, 5)];
+    }
+    int first = any(1, count), last = any(first, count);
+    int expectedLine = 0, expectedAt = 0;
+    for (int i = first; i <= last && !expectedLine; ++i)
+      if ((expectedAt = PlainFind(1, lines[i], pattern)) > 0) expectedLine = i;
+    found += expectedLine > 0;
+    for (bool narrow : {false, true}) {
+      kv::NarrowSieve = narrow;
+      int at = -1;
+      ASSERT_EQ(kv::FindInLines(lines, first, last, pattern, at), expectedLine)
+          << "round " << round << " narrow " << narrow;
+      ASSERT_EQ(at, expectedLine ? expectedAt : 0) << "round " << round;
+    }
+  }
+  kv::NarrowSieve = false;
+  EXPECT_GT(found, 1000);
+}
+
 }  // namespace

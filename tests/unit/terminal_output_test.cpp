@@ -17,7 +17,8 @@ using kv::pc::ColourDepth;
 using kv::pc::TermCaps;
 using kv::pc::TerminalOutput;
 
-// xterm-256color's capabilities, loaded without a terminal.
+// xterm-256color's capabilities, loaded without a terminal, on a tty that
+// sends LF as it is (as the console sets it).
 TermCaps Xterm() {
   int fd = open("/dev/null", O_WRONLY);
   int err = 0;
@@ -25,6 +26,7 @@ TermCaps Xterm() {
   close(fd);
   if (!ok) return {};
   TermCaps caps = kv::pc::CapsOfTerminfo();
+  caps.rawLf = true;
   del_curterm(cur_term);
   cur_term = nullptr;
   return caps;
@@ -73,7 +75,7 @@ TEST(TerminalOutput, SendsOnlyTheDifference) {
        0x1E,
        {},
        {{0, 0, "x", 0x4E}},
-       "\x1b[1;1H\x1b[41mx"},
+       "\x1b[H\x1b[41mx"},
       {"same look, no attributes",
        ColourDepth::kSixteen,
        0x1E,
@@ -98,42 +100,77 @@ TEST(TerminalOutput, SendsOnlyTheDifference) {
        {{1, 6, "c", 0x1B}},
        {{1, 5, "x", 0x1E}, {1, 6, "c", 0x1B}, {1, 7, "y", 0x1E}},
        "\x1b[2;6Hx\x1b[1Cy"},
+      {"colours changed together in one SGR",
+       ColourDepth::kSixteen,
+       0x1E,
+       {},
+       {{0, 0, "x", 0x30}},
+       "\x1b[H\x1b[30;46mx"},
+      {"next row from column 1 by CR LF",
+       ColourDepth::kSixteen,
+       0x1E,
+       {},
+       {{0, 0, "a", 0x1E}, {1, 0, "b", 0x1E}},
+       "\x1b[Ha\r\nb"},
+      {"next row in the same column by LF alone",
+       ColourDepth::kSixteen,
+       0x1E,
+       {},
+       {{0, 5, "a", 0x1E}, {1, 6, "b", 0x1E}},
+       "\x1b[1;6Ha\nb"},
+      {"blank of another foreground written again",
+       ColourDepth::kSixteen,
+       0x1E,
+       {},
+       {{1, 5, "x", 0x1B}, {1, 7, "y", 0x1B}},
+       "\x1b[2;6H\x1b[96mx y"},
+      {"rows of two colours go colour by colour",
+       ColourDepth::kSixteen,
+       0x10,
+       {},
+       {{0, 0, "ab", 0x1E},
+        {0, 5, "cd", 0x1B},
+        {1, 0, "ab", 0x1E},
+        {1, 5, "cd", 0x1B},
+        {2, 0, "ab", 0x1E},
+        {2, 5, "cd", 0x1B}},
+       "\x1b[H\x1b[93mab\r\nab\r\nab\x1b[1;6H\x1b[96mcd\n\b\bcd\n\b\bcd"},
       {"blank tail erased",
        ColourDepth::kSixteen,
        0x1E,
        {{0, 0, "hello", 0x1E}},
        {},
-       "\x1b[1;1H\x1b[K"},
+       "\x1b[H\x1b[K"},
       {"erase sets the background first",
        ColourDepth::kSixteen,
        0x1E,
        {{2, 0, "hello", 0x1E}, {2, 70, std::string(10, ' '), 0x4E}},
        {},
-       "\x1b[3;1H\x1b[44m\x1b[K"},
+       "\r\x1b[44m\x1b[K"},
       {"run as a repeat",
        ColourDepth::kSixteen,
        0x1E,
        {},
        {{1, 0, std::string(10, '\xCD'), 0x1E}},
-       "\x1b[2;1H\u2550\x1b[9b"},
+       "\x1b[2H\u2550\x1b[9b"},
       {"code page 866 as UTF-8",
        ColourDepth::kSixteen,
        0x1E,
        {},
        {{0, 0, "\xA0", 0x1E}},
-       "\x1b[1;1H\u0430"},
+       "\x1b[H\u0430"},
       {"bold off by a reset",
        ColourDepth::kMono,
        0x07,
        {},
        {{0, 0, "A", 0x0F}, {0, 1, "B", 0x07}},
-       "\x1b[1;1H\x1b[1mA\x1b(B\x1b[mB"},
+       "\x1b[H\x1b[1mA\x1b(B\x1b[mB"},
       {"bright as bold in 8 colours",
        ColourDepth::kEight,
        0x17,
        {},
        {{0, 0, "A", 0x1F}},
-       "\x1b[1;1H\x1b[1mA"},
+       "\x1b[H\x1b[1mA"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -154,18 +191,23 @@ TEST(TerminalOutput, NothingChangedSendsNothingButTheCursor) {
   EXPECT_EQ(out.Frame(screen, kRows, 2, 4, false), "\x1b[?25l");
 }
 
-// Rows 1..3 up by one: the terminal scrolls, only the new row is sent.
+// Rows 1..3 up by one, twice: the terminal scrolls, only the new row is
+// sent, and the region stays set until the program leaves.
 TEST(TerminalOutput, ScrollSendsOnlyTheNewLine) {
   auto before =
       Screen(0x1E, {{0, 0, "A", 0x1E}, {1, 0, "B", 0x1E}, {2, 0, "C", 0x1E}});
   auto after =
       Screen(0x1E, {{0, 0, "B", 0x1E}, {1, 0, "C", 0x1E}, {2, 0, "D", 0x1E}});
+  auto third =
+      Screen(0x1E, {{0, 0, "C", 0x1E}, {1, 0, "D", 0x1E}, {2, 0, "E", 0x1E}});
   TerminalOutput out(Xterm(), ColourDepth::kSixteen, Charset::kUtf8);
   out.SetTerminalSize(kRows, 80);
   out.Frame(before, kRows, 1, 1, false);
   out.Scrolled(1, 3, 1);
-  EXPECT_EQ(out.Frame(after, kRows, 1, 1, false),
-            "\x1b[1;3r\x1b[3;1H\n\x1b[1;3r\x1b[3;1HD\x1b[K");
+  EXPECT_EQ(out.Frame(after, kRows, 1, 1, false), "\x1b[1;3r\x1b[3H\nD\x1b[K");
+  out.Scrolled(1, 3, 1);
+  EXPECT_EQ(out.Frame(third, kRows, 1, 1, false), "\n\rE\x1b[K");
+  EXPECT_EQ(out.Leave(), "\x1b[1;3r\x1b(B\x1b[m\x1b[3H");
 
   // Down again, without csr: the cells themselves.
   TermCaps noCsr = Xterm();
@@ -174,8 +216,34 @@ TEST(TerminalOutput, ScrollSendsOnlyTheNewLine) {
   plain.SetTerminalSize(kRows, 80);
   plain.Frame(after, kRows, 1, 1, false);
   plain.Scrolled(1, 3, -1);
-  // Each next row is reached by a carriage return and a line down.
-  EXPECT_EQ(plain.Frame(before, kRows, 1, 1, false), "\x1b[1;1HA\r\nB\r\nC");
+  EXPECT_EQ(plain.Frame(before, kRows, 1, 1, false), "\x1b[HA\r\nB\r\nC");
+}
+
+// A line feed at the bottom of the region would scroll it: the next row is
+// addressed instead; so is every row on a tty that adds CR to LF.
+TEST(TerminalOutput, LineFeedNeverScrollsByAccident) {
+  auto before = Screen(0x1E, {{1, 0, "B", 0x1E}, {2, 0, "C", 0x1E}});
+  auto after = Screen(0x1E, {{0, 0, "B", 0x1E}, {1, 0, "C", 0x1E}});
+  auto edited =
+      Screen(0x1E, {{0, 0, "B", 0x1E}, {1, 0, "x", 0x1E}, {2, 0, "y", 0x1E}});
+  TerminalOutput out(Xterm(), ColourDepth::kSixteen, Charset::kUtf8);
+  out.SetTerminalSize(kRows, 80);
+  out.Frame(before, kRows, 1, 1, false);
+  out.Scrolled(1, 2, 1);
+  EXPECT_EQ(out.Frame(after, kRows, 1, 1, false),
+            "\x1b[1;2r\x1b[2H\nC\x1b[K\x1b[3H\x1b[K");
+  EXPECT_EQ(out.Frame(edited, kRows, 1, 1, false), "\x1b[2Hx\x1b[3Hy");
+
+  TermCaps cooked = Xterm();
+  cooked.rawLf = false;
+  TerminalOutput tty(cooked, ColourDepth::kSixteen, Charset::kUtf8);
+  tty.SetTerminalSize(kRows, 80);
+  tty.Frame(Screen(0x1E, {}), kRows, 1, 1, false);
+  EXPECT_EQ(tty.Frame(Screen(0x1E, {{0, 5, "a", 0x1E},
+                                    {1, 6, "b", 0x1E},
+                                    {2, 0, "c", 0x1E}}),
+                      kRows, 1, 1, false),
+            "\x1b[1;6Ha\x1b[2;7Hb\r\nc");
 }
 
 // A terminal smaller than the screen shows a notice instead of a part of
