@@ -3,7 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh --run-only
+# A first build takes a few seconds: say so, and show the build's progress.
+echo "Building kvedit in build/ ..."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVEDIT_TESTS=OFF \
   -DKVEDIT_BENCH=OFF >/dev/null
-cmake --build build >/dev/null
+cmake --build build
 exec build/kvedit "$@"

@@ -5,6 +5,8 @@
 # decoder) for a bounded time, and the soak test with a time bound.
 set -euo pipefail
 cd "$(dirname "$0")"
+# The run's total time, at the end of a run that passed or failed.
+trap 'echo "== total time: $((SECONDS / 60)) min $((SECONDS % 60)) s"' EXIT
 scripts/deps.sh
 jobs=$(nproc)
 

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (options && a == "--help") {
+    if (options && (a == "--help" || a == "-h")) {
       std::printf("%s\n", kv::UsageText().c_str());
       return 0;
     }

@@ -21,7 +21,8 @@ class Console {
   // Terminal size in rows (and columns); the screen height is derived from it.
   virtual int Rows() = 0;
   virtual int Columns() = 0;
-  // Drops every key already waiting.
+  // Drops every key already waiting: called once a question is on the
+  // screen, so that keys typed before it cannot answer it.
   virtual void DiscardTypeAhead() = 0;
   // Shows the array (changed cells only) and blocks until a key arrives.
   virtual RawKey WaitKey() = 0;

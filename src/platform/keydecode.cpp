@@ -446,21 +446,16 @@ void DecodeAll(const KeyTable& table, std::string& bytes, bool complete,
                DecodeState& state, std::deque<QueuedKey>& keys) {
   size_t pos = 0;
   while (pos < bytes.size()) {
-    bool pasted = state.inPaste;
     RawKey key;
     size_t used = 0;
     std::string_view rest(bytes.data() + pos, bytes.size() - pos);
     Decoded d = DecodeKey(table, rest, complete, state, key, used);
     if (d == Decoded::kNeedMore) break;
     pos += used;
-    if (d == Decoded::kKey) keys.push_back(QueuedKey{key, pasted, false});
-    if (d == Decoded::kRefused) keys.push_back(QueuedKey{key, pasted, true});
+    if (d == Decoded::kKey) keys.push_back(QueuedKey{key, false});
+    if (d == Decoded::kRefused) keys.push_back(QueuedKey{key, true});
   }
   bytes.erase(0, pos);
-}
-
-void DropTypedAhead(std::deque<QueuedKey>& keys) {
-  std::erase_if(keys, [](const QueuedKey& k) { return !k.pasted; });
 }
 
 }  // namespace kv::pc

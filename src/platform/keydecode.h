@@ -43,7 +43,6 @@ Decoded DecodeKey(const KeyTable& table, std::string_view bytes, bool complete,
 // A decoded key waiting to be read; a refused character waits as a beep.
 struct QueuedKey {
   RawKey key;
-  bool pasted = false;   // part of a bracketed paste: never discarded
   bool refused = false;  // no key: beep when it is reached
 };
 
@@ -51,9 +50,5 @@ struct QueuedKey {
 // bytes; a cut sequence at the end stays unless complete.
 void DecodeAll(const KeyTable& table, std::string& bytes, bool complete,
                DecodeState& state, std::deque<QueuedKey>& keys);
-
-// The discard of typed-ahead keys: drops every queued key that was not
-// pasted.
-void DropTypedAhead(std::deque<QueuedKey>& keys);
 
 }  // namespace kv::pc

@@ -13,8 +13,9 @@ class ScriptConsole : public Console {
   explicit ScriptConsole(int rows = 25, int columns = 80)
       : rows_(rows), columns_(columns) {}
 
-  // A key pressed after the next wait began (the ordinary case), or one
-  // typed ahead, which the next discard drops.
+  // A key pressed after the next question showed (the ordinary case), or
+  // one typed before it, which the question's discard drops. Outside
+  // questions both are read alike.
   void Press(const RawKey& key) { queue_.push_back({key, false}); }
   void TypeAhead(const RawKey& key) { queue_.push_back({key, true}); }
   size_t Pending() const { return queue_.size(); }

@@ -247,7 +247,7 @@ void TerminalConsole::DiscardTypeAhead() {
     if (n <= 0) break;
     ReadInput();
   }
-  DropTypedAhead(keys_);
+  keys_.clear();  // a paste too: its line ends would answer as Enter
 }
 
 RawKey TerminalConsole::WaitKey() {

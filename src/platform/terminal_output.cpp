@@ -116,6 +116,7 @@ void TerminalOutput::SetTerminalSize(int rows, int cols) {
   termRows_ = rows;
   termCols_ = cols;
   repaint_ = true;
+  notice_ = false;
 }
 
 std::string TerminalOutput::Csi(int n, char final) {
@@ -188,13 +189,13 @@ void TerminalOutput::Scrolled(int top, int bottom, int count) {
       std::copy(rowAt(r + n), rowAt(r + n) + 160, rowAt(r));
       dirty_[r] = dirty_[r + n];
     }
-    for (int r = b - n + 1; r <= b; ++r) dirty_[r] = true;
+    for (int r = b - n + 1; r <= b; ++r) dirty_[r] = outside_[r] = true;
   } else {
     for (int r = b; r - n >= t; --r) {
       std::copy(rowAt(r - n), rowAt(r - n) + 160, rowAt(r));
       dirty_[r] = dirty_[r - n];
     }
-    for (int r = t; r < t + n; ++r) dirty_[r] = true;
+    for (int r = t; r < t + n; ++r) dirty_[r] = outside_[r] = true;
   }
 }
 
@@ -329,6 +330,7 @@ void TerminalOutput::MoveTo(std::string& out, int r, int c,
 
 std::string TerminalOutput::Frame(const std::vector<uint8_t>& memory, int rows,
                                   int row, int col, bool visible) {
+  if (termRows_ < rows || termCols_ < 80) return TooSmall(rows);
   std::string out;
   out.reserve(4096);
   if (shown_.size() != memory.size()) {
@@ -346,11 +348,12 @@ std::string TerminalOutput::Frame(const std::vector<uint8_t>& memory, int rows,
     out += caps_.clear;
     curRow_ = curCol_ = -1;
     std::fill(dirty_.begin(), dirty_.end(), true);
+    outside_.assign(termRows_, true);
     repaint_ = false;
   }
   out += pending_;
   pending_.clear();
-  // A terminal smaller than the screen shows what fits.
+  // Within the terminal (one smaller than the screen has the notice).
   int showRows = std::min(rows, termRows_);
   int showCols = std::min(80, termCols_);
   bool elFits = !caps_.el.empty() && caps_.bce && termCols_ <= 80;
@@ -381,6 +384,7 @@ std::string TerminalOutput::Frame(const std::vector<uint8_t>& memory, int rows,
       for (int i = 0; i < cols * 2; i += 2) was[i + 1] = now[i + 1] ^ 0xFF;
     dirty_[r] = false;
   }
+  FillOutside(out, rows);
   bool show =
       visible && row >= 1 && row <= showRows && col >= 1 && col <= showCols;
 

@@ -45,7 +45,7 @@ class TerminalOutput {
   // The terminal's size now; the next frame clears it and sends every cell.
   void SetTerminalSize(int rows, int cols);
   // The next frame clears the terminal and sends every cell.
-  void Invalidate() { repaint_ = true; }
+  void Invalidate() { repaint_ = true, notice_ = false; }
 
   // Rows top..bottom (1-based) of the array scrolled by count (up when
   // positive): the terminal is scrolled the same way at the next frame.
@@ -76,6 +76,10 @@ class TerminalOutput {
   std::string Cuf(int n) const;
   static std::string Csi(int n, char final);
   void FullRegion(std::string& out);
+  // terminal_outside.cpp: the terminal past the screen, and the notice that
+  // stands in for a screen that does not fit.
+  void FillOutside(std::string& out, int rows);
+  std::string TooSmall(int rows);
 
   TermCaps caps_;
   ColourDepth depth_;
@@ -98,6 +102,9 @@ class TerminalOutput {
   int regionTop_ = 0, regionBottom_ = -1;  // bottom -1: the whole screen
   bool regionUnknown_ = false;             // since Leave
   bool keepRegion_ = true;
+  std::vector<bool> outside_;  // terminal rows whose part past the screen
+                               // is to be painted
+  bool notice_ = false;  // the too-small notice is what the terminal shows
 };
 
 }  // namespace kv::pc

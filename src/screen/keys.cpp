@@ -18,9 +18,9 @@ bool IsKeyCharacter(int ch) {
 }
 
 void KeyVC(int& code, int& ch) {
-  pc::Console& console = pc::CurrentConsole();
-  console.DiscardTypeAhead();
-  pc::RawKey key = console.WaitKey();  // blocks until a key arrives
+  // Keys that arrived together are all taken, in order: only a question
+  // drops what was typed before it showed (MessageVC).
+  pc::RawKey key = pc::CurrentConsole().WaitKey();  // blocks until a key
   // With Shift held the keypad's Ins/0 key gives either of the two,
   // whatever the state of Num Lock.
   if (key.shift && (key.ascii == '0' || (key.ascii == 0 && key.scan == 82))) {

@@ -11,16 +11,18 @@ With FILE, that file is loaded and opened in the editor; the program ends
 when the editor is left. Without FILE, a " Files " menu of the lines of
 kvedit.ctl is shown: the one beside the executable, or when there is none,
 $XDG_CONFIG_HOME/kvedit/kvedit.ctl (default ~/.config/kvedit/kvedit.ctl).
-The first word of a line names the file it opens.
+The first word of a line names the file it opens. A FILE whose name starts
+with "-" is given after "--": kvedit -- -old.cfg
 
 Options:
-  --help     show this help and end
-  --version  show the version and end
-  --mono     monochrome colours (also when NO_COLOR is set)
-  --keys     show the name of every key pressed (F10 twice ends)
-  --         what follows is the file name, even when it starts with -
+  -h, --help  show this help and end
+  --version   show the version and end
+  --mono      monochrome colours (also when NO_COLOR is set)
+  --keys      show the name of every key pressed (F10 twice ends)
+  --          what follows is the file name, even when it starts with -
 
-Menu:   Up Down PgUp PgDn Home End move, F7 search, Enter open, Esc/F10 end.
+Menu:   Up Down PgUp PgDn Home End move, F7 search, Enter open, F1 help,
+        Esc/F10 end.
 Editor: F1 help, F2 sections, F7 search, Ins comment mark, Ctrl+Y cut line,
         Shift+Ins/Ctrl+U insert it, Ctrl+Z undo, Ctrl+R redo,
         Esc/F10 leave (asks to save changes).

@@ -1,6 +1,9 @@
-// The help window: the editor's key summary in a framed pop-up (F1).
+// The help window: a key summary in a framed pop-up (F1): variant 1 the
+// editor's keys, variant 2 the keys of a pick list (the file menu, the
+// section list).
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/cp866.h"
 #include "screen/keys.h"
@@ -12,12 +15,11 @@ namespace kv {
 
 namespace {
 
-constexpr int kLines = 12;
 constexpr int kLeft = 11;
 constexpr int kIndent = 5;
 
 // Headings end in '@', which is not shown.
-const char* const kEditKeys[kLines] = {
+const std::vector<const char*> kEditKeys = {
     "            Клавиши навигации:@",
     "Переход в начало/конец строки   HOME/END",
     "Переход в начало текста         Ctrl+HOME",
@@ -35,6 +37,16 @@ const char* const kEditKeys[kLines] = {
     "Выход из режима редактирования  F10",
 };
 
+const std::vector<const char*> kListKeys = {
+    "              Клавиши списка:@",
+    "Переход по строкам              UP/DOWN",
+    "Переход по страницам            PGUP/PGDN",
+    "Переход в начало/конец списка   HOME/END",
+    "Поиск символьной строки         F7",
+    "Выбор строки                    ENTER",
+    "Выход                           ESC/F10",
+};
+
 int Len(const std::string& s) { return static_cast<int>(s.size()); }
 
 void Put(int row, int col, const std::string& text, int attr) {
@@ -44,26 +56,28 @@ void Put(int row, int col, const std::string& text, int attr) {
 
 }  // namespace
 
-void HelpVC(int) {
-  std::string lines[kLines];
-  for (int i = 0; i < kLines; ++i) lines[i] = pc::Cp866OfUtf8(kEditKeys[i]);
+void HelpVC(int variant) {
+  std::vector<std::string> lines;
+  for (const char* line : variant == 2 ? kListKeys : kEditKeys)
+    lines.push_back(pc::Cp866OfUtf8(line));
+  const int n = static_cast<int>(lines.size());
   // Wide enough for the title and author lines, but never wider than keeps
   // the window and its shadow inside the 80 columns.
   const int w = std::min(std::max({36, Len(TitleLine), Len(AuthorLine)}),
                          80 - kLeft - 11);
   const int t = (ScreenRows - 25) / 2 + 3;
   const int l = kLeft;
-  std::string saved((kLines + 10) * (w + 11) * 2 + 4, ' ');
-  SaveRect(t, l, t + kLines + 8, l + w + 11, saved);
+  std::string saved((n + 10) * (w + 11) * 2 + 4, ' ');
+  SaveRect(t, l, t + n + 8, l + w + 11, saved);
 
-  DrawBox(t, l, t + kLines + 7, l + w + 9, 48, 10);
-  DrawBox(t + 1, l + 3, t + kLines + 6, l + w + 6, 48, 2);
+  DrawBox(t, l, t + n + 7, l + w + 9, 48, 10);
+  DrawBox(t + 1, l + 3, t + n + 6, l + w + 6, 48, 2);
   Put(t + 1, l + w / 2 + 2, " Help ", 48);
   const int textCol = l + w / 2 - Len(TitleLine) / 2 + 5;
   Put(t + 2, textCol, TitleLine, 48);
   const std::string separator = "\xC7" + std::string(w + 2, '\xC4') + "\xB6";
   Put(t + 3, l + 3, separator, 48);
-  for (int i = 0; i < kLines; ++i) {
+  for (int i = 0; i < n; ++i) {
     const std::string& line = lines[i];
     if (line.find('@') != std::string::npos)
       Put(t + 4 + i, textCol - 5 + kIndent, line.substr(0, line.size() - 1),
@@ -71,8 +85,8 @@ void HelpVC(int) {
     else
       Put(t + 4 + i, textCol - 5 + kIndent, line, 48);
   }
-  Put(t + kLines + 4, l + 3, separator, 48);
-  Put(t + kLines + 5, l + w / 2 + 2, "[ Ok ]", 7);
+  Put(t + n + 4, l + 3, separator, 48);
+  Put(t + n + 5, l + w / 2 + 2, "[ Ok ]", 7);
 
   int code = 0, ch = 0;
   do {

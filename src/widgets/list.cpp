@@ -1,6 +1,7 @@
 // ListVC: the pick list of the file menu and the section index. A framed
-// pop-up with the program's header, a highlight bar, paging and F7 search;
-// the screen under it comes back when it closes.
+// pop-up with the program's header, a highlight bar, paging, F7 search and
+// F1 for the list's key summary; the screen under it comes back when it
+// closes.
 #include <algorithm>
 #include <string>
 
@@ -19,6 +20,7 @@ constexpr int kBar = 7;     // light grey on black: the highlight bar
 
 constexpr int kEnter = 13;
 constexpr int kEsc = 27;
+constexpr int kF1 = 59;
 constexpr int kF7 = 65;
 constexpr int kF10 = 68;
 constexpr int kHome = 71;
@@ -230,6 +232,9 @@ void ListVC(const std::string& title, const TextArray& entries, int row,
       case kF7:
         PaintBar(lw, kPanel);
         jump = Search(lw, entries);
+        break;
+      case kF1:  // the key bar under every list offers it
+        HelpVC(2);
         break;
       default:
         break;

@@ -42,7 +42,16 @@ std::string FitName(const std::string& name, int width) {
   return "..." + name.substr(name.size() - (width - 3));
 }
 
+// A box that waits for an answer is shown first, and whatever was typed
+// before it showed is dropped: those keys were meant for what came before,
+// and an Enter among them would answer unseen.
+void ShowQuestion() {
+  pc::CurrentConsole().Present();
+  pc::CurrentConsole().DiscardTypeAhead();
+}
+
 void WaitForDismiss() {
+  ShowQuestion();
   int code = 0, ch = 0;
   do {
     KeyVC(code, ch);
@@ -90,9 +99,11 @@ int SaveQuestion(const std::string& title, const std::string& b1,
   const int first[4] = {0, 22, l1 + 23, l1 + l2 + 24};
   const int last[4] = {0, l1 + 21, l1 + l2 + 22, l1 + l2 + l3 + 23};
   int selected = 1;
+  bool shown = false;
   for (;;) {
     PaintRect(t + 9, 22, t + 9, l1 + l2 + l3 + 24, kRed);
     PaintRect(t + 9, first[selected], t + 9, last[selected], kGrey);
+    if (!shown) ShowQuestion(), shown = true;
     int code = 0, ch = 0;
     KeyVC(code, ch);
     if (code == kRight) {
@@ -123,12 +134,14 @@ int ChangedQuestion(const std::string& title, const std::string& b1,
   const int left = 20 + (42 - (l1 + l2 + 1)) / 2;
   Put(t + 9, left, b1 + " " + b2, kRed);
   int selected = 2;
+  bool shown = false;
   for (;;) {
     PaintRect(t + 9, left, t + 9, left + l1 + l2, kRed);
     if (selected == 1)
       PaintRect(t + 9, left, t + 9, left + l1 - 1, kGrey);
     else
       PaintRect(t + 9, left + l1 + 1, t + 9, left + l1 + l2, kGrey);
+    if (!shown) ShowQuestion(), shown = true;
     int code = 0, ch = 0;
     KeyVC(code, ch);
     if (code == kRight || code == kLeft) {
@@ -166,13 +179,7 @@ int CopyQuestion(const std::string& title, const std::string& text,
   for (;;) {
     PaintRect(t + 10, left, t + 10, last[3], kRed);
     PaintRect(t + 10, first[selected], t + 10, last[selected], kGrey);
-    if (!shown) {
-      // Shown before any key is taken: what was typed before it showed was
-      // meant for what came before, and an Enter would take the copy unseen.
-      pc::CurrentConsole().Present();
-      pc::CurrentConsole().DiscardTypeAhead();
-      shown = true;
-    }
+    if (!shown) ShowQuestion(), shown = true;  // an Enter would take the copy
     int code = 0, ch = 0;
     KeyVC(code, ch);
     if (code == kRight) {
@@ -191,7 +198,6 @@ int CopyQuestion(const std::string& title, const std::string& text,
 int MessageVC(const std::string& title, const std::string& text,
               const std::string& button1, const std::string& button2,
               const std::string& button3, int code) {
-  pc::CurrentConsole().DiscardTypeAhead();
   int t = (ScreenRows - 25) / 2;
   switch (code) {
     case 1:

@@ -10,7 +10,8 @@
 //   env     settings, NAME=VALUE a line; ROWS=n sets the terminal's height
 //   call    instead of the whole program: routines to run, one a line
 //   keys    the key script: <Name>, <Name*N>, "text", ~ before a key marks it
-//           typed ahead; # starts a comment
+//           typed before the next question showed (which drops it); #
+//           starts a comment
 //   screen  expected screen: rows ending in |, then @cursor, @beeps, @exit
 //   attrs   expected attributes, one letter a cell, with a legend line
 //   out     expected bytes of the document file at the end

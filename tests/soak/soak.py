@@ -437,9 +437,13 @@ class Session:
         if not keep_lf:
             text = text.replace("\n", "\r")
         self.keys += 1
-        # Pasted text is never discarded: its keys act one after the other.
+        # Pasted keys act one after the other, until one brings up a notice
+        # (the document is too large): the rest arrived before it showed and
+        # is dropped.
         after_cr = False
         for ch in text:
+            if ed.mode != "field":
+                break
             if ch in "\r\n":
                 if ch == "\n" and after_cr:
                     after_cr = False
@@ -455,10 +459,7 @@ class Session:
                     if b is None or b < 32 or b == 127:
                         continue  # refused, or not text in a paste
                     code = 0
-            if ed.mode in ("field", "prompt"):
-                ed.key(code, b)
-            elif ed.mode == "notice":
-                ed.key(code, b)
+            ed.key(code, b)
         screen, info = self.settle()
         self.compare(screen, info)
 

@@ -29,8 +29,9 @@ def expected_look(attr, mode):
         return dict(fg=terminal_colour(fg & 7), bg=terminal_colour(bg),
                     bold=bool(fg & 8), dim=False, reverse=False)
     dim = (attr & 0x7F) == 8
-    return dict(fg=None, bg=None, bold=bool(fg & 8) and not dim, dim=dim,
-                reverse=bg != 0)
+    comment = fg == 11  # normal beside the bold text
+    return dict(fg=None, bg=None, bold=bool(fg & 8) and not dim and not comment,
+                dim=dim, reverse=bg != 0)
 
 
 def parse_capture(text):

@@ -54,8 +54,7 @@ kv_wait() {
 kv_keys() { tmux -S "$SOCKET" send-keys "$@"; }
 
 # kv_key KEY: sends one key and waits until the screen (with its colours)
-# has changed. The program drops keys typed ahead of its next wait, as a
-# person's keyboard would, so a test presses one key at a time.
+# has changed, so that the next check sees what this key did.
 kv_key() {
   local before i
   before=$(tmux -S "$SOCKET" capture-pane -p -e)

@@ -7,8 +7,7 @@ cp866() {
   python3 -c 'import sys; sys.stdout.buffer.write("".join(l + "\r\n" for l in sys.stdin.read().split("\n")[:-1]).encode("cp866"))'
 }
 
-# press KEY TEXT: one key, then wait until the screen shows TEXT (keys typed
-# ahead of the program's next wait are dropped, so one at a time).
+# press KEY TEXT: one key, then wait until the screen shows TEXT.
 press() {
   kv_keys "$1"
   kv_wait "$2"
@@ -28,9 +27,7 @@ for term in xterm-256color tmux-256color; do
   kv_start "$term" 80 25
   kv_run "$KVEDIT doc.cfg"
   kv_wait "Edit: doc.cfg"
-  type_text "Ж" "Ж; links"
-  type_text "ё" "Жё; links"
-  type_text "я" "Жёя; links"
+  type_text "Жёя" "Жёя; links"
   press C-End "Line 30 "
   kv_screen | grep -q "^Area ECHO.30 *$" || kv_fail "Ctrl+End: line 30 not shown"
   press C-Home "Line 1 "
@@ -51,8 +48,7 @@ for term in xterm-256color tmux-256color; do
   press Down "Line 4 "
   press Down "Line 5 "
   press End "Col 12"
-  type_text "z" "Area ECHO.4z"
-  type_text "z" "Area ECHO.4zz"
+  type_text "zz" "Area ECHO.4zz"
   press M-BSpace "Col 1 "
   kv_screen | sed -n 6p | grep -q "^Area ECHO.4 *$" || kv_fail "Alt+Backspace did not restore the line"
   press F10 "You've made changes since the last save."

@@ -22,8 +22,8 @@ expect() {
     kv_fail "$1 did not give code $2 ch $3"
 }
 
-# A paste arrives at once, yet none of it is discarded as typed ahead: each
-# character as typed, a line end (LF, CR, CR LF) as Enter.
+# A paste arrives at once: each character as typed, a line end (LF, CR,
+# CR LF) as Enter.
 paste_checks() {
   tm set-buffer -b kv "Ab
 Жz"

@@ -15,9 +15,12 @@ set -e
   kv_fail "message: $(cat "$WORK/err")"
 [ ! -s "$WORK/out" ] || kv_fail "bytes written to standard output"
 
-# --help and --version need no terminal.
+# --help (or -h) and --version need no terminal. The help says how to name
+# a file that starts with "-".
 "$KVEDIT" --help </dev/null >"$WORK/out"
 head -1 "$WORK/out" | grep -q '^Usage: kvedit' || kv_fail "--help: $(head -1 "$WORK/out")"
+grep -qF 'given after "--"' "$WORK/out" || kv_fail "--help does not say how to name a file -x"
+"$KVEDIT" -h </dev/null | cmp -s - "$WORK/out" || kv_fail "-h is not --help"
 [ "$("$KVEDIT" --version </dev/null)" = "kvedit 1.12" ] || kv_fail "--version"
 
 # refused COLS ROWS MESSAGE [TERM] [REDIRECT]: kvedit in a pane of that size.

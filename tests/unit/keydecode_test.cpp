@@ -270,12 +270,11 @@ TEST(KeyDecode, CodePage866LocaleTakesBytesAsTheyAre) {
 std::vector<std::string> Shown(const std::deque<QueuedKey>& keys) {
   std::vector<std::string> out;
   for (const auto& k : keys)
-    out.push_back((k.pasted ? "p" : "") +
-                  (k.refused ? std::string("beep") : Show(k.key)));
+    out.push_back(k.refused ? std::string("beep") : Show(k.key));
   return out;
 }
 
-TEST(KeyDecode, PasteIsTypedTextAndSurvivesTheDiscard) {
+TEST(KeyDecode, PasteIsTypedText) {
   KeyTable table = XtermTable();
   DecodeState state;
   std::deque<QueuedKey> keys;
@@ -290,19 +289,16 @@ TEST(KeyDecode, PasteIsTypedTextAndSurvivesTheDiscard) {
   DecodeAll(table, bytes, false, state, keys);
   EXPECT_FALSE(state.inPaste);
   EXPECT_TRUE(bytes.empty());
-  const std::string enter = "p" + Show(Char(13, 28));
+  const std::string enter = Show(Char(13, 28));
   const std::vector<std::string> all = {
-      Show(Char('q')), Show(Ext(72)), "p" + Show(Char('A')),
-      "p" + Show(Char(0xA1)),  // б
-      enter, "p" + Show(Char('b')), enter, "p" + Show(Char('c')), enter,
-      "p" + Show(Char('d')), enter, enter,
+      Show(Char('q')), Show(Ext(72)), Show(Char('A')),
+      Show(Char(0xA1)),  // б
+      enter, Show(Char('b')), enter, Show(Char('c')), enter,
+      Show(Char('d')), enter, enter,
       // Ctrl+Y, Backspace, ^A and the arrow's bytes do nothing in a paste.
-      "p" + Show(Char('e')), "p" + Show(Char('[')), "p" + Show(Char('A')),
-      "p" + Show(Char(9, 15)), "pbeep", Show(Char('x'))};
+      Show(Char('e')), Show(Char('[')), Show(Char('A')),
+      Show(Char(9, 15)), "beep", Show(Char('x'))};
   EXPECT_EQ(Shown(keys), all);
-  kv::pc::DropTypedAhead(keys);
-  std::vector<std::string> pasted(all.begin() + 2, all.end() - 1);
-  EXPECT_EQ(Shown(keys), pasted);
 }
 
 }  // namespace

@@ -71,6 +71,22 @@ TEST_F(MessageBox, SaveQuestionAnswersByButtonAndRestoresTheScreen) {
   }
 }
 
+TEST_F(MessageBox, QuestionsIgnoreKeysTypedBeforeTheyShowed) {
+  // Keys typed before a question would have answered it unseen (saved, or
+  // saved over another program's changes); only the keys after it count.
+  Press({"Enter", "Esc", "Right"}, /*ahead=*/true);
+  Press({"Right", "Enter"});
+  EXPECT_EQ(SaveQuestion(), 2);
+  EXPECT_EQ(console.Pending(), 0u);
+
+  Press({"Left", "Enter"}, /*ahead=*/true);
+  Press({"Right", "Right", "Enter"});
+  EXPECT_EQ(kv::MessageVC(" Edit ", " ", " Save anyway ", " Continue editing ",
+                          "", 10),
+            2);
+  EXPECT_EQ(console.Pending(), 0u);
+}
+
 TEST_F(MessageBox, SaveQuestionHighlightsOnlyTheSelectedButton) {
   // Wait on the second button: its columns grey, the rest of the row red.
   Press({"Right"});
@@ -95,18 +111,18 @@ TEST_F(MessageBox, WaitingNoticesIgnoreTypeAheadAndOtherKeys) {
   }
 }
 
-TEST_F(MessageBox, ProgressAndUnknownCodesReadNoKey) {
+TEST_F(MessageBox, ProgressAndUnknownCodesLeaveTheKeysAlone) {
+  // They ask nothing, so keys typed meanwhile are kept for what follows.
   std::vector<uint8_t> before = kv::pc::VideoMemory();
+  Press({"Enter"}, /*ahead=*/true);
   for (int code : {0, 9, -1, 1000}) {
-    Press({"Enter"}, /*ahead=*/true);
     EXPECT_EQ(kv::MessageVC(" Edit ", "x", " Ok ", "", "", code), 0);
-    EXPECT_EQ(console.Pending(), 0u) << "type-ahead kept for " << code;
     EXPECT_EQ(kv::pc::VideoMemory(), before) << code;
   }
-  for (int code : {1, 3, 7}) {
+  for (int code : {1, 3, 7})
     EXPECT_EQ(kv::MessageVC(" Edit ", "x", "", "", "", code), 0);
-    EXPECT_EQ(console.waits, 0) << code;
-  }
+  EXPECT_EQ(console.waits, 0);
+  EXPECT_EQ(console.Pending(), 1u);
 }
 
 TEST_F(MessageBox, LongFileNamesStayInsideTheFrame) {

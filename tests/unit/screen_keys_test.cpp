@@ -62,23 +62,21 @@ TEST_F(Screen, KeyVCCodes) {
   }
 }
 
-TEST_F(Screen, KeyVCDiscardsKeysTypedAhead) {
+TEST_F(Screen, KeyVCTakesKeysThatArrivedTogetherInOrder) {
+  // Keys typed while the program was busy are not lost: only a question
+  // drops them.
   console.TypeAhead({'x', 45});
-  console.TypeAhead({0, 65});
+  console.TypeAhead({0, 80});
   console.Press({'y', 21});
-  console.Press({0, 80});
   int code, ch;
   kv::KeyVC(code, ch);
-  EXPECT_EQ(code, 0);
-  EXPECT_EQ(ch, 'y');
-  kv::KeyVC(code, ch);  // keys pressed after the wait began all count
+  EXPECT_EQ(ch, 'x');
+  kv::KeyVC(code, ch);
   EXPECT_EQ(code, 80);
-  EXPECT_EQ(console.Pending(), 0u);
-
-  console.TypeAhead({'z', 44});
+  kv::KeyVC(code, ch);
+  EXPECT_EQ(ch, 'y');
   EXPECT_THROW(kv::KeyVC(code, ch), kv::ScriptEnd);  // blocks for a key
-  EXPECT_EQ(console.Pending(), 0u);
-  EXPECT_EQ(console.waits, 3);
+  EXPECT_EQ(console.waits, 4);
 }
 
 TEST_F(Screen, KeyVCShiftInsFromTheKeyNames) {

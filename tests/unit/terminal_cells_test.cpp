@@ -69,7 +69,8 @@ TEST(TerminalCells, MonochromeLooks) {
   const Case cases[] = {
       {7, false, false, false},  {8, false, true, false},
       {15, true, false, false},  {16, false, false, true},
-      {30, true, false, true},   {48, false, false, true},
+      {30, true, false, true},   {27, false, false, true},  // comments
+      {48, false, false, true},
       {112, false, false, true}, {0x87, false, false, false},
   };
   for (const auto& c : cases) {

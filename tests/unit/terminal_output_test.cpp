@@ -6,6 +6,7 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -245,17 +246,55 @@ TEST(TerminalOutput, LineFeedNeverScrollsByAccident) {
             "\x1b[1;6Ha\x1b[2;7Hb\r\nc");
 }
 
-// A terminal smaller than the screen gets what fits and nothing past it.
-TEST(TerminalOutput, SmallerTerminalShowsWhatFits) {
+// A terminal smaller than the screen shows a notice instead of a part of
+// it, once, and the whole screen again when it fits.
+TEST(TerminalOutput, SmallerTerminalShowsANoticeUntilItFits) {
   TerminalOutput out(Xterm(), ColourDepth::kSixteen, Charset::kAscii);
-  out.SetTerminalSize(2, 40);
   auto screen = Screen(0x1E, {{0, 38, "abcd", 0x1E}, {2, 0, "zz", 0x1E}});
+  out.SetTerminalSize(kRows, 80);
+  out.Frame(screen, kRows, 3, 1, true);
+  for (auto [rows, cols] : {std::pair{2, 40}, std::pair{kRows, 79}}) {
+    SCOPED_TRACE(cols);
+    out.SetTerminalSize(rows, cols);
+    std::string bytes = out.Frame(screen, kRows, 3, 1, true);
+    EXPECT_NE(bytes.find("Terminal too small: 80 x 3 needed"),
+              std::string::npos)
+        << bytes;
+    EXPECT_EQ(bytes.find("ab"), std::string::npos);
+    EXPECT_EQ(out.Frame(screen, kRows, 3, 1, true), "");  // shown once
+    out.Invalidate();  // as after the program was stopped and resumed
+    EXPECT_NE(out.Frame(screen, kRows, 3, 1, true).find("too small"),
+              std::string::npos);
+  }
+  out.SetTerminalSize(kRows, 80);
   std::string bytes = out.Frame(screen, kRows, 3, 1, true);
-  EXPECT_NE(bytes.find("ab"), std::string::npos);
-  EXPECT_EQ(bytes.find('c'), std::string::npos);
-  EXPECT_EQ(bytes.find('z'), std::string::npos);
-  EXPECT_EQ(bytes.find("\x1b[3;"), std::string::npos);
-  EXPECT_NE(bytes.find("\x1b[?25l"), std::string::npos);  // cursor off-screen
+  EXPECT_NE(bytes.find("abcd"), std::string::npos);
+  EXPECT_NE(bytes.find("zz"), std::string::npos);
+  EXPECT_TRUE(bytes.ends_with("\x1b[?25h")) << bytes;  // the cursor back
+}
+
+// A larger terminal is the desktop's blue past column 80 and below the
+// screen, once; a scrolled-in row gets its part past column 80 again.
+TEST(TerminalOutput, LargerTerminalIsBlueAroundTheScreen) {
+  // The screen is grey on black: any blue is the part around it.
+  const std::regex blue("\x1b\\[([0-9]+;)*44(;[0-9]+)*m");
+  TerminalOutput out(Xterm(), ColourDepth::kSixteen, Charset::kAscii);
+  out.SetTerminalSize(kRows + 1, 90);
+  auto screen = Screen(0x07, {{0, 0, "A", 0x07}});
+  std::string bytes = out.Frame(screen, kRows, 1, 1, false);
+  EXPECT_TRUE(std::regex_search(bytes, blue))
+      << ::testing::PrintToString(bytes);
+  EXPECT_EQ(out.Frame(screen, kRows, 1, 1, false), "");
+  // The row scrolled in is blue past column 80 again.
+  out.Scrolled(1, kRows, 1);
+  bytes = out.Frame(screen, kRows, 1, 1, false);
+  EXPECT_TRUE(std::regex_search(bytes, blue))
+      << ::testing::PrintToString(bytes);
+  // At 80 columns there is nothing around the screen.
+  TerminalOutput exact(Xterm(), ColourDepth::kSixteen, Charset::kAscii);
+  exact.SetTerminalSize(kRows, 80);
+  EXPECT_FALSE(
+      std::regex_search(exact.Frame(screen, kRows, 1, 1, false), blue));
 }
 
 TEST(TerminalOutput, PaddingIsDropped) {
