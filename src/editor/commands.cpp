@@ -104,6 +104,10 @@ void OpenOrSplitLine(EditState& st) {
       // taken for the line as read.
       LineOrigin head = st.lines.Origin(line);
       std::string bytes = TrimRight(whole.substr(0, c - 1));
+      // The end's CR right after a LF the half ends in would not end it:
+      // a blank between, which the loaded line shows anyway.
+      if (!bytes.empty() && bytes.back() == '\n' && head.endSize > 0)
+        bytes += ' ';
       bytes += st.lines.Bytes(line).substr(head.size - head.endSize);
       head.size = static_cast<uint32_t>(bytes.size());
       head.at = st.lines.AddSource(bytes);

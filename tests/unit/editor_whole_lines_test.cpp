@@ -193,6 +193,8 @@ TEST_F(WholeLines, LinesThatMeetAnewReadBackByTheCrRules) {
        "<Down><Ctrl-Y><Up><Shift-Ins>", "b\n \r\na\r\n"},
       {"a line opened below it", "a\r\nb\n", "<Down><End><Enter>",
        "a\r\nb\n \r\n\r\n"},
+      {"a long line split after a LF", "ab\n" + Cols(100) + "\r\n",
+       "<Right*3><Enter>", "ab\n \r\n" + Cols(100) + "\r\n"},
       {"an edited line ending in LF", "a\r\nxb\n",
        "<Down><Del><Up><Ctrl-Y><Down><Shift-Ins>", "b\n \r\na\r\n"},
       {"a last line ending in LF that stays last", "a\r\nb\n", "\"x\"",
