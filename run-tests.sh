@@ -12,8 +12,9 @@ jobs=$(nproc)
 
 echo "== build and test"
 # The options in full: run-examples.sh configures the same folder without tests.
+# Warnings are errors here, so that none lands.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVEDIT_TESTS=ON \
-  -DKVEDIT_BENCH=ON >/dev/null
+  -DKVEDIT_BENCH=ON -DKVEDIT_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 
@@ -22,7 +23,7 @@ python3 -m unittest discover -s bench/harness
 
 echo "== sanitizer build: unit and scenario tests"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKVEDIT_SANITIZE=ON \
-  -DKVEDIT_BENCH=OFF >/dev/null
+  -DKVEDIT_TESTS=ON -DKVEDIT_BENCH=OFF -DKVEDIT_WERROR=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs" -L 'unit|scenario')

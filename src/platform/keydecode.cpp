@@ -325,8 +325,8 @@ bool AltKey(unsigned char c, RawKey& key) {
     key = Extended(28);  // Alt+Enter
   } else if (c == '\t') {
     key = Extended(165);  // Alt+Tab
-  } else if (int scan = AltPunctuationScan(c)) {
-    key = Extended(scan);
+  } else if (int punctuation = AltPunctuationScan(c)) {
+    key = Extended(punctuation);
   } else {
     return false;
   }
