@@ -148,9 +148,8 @@ int LoadVC(const std::string& path, TextArray& lines, TextArray& sections) {
     if (FreeMemory() < kMinFreeMemory) RaiseError(9);
     RestoreRect(t + 6, 25, saved);
     return -1;
-  } catch (const VcError&) {
-    return Recover(name, t, saved);
-  } catch (const std::exception&) {
+  } catch (...) {
+    FailureNumber();  // anything else passes
     return Recover(name, t, saved);
   }
 }

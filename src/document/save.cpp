@@ -40,9 +40,8 @@ int SaveVC(const std::string& path, const TextArray& lines) {
     pc::CloseChannel();
     RestoreRect(t + 6, 25, saved);
     return -1;
-  } catch (const VcError&) {
-    return Recover(name, t, saved);
-  } catch (const std::exception&) {
+  } catch (...) {
+    FailureNumber();  // anything else passes
     return Recover(name, t, saved);
   }
 }

@@ -212,10 +212,8 @@ void EditVC(const std::string& title, TextArray& lines,
   } catch (const TerminateRequest&) {
     edit::SaveEmergencyCopy(st);
     throw;
-  } catch (const VcError&) {
-    edit::EditFailure(st, ErrorNumberOf(std::current_exception()));
-  } catch (const std::exception&) {
-    edit::EditFailure(st, ErrorNumberOf(std::current_exception()));
+  } catch (...) {
+    edit::EditFailure(st, FailureNumber());
   }
 }
 

@@ -52,10 +52,8 @@ bool TryRedim(EditState& st, int ubound) {
   try {
     st.lines.RedimPreserve(ubound);
     return true;
-  } catch (const VcError&) {
-    if (ErrorNumberOf(std::current_exception()) != 7) throw;
-  } catch (const std::exception&) {
-    if (ErrorNumberOf(std::current_exception()) != 7) throw;
+  } catch (...) {
+    if (FailureNumber() != 7) throw;
   }
   return false;
 }

@@ -7,6 +7,16 @@ namespace kv {
 
 void RaiseError(int number) { throw VcError{number}; }
 
+int FailureNumber() {
+  try {
+    throw;
+  } catch (const VcError&) {
+    return ErrorNumberOf(std::current_exception());
+  } catch (const std::exception&) {
+    return ErrorNumberOf(std::current_exception());
+  }
+}
+
 int ErrorNumberOf(std::exception_ptr e) {
   try {
     std::rethrow_exception(e);

@@ -19,6 +19,12 @@ struct VcError {
 // VcError (never rethrows).
 int ErrorNumberOf(std::exception_ptr e);
 
+// Inside a catch (...) block: the error number of the exception being
+// handled when it is a failure (a VcError or one of the C++ library's, as
+// ErrorNumberOf numbers them); any other exception (ProgramExit,
+// TerminateRequest, ScriptEnd) is rethrown as it is.
+int FailureNumber();
+
 // Thrown to end the program with a status; caught by KvMain only. With
 // printScreen the text on the screen (exit banner, fault report) is written
 // on the normal terminal screen after full-screen mode ends.

@@ -55,10 +55,8 @@ int KvMain(const std::vector<std::string>& args) {
   try {
     try {
       Run(args);
-    } catch (const VcError&) {
-      FaultReport(ErrorNumberOf(std::current_exception()), " in KVEDIT module");
-    } catch (const std::exception&) {
-      FaultReport(ErrorNumberOf(std::current_exception()), " in KVEDIT module");
+    } catch (...) {
+      FaultReport(FailureNumber(), " in KVEDIT module");
     }
   } catch (const ProgramExit& e) {
     pc::CurrentConsole().Finish(e.printScreen);
