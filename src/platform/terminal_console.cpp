@@ -1,10 +1,8 @@
 #include "platform/terminal_console.h"
 
-#include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -23,6 +21,7 @@
 #include "platform/terminal_output.h"
 #include "platform/terminal_signals.h"
 #include "platform/terminal_write.h"
+#include "platform/terminfo.h"
 #include "platform/video.h"
 
 namespace kv::pc {
@@ -42,12 +41,6 @@ bool TerminalSize(int& rows, int& cols) {
 int EnvNumber(const char* name) {
   const char* v = std::getenv(name);
   return v ? std::atoi(v) : 0;
-}
-
-std::string Cap(const char* name) {
-  const char* s = tigetstr(const_cast<char*>(name));
-  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return "";
-  return WithoutPadding(s);
 }
 
 // Terminals that take bracketed paste although their entries do not say so.
@@ -97,16 +90,15 @@ std::string TerminalStartProblem(int needRows, int needCols) {
   if (!isatty(STDIN_FILENO)) return "standard input is not a terminal; " + need;
   if (!isatty(STDOUT_FILENO))
     return "standard output is not a terminal; " + need;
-  int err = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &err) != OK) {
+  if (!LoadTerminfo()) {
     const char* term = std::getenv("TERM");
     if (term == nullptr || *term == '\0')
       return "the terminal type is not set (TERM); " + need;
     return "the terminal type \"" + std::string(term) + "\" is not known";
   }
   // Without cursor addressing (dumb, a hardcopy) the screen cannot be shown.
-  bool placesCursor = !Cap("cup").empty();
-  del_curterm(cur_term);
+  bool placesCursor = !Capability("cup").empty();
+  UnloadTerminfo();
   if (!placesCursor) {
     const char* term = std::getenv("TERM");
     return "the terminal type \"" + std::string(term ? term : "") +
@@ -129,8 +121,7 @@ TerminalConsole::TerminalConsole(bool mono) {
   CatchSignals();
   CatchNoticeTimer();
   IgnoreFileSizeLimit();
-  int err = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &err) != OK) {
+  if (!LoadTerminfo()) {
     ReleaseNoticeTimer();
     ReleaseSignals();
     finished_ = true;
@@ -142,23 +133,24 @@ TerminalConsole::TerminalConsole(bool mono) {
   depth_ = DepthOf(caps, mono || CurrentSettings().mono);
   SetVideoMode(depth_ == ColourDepth::kMono ? 7 : 3);
   table_ = TerminfoKeyTable(charset_ != Charset::kCp866);
-  bell_ = Cap("bel");
+  bell_ = Capability("bel");
   if (bell_.empty()) bell_ = "\a";
 
-  std::string pasteOn = Cap("BE"), pasteOff = Cap("BD");
+  std::string pasteOn = Capability("BE"), pasteOff = Capability("BD");
   if (pasteOn.empty() && PastesByName())
     pasteOn = "\x1b[?2004h", pasteOff = "\x1b[?2004l";
   std::string underline;  // the PC's blinking underline cursor
-  if (std::string ss = Cap("Ss"); !ss.empty()) {
-    if (const char* s = tiparm(ss.c_str(), 3)) underline = WithoutPadding(s);
+  if (std::string ss = Capability("Ss"); !ss.empty()) {
+    underline = Param(ss, 3);
   }
-  leave_ = pasteOff + (underline.empty() ? "" : Cap("Se")) + Cap("rmkx");
-  std::string rmcup = Cap("cnorm") + Cap("rmcup");
-  crashReset_[0] = leave_ + Cap("sgr0");
-  crashReset_[1] = Cap("csr");
+  leave_ = pasteOff + (underline.empty() ? "" : Capability("Se")) +
+           Capability("rmkx");
+  std::string rmcup = Capability("cnorm") + Capability("rmcup");
+  crashReset_[0] = leave_ + Capability("sgr0");
+  crashReset_[1] = Capability("csr");
   crashReset_[2] = rmcup;
   leave_ += rmcup;
-  enter_ = Cap("smcup") + Cap("smkx") + pasteOn + underline;
+  enter_ = Capability("smcup") + Capability("smkx") + pasteOn + underline;
 
   output_ = std::make_unique<TerminalOutput>(caps, depth_, charset_);
   int r = rows_, c = columns_;
@@ -221,8 +213,7 @@ void TerminalConsole::Resize() {
 void TerminalConsole::ArmCrashReset(int rows) {
   std::string region;
   if (!crashReset_[1].empty() && rows > 0)
-    if (const char* s = tiparm(crashReset_[1].c_str(), 0, rows - 1))
-      region = WithoutPadding(s);
+    region = Param(crashReset_[1], 0, rows - 1);
   SetCrashReset(crashReset_[0] + region + crashReset_[2]);
 }
 

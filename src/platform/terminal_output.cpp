@@ -1,85 +1,9 @@
 #include "platform/terminal_output.h"
 
-#include <curses.h>
-#include <term.h>
-
 #include <algorithm>
 #include <utility>
 
 namespace kv::pc {
-
-namespace {
-
-std::string Str(const char* name) {
-  const char* s = tigetstr(const_cast<char*>(name));
-  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return "";
-  return WithoutPadding(s);
-}
-
-std::string Param(const std::string& cap, int a) {
-  if (cap.empty()) return "";
-  const char* s = tiparm(cap.c_str(), a);
-  return s ? WithoutPadding(s) : "";
-}
-
-std::string Param(const std::string& cap, int a, int b) {
-  if (cap.empty()) return "";
-  const char* s = tiparm(cap.c_str(), a, b);
-  return s ? WithoutPadding(s) : "";
-}
-
-}  // namespace
-
-std::string WithoutPadding(const std::string& cap) {
-  std::string out;
-  for (size_t i = 0; i < cap.size(); ++i) {
-    if (cap[i] == '$' && i + 1 < cap.size() && cap[i + 1] == '<') {
-      size_t end = cap.find('>', i + 2);
-      if (end != std::string::npos) {
-        i = end;
-        continue;
-      }
-    }
-    out += cap[i];
-  }
-  return out;
-}
-
-TermCaps CapsOfTerminfo() {
-  TermCaps c;
-  c.cup = Str("cup");
-  c.cuf = Str("cuf");
-  c.cr = Str("cr");
-  c.cud1 = Str("cud1");
-  c.hpa = Str("hpa");
-  c.cub1 = Str("cub1");
-  c.setaf = Str("setaf");
-  c.setab = Str("setab");
-  c.sgr0 = Str("sgr0");
-  c.bold = Str("bold");
-  c.dim = Str("dim");
-  c.rev = Str("rev");
-  c.el = Str("el");
-  c.csr = Str("csr");
-  c.ind = Str("ind");
-  c.ri = Str("ri");
-  c.indn = Str("indn");
-  c.rin = Str("rin");
-  c.civis = Str("civis");
-  c.cnorm = Str("cnorm");
-  c.clear = Str("clear");
-  // Only the repeat's own part, when it begins with the character: the
-  // renderer has sent that already.
-  if (std::string rep = Str("rep"); rep.rfind("%p1%c", 0) == 0)
-    c.rep = rep.substr(5);
-
-  c.bce = tigetflag(const_cast<char*>("bce")) > 0;
-  c.am = tigetflag(const_cast<char*>("am")) > 0;
-  c.xenl = tigetflag(const_cast<char*>("xenl")) > 0;
-  c.colours = std::max(0, tigetnum(const_cast<char*>("colors")));
-  c.pairs = std::max(0, tigetnum(const_cast<char*>("pairs")));
-  return c;
-}
 
 ColourDepth DepthOf(const TermCaps& caps, bool mono) {
   if (mono || caps.setaf.empty() || caps.setab.empty())

@@ -1,6 +1,7 @@
 // The screen as bytes for a terminal: a copy of what the terminal shows and
 // the shortest sequences that bring it to the video array. Pure apart from
-// terminfo's parameter expansion; the terminal console writes the result.
+// terminfo's parameter expansion (terminfo.h); the terminal console writes the
+// result.
 #pragma once
 
 #include <cstdint>
@@ -8,32 +9,9 @@
 #include <vector>
 
 #include "platform/terminal_cells.h"
+#include "platform/terminfo.h"
 
 namespace kv::pc {
-
-// The terminal's capabilities the renderer uses; empty when it lacks one.
-struct TermCaps {
-  std::string cup, cuf, setaf, setab, sgr0, bold, dim, rev, el, csr, ind, ri,
-      indn, rin, civis, cnorm, clear;
-  std::string cr, cud1;  // to column 1, one row down: the start of a row
-  std::string hpa;       // to a column of the same row
-  std::string cub1;      // one column left
-  std::string rep;       // repeat the character before, count as %p2
-  bool bce = false;      // erasing fills with the current background
-  bool am = false;       // writing the last column wraps...
-  bool xenl = false;     // ...only at the next character
-  int colours = 0;
-  int pairs = 0;
-  // The tty sends LF as it is (no CR added): cud1 and ind keep the column.
-  bool rawLf = false;
-};
-
-// A capability without its padding ($<5>): a terminal emulator needs none,
-// and the delay would show as text.
-std::string WithoutPadding(const std::string& cap);
-
-// The capabilities of the terminal terminfo has loaded (setupterm).
-TermCaps CapsOfTerminfo();
 
 // The colour depth those capabilities allow; mono forces the monochrome one.
 ColourDepth DepthOf(const TermCaps& caps, bool mono);

@@ -1,9 +1,6 @@
 // The terminal around the screen: past its 80 columns and below its rows the
 // desktop's blue, so that the screen reads as one; and a terminal too small
 // for the screen shows a one-line notice instead of a clipped screen.
-#include <curses.h>
-#include <term.h>
-
 #include <string>
 
 #include "platform/terminal_output.h"
@@ -16,9 +13,7 @@ constexpr int kDesktop = 16;  // black on blue
 
 // The repeat of the character just sent, count times more.
 std::string Repeat(const std::string& rep, int count) {
-  if (rep.empty()) return "";
-  const char* s = tiparm(rep.c_str(), 0, count + 1);
-  return s ? WithoutPadding(s) : "";
+  return Param(rep, 0, count + 1);
 }
 
 }  // namespace
