@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/terminal_signals.h"
+
 namespace kv::pc {
 
 namespace {
@@ -37,15 +39,7 @@ void OnTimer(int sig) {
   }
   gArmed = 0;
   int saved = errno;
-  const char* p = gData;
-  size_t n = gSize;
-  while (n > 0) {
-    ssize_t w = write(STDOUT_FILENO, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) break;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
+  SignalSafeWrite(STDOUT_FILENO, gData, gSize);
   gWritten = 1;
   errno = saved;
 }

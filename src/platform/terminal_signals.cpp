@@ -48,16 +48,6 @@ bool gCaught = false;
 // Room to run the crash handler when the stack itself overflowed.
 alignas(16) char gAltStack[1 << 16];
 
-void WriteAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-}
-
 volatile sig_atomic_t gEnding = 0;
 
 void OnQueued(int sig) {
@@ -71,7 +61,7 @@ void OnQueued(int sig) {
 // Async-signal-safe: write, tcsetattr, signal and raise only.
 void OnCrash(int sig) {
   if (gResetLength > 0) {
-    WriteAll(STDOUT_FILENO, gReset, static_cast<size_t>(gResetLength));
+    SignalSafeWrite(STDOUT_FILENO, gReset, static_cast<size_t>(gResetLength));
     gResetLength = 0;
   }
   RestoreTerminalModes();
@@ -197,6 +187,16 @@ int TakeSignals(SignalsTaken& taken) {
     }
   }
   return request;
+}
+
+void SignalSafeWrite(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
 }
 
 }  // namespace kv::pc

@@ -5,6 +5,7 @@
 // terminal back before the program dies.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace kv::pc {
@@ -28,6 +29,11 @@ int SignalPipe();
 // SIGXFSZ ignored for the rest of the run: a write past the file-size limit
 // fails instead of ending the program.
 void IgnoreFileSizeLimit();
+
+// Writes the n bytes at p to fd from a signal handler, giving up at the
+// first failure. The program's other writes (WriteAll, TerminalWrite) touch
+// state a handler may have interrupted; this uses write(2) and errno only.
+void SignalSafeWrite(int fd, const char* p, size_t n);
 
 // True once a signal has asked the program to end: from then on a write to
 // the terminal must not wait for ever (the terminal may have stopped reading).
