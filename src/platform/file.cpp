@@ -1,6 +1,6 @@
 // File channel 1: the whole input file read at open, lines cut by the
-// loader's byte rules; output through a new file that replaces the target
-// only once every byte is written and synced.
+// loader's byte rules (line_rules.h); output through a new file that replaces
+// the target only once every byte is written and synced.
 #include "platform/file.h"
 
 #include <fcntl.h>
@@ -14,6 +14,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_internal.h"
+#include "platform/line_rules.h"
 #include "platform/testhooks.h"
 
 namespace kv::pc {
@@ -55,7 +56,6 @@ int failNextWrite = 0;  // errno the next write fails with (tests), or 0
 std::map<std::string, std::string>* memoryFiles = nullptr;
 
 constexpr size_t kFlushBytes = 1 << 16;
-constexpr unsigned char kCtrlZ = 26;
 
 [[noreturn]] void RaiseErrno(int err, const std::string& path) {
   RaiseError(ErrorNumberOfErrno(err, path));
@@ -105,20 +105,7 @@ void Flush() {
 // Skips the NUL bytes at the reading position; they do not exist for the
 // loader.
 void SkipNuls() {
-  while (channel.pos < channel.end && channel.data[channel.pos] == '\0')
-    ++channel.pos;
-}
-
-// The bytes d[from, to) onto line, NULs left out.
-void AppendWithoutNuls(std::string& line, const char* d, size_t from,
-                       size_t to) {
-  while (from < to) {
-    const void* nul = std::memchr(d + from, '\0', to - from);
-    size_t stop =
-        nul ? static_cast<size_t>(static_cast<const char*>(nul) - d) : to;
-    line.append(d + from, stop - from);
-    from = stop + 1;
-  }
+  channel.pos = PastNuls(channel.data.data(), channel.pos, channel.end);
 }
 
 void CheckReadable() {
@@ -135,10 +122,8 @@ void OpenInputOn(std::string data, long length) {
   in.length = length;
   in.unread = length > MaxInputBytes;
   if (in.unread) in.data.clear();
-  const void* z = std::memchr(in.data.data(), kCtrlZ, in.data.size());
-  in.end = z ? static_cast<size_t>(static_cast<const char*>(z) - in.data.data())
-             : in.data.size();
-  in.lfEnds = std::memchr(in.data.data(), '\r', in.end) == nullptr;
+  in.end = LinesEnd(in.data);
+  in.lfEnds = EndsByLf(in.data, in.end);
   channel = std::move(in);
 }
 
@@ -270,41 +255,9 @@ void ReadLineInto(std::string& line) {
   const size_t start = channel.done;
   SkipNuls();
   if (channel.pos >= channel.end) RaiseError(62);
-  const char* d = channel.data.data();
   size_t pos = channel.pos;
-  const size_t end = channel.end;
   size_t endSize = 0;
-  line.clear();
-  if (channel.lfEnds) {
-    const void* lf = std::memchr(d + pos, '\n', end - pos);
-    size_t stop =
-        lf ? static_cast<size_t>(static_cast<const char*>(lf) - d) : end;
-    AppendWithoutNuls(line, d, pos, stop);
-    pos = stop;
-    if (pos < end) {
-      ++pos;
-      endSize = 1;
-    }
-  } else {
-    for (;;) {
-      const void* cr = std::memchr(d + pos, '\r', end - pos);
-      size_t stop =
-          cr ? static_cast<size_t>(static_cast<const char*>(cr) - d) : end;
-      AppendWithoutNuls(line, d, pos, stop);
-      pos = stop;
-      if (pos >= end) break;  // a last line without an end
-      const size_t crAt = pos++;
-      // A CR right after a LF kept in the line is kept too.
-      if (!line.empty() && line.back() == '\n') {
-        line += '\r';
-        continue;
-      }
-      while (pos < end && d[pos] == '\0') ++pos;
-      if (pos < end && d[pos] == '\n') ++pos;
-      endSize = pos - crAt;
-      break;
-    }
-  }
+  CutLine(channel.data.data(), pos, channel.end, channel.lfEnds, line, endSize);
   channel.pos = pos;
   channel.done = pos;
   channel.lineAt = start;
