@@ -59,7 +59,7 @@ int KeyTestVC() {
   for (int number = 1;; ++number) {
     int code = 0, ch = 0;
     KeyVC(code, ch);
-    if (code == 68 && lastCode == 68) break;
+    if (code == key::kF10 && lastCode == key::kF10) break;
     lastCode = code;
     log.push_back(Entry(number, code, ch));
     // The newest at the bottom; the oldest leave at the top.
@@ -69,7 +69,9 @@ int KeyTestVC() {
       size_t i = static_cast<size_t>(r - kFirstRow);
       Bar(r, i < log.size() ? log[i] : "", 7);
     }
-    Bar(25, code == 68 ? " Press F10 again to end" : " Press F10 twice to end",
+    Bar(25,
+        code == key::kF10 ? " Press F10 again to end"
+                          : " Press F10 twice to end",
         48);
   }
   pc::ClearScreen(7);

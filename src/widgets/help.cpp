@@ -91,7 +91,7 @@ void HelpVC(int variant) {
   int code = 0, ch = 0;
   do {
     KeyVC(code, ch);
-  } while (code != 68 && code != 13 && code != 27);
+  } while (code != key::kF10 && code != key::kEnter && code != key::kEsc);
   RestoreRect(t, l, saved);
 }
 

@@ -18,20 +18,6 @@ namespace {
 constexpr int kPanel = 48;  // black on cyan: panel, frame, entries
 constexpr int kBar = 7;     // light grey on black: the highlight bar
 
-constexpr int kEnter = 13;
-constexpr int kEsc = 27;
-constexpr int kF1 = 59;
-constexpr int kF7 = 65;
-constexpr int kF10 = 68;
-constexpr int kHome = 71;
-constexpr int kUp = 72;
-constexpr int kPgUp = 73;
-constexpr int kEnd = 79;
-constexpr int kDown = 80;
-constexpr int kPgDn = 81;
-constexpr int kCtrlEnd = 117;
-constexpr int kCtrlHome = 119;
-
 // One open list box: its place (r, c), n entries, N rows shown, content
 // width w; entries t..b are shown and the bar is on list row p.
 struct ListWindow {
@@ -102,7 +88,7 @@ void ShowFrom(ListWindow& lw, int k) {
 bool Search(ListWindow& lw, const TextArray& entries) {
   int key = 0;
   SearchPromptVC(" List ", SearchText, key);
-  if (key != kEnter || SearchText.empty()) return false;
+  if (key != key::kEnter || SearchText.empty()) return false;
   int m = (ScreenRows - 25) / 2;
   std::string saved(1876, ' ');
   SaveRect(m + 6, 2, m + 17, 79, saved);
@@ -137,7 +123,7 @@ void ListVC(const std::string& title, const TextArray& entries, int row,
   if (lw.n < 1) {
     // Nothing to pick: closed at once, as with Esc.
     index = 0;
-    key = kEsc;
+    key = key::kEsc;
     return;
   }
   lw.r = row;
@@ -168,7 +154,7 @@ void ListVC(const std::string& title, const TextArray& entries, int row,
     KeyVC(code, ch);
     bool jump = false;
     switch (code) {
-      case kUp:
+      case key::kUp:
         if (lw.p > 1) {
           PaintBar(lw, kPanel);
           --lw.p;
@@ -179,7 +165,7 @@ void ListVC(const std::string& title, const TextArray& entries, int row,
           PrintEntry(lw, entries, lw.t, 1);
         }
         break;
-      case kDown:
+      case key::kDown:
         if (lw.p < lw.rows) {
           PaintBar(lw, kPanel);
           ++lw.p;
@@ -190,7 +176,7 @@ void ListVC(const std::string& title, const TextArray& entries, int row,
           PrintEntry(lw, entries, lw.b, lw.rows);
         }
         break;
-      case kPgUp:
+      case key::kPgUp:
         if (lw.t > 1) {
           lw.p = 1;
           lw.t -= lw.rows - 1;
@@ -199,7 +185,7 @@ void ListVC(const std::string& title, const TextArray& entries, int row,
           jump = true;
         }
         break;
-      case kPgDn:
+      case key::kPgDn:
         if (lw.b < lw.n) {
           lw.p = lw.rows;
           lw.t += lw.rows - 1;
@@ -208,32 +194,32 @@ void ListVC(const std::string& title, const TextArray& entries, int row,
           jump = true;
         }
         break;
-      case kHome:
-      case kCtrlHome:
+      case key::kHome:
+      case key::kCtrlHome:
         if (lw.t > 1) {
           lw.p = 1, lw.t = 1, lw.b = lw.rows;
           jump = true;
         }
         break;
-      case kEnd:
-      case kCtrlEnd:
+      case key::kEnd:
+      case key::kCtrlEnd:
         if (lw.b < lw.n) {
           lw.p = lw.rows, lw.t = lw.n - lw.rows + 1, lw.b = lw.n;
           jump = true;
         }
         break;
-      case kEnter:
-      case kEsc:
-      case kF10:
+      case key::kEnter:
+      case key::kEsc:
+      case key::kF10:
         RestoreRect(lw.r, lw.c, saved);
         index = lw.t + lw.p - 1;
         key = code;
         return;
-      case kF7:
+      case key::kF7:
         PaintBar(lw, kPanel);
         jump = Search(lw, entries);
         break;
-      case kF1:  // the key bar under every list offers it
+      case key::kF1:  // the key bar under every list offers it
         HelpVC(2);
         break;
       default:

@@ -17,12 +17,6 @@ namespace {
 constexpr int kGrey = 112;  // progress notices, the highlighted button
 constexpr int kRed = 79;    // notices that wait, the save question
 
-constexpr int kEnter = 13;
-constexpr int kEsc = 27;
-constexpr int kF10 = 68;
-constexpr int kLeft = 75;
-constexpr int kRight = 77;
-
 void Put(int row, int col, const std::string& text, int attr) {
   Locate(row, col);
   PrintAttr(text, attr);
@@ -55,7 +49,7 @@ void WaitForDismiss() {
   int code = 0, ch = 0;
   do {
     KeyVC(code, ch);
-  } while (code != kF10 && code != kEnter && code != kEsc);
+  } while (code != key::kF10 && code != key::kEnter && code != key::kEsc);
 }
 
 // Codes 1 and 2: the box grows with the search text.
@@ -106,14 +100,14 @@ int SaveQuestion(const std::string& title, const std::string& b1,
     if (!shown) ShowQuestion(), shown = true;
     int code = 0, ch = 0;
     KeyVC(code, ch);
-    if (code == kRight) {
+    if (code == key::kRight) {
       selected = selected == 3 ? 1 : selected + 1;
-    } else if (code == kLeft) {
+    } else if (code == key::kLeft) {
       selected = selected == 1 ? 3 : selected - 1;
-    } else if (code == kEnter) {
+    } else if (code == key::kEnter) {
       RestoreRect(t + 6, 16, saved);
       return selected;
-    } else if (code == kEsc || code == kF10) {
+    } else if (code == key::kEsc || code == key::kF10) {
       RestoreRect(t + 6, 16, saved);
       return 3;
     }
@@ -144,11 +138,11 @@ int ChangedQuestion(const std::string& title, const std::string& b1,
     if (!shown) ShowQuestion(), shown = true;
     int code = 0, ch = 0;
     KeyVC(code, ch);
-    if (code == kRight || code == kLeft) {
+    if (code == key::kRight || code == key::kLeft) {
       selected = 3 - selected;
-    } else if (code == kEnter || code == kEsc || code == kF10) {
+    } else if (code == key::kEnter || code == key::kEsc || code == key::kF10) {
       RestoreRect(t + 6, 16, saved);
-      return code == kEnter ? selected : 2;
+      return code == key::kEnter ? selected : 2;
     }
   }
 }
@@ -182,13 +176,13 @@ int CopyQuestion(const std::string& title, const std::string& text,
     if (!shown) ShowQuestion(), shown = true;  // an Enter would take the copy
     int code = 0, ch = 0;
     KeyVC(code, ch);
-    if (code == kRight) {
+    if (code == key::kRight) {
       selected = selected == 3 ? 1 : selected + 1;
-    } else if (code == kLeft) {
+    } else if (code == key::kLeft) {
       selected = selected == 1 ? 3 : selected - 1;
-    } else if (code == kEnter || code == kEsc || code == kF10) {
+    } else if (code == key::kEnter || code == key::kEsc || code == key::kF10) {
       RestoreRect(t + 6, 16, saved);
-      return code == kEnter ? selected : 2;
+      return code == key::kEnter ? selected : 2;
     }
   }
 }

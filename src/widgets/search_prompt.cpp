@@ -1,4 +1,5 @@
 // The "Search for the string" dialog around a 64-character input field.
+#include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "shared.h"
 #include "widgets/widgets.h"
@@ -20,7 +21,7 @@ void SearchPromptVC(const std::string& title, std::string& text, int& key) {
   // Keys that end the field but not the prompt go straight back into it.
   do {
     InputVC(m + 9, 9, 64, text, key);
-  } while (key != 68 && key != 13 && key != 27);
+  } while (key != key::kF10 && key != key::kEnter && key != key::kEsc);
   RestoreRect(m + 6, 4, saved);
 }
 
