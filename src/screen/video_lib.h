@@ -6,7 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/attributes.h"
+
 namespace kv {
+
+// The screen attributes, by the platform's names.
+namespace attr = pc::attr;
 
 // Five frame sets of eight: top-left, top, top-right, left, right,
 // bottom-left, bottom, bottom-right.
@@ -25,8 +30,7 @@ void PrintAttr(const std::string& text, int attr);
 void PrintTwoColour(const std::string& text, int attr1, int attr2);
 void DrawBox(int row1, int col1, int row2, int col2, int attr, int style);
 void ScrollRect(int row1, int col1, int row2, int col2, int attr, int op);
-void ScrollRectSized(int row, int col, int height, int width, int attr,
-                     int op);
+void ScrollRectSized(int row, int col, int height, int width, int attr, int op);
 // Fills buffer in place with the running executable's full path.
 void ProgramPath(std::string& buffer);
 

@@ -12,7 +12,7 @@ namespace {
 
 void Line(int row, const std::string& text) {
   Locate(row, 1);
-  PrintAttr(text, 7);
+  PrintAttr(text, attr::kGrey);
 }
 
 }  // namespace

@@ -52,8 +52,9 @@ int KeyTestVC() {
   pc::SetScreenSize(ScreenRows);
   pc::ShowCursor(false);
   pc::ClearScreen(7);
-  Bar(1, " kvedit --keys: the key code and character code of every key", 48);
-  Bar(25, " Press F10 twice to end", 48);
+  Bar(1, " kvedit --keys: the key code and character code of every key",
+      attr::kPanel);
+  Bar(25, " Press F10 twice to end", attr::kPanel);
   std::vector<std::string> log;
   int lastCode = -1;
   for (int number = 1;; ++number) {
@@ -67,7 +68,7 @@ int KeyTestVC() {
       log.erase(log.begin());
     for (int r = kFirstRow; r <= kLastRow; ++r) {
       size_t i = static_cast<size_t>(r - kFirstRow);
-      Bar(r, i < log.size() ? log[i] : "", 7);
+      Bar(r, i < log.size() ? log[i] : "", attr::kGrey);
     }
     Bar(25,
         code == key::kF10 ? " Press F10 again to end"

@@ -41,7 +41,7 @@ void BuildFileList() {
 int MenuPass() {
   FrameVC(" KORVEL Configurations Editor");
   Locate(1, 62);
-  PrintAttr(FreeMemoryText(FreeMemory()) + " Free", 48);
+  PrintAttr(FreeMemoryText(FreeMemory()) + " Free", attr::kPanel);
   int rows = 10;
   int key = 0;
   ListVC(" Files ", FileList, (ScreenRows - 25) / 2 + 5, 12, rows, MenuChoice,

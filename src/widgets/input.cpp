@@ -56,7 +56,7 @@ void Redisplay(Field& f) {
   std::string text = Joined(f);
   if (f.editorLine && !f.marked && text != f.lastShown) {
     Locate(1, 39);
-    PrintAttr("*", 48);
+    PrintAttr("*", attr::kPanel);
     f.marked = true;
   }
   if (f.editorLine) {
@@ -73,7 +73,7 @@ void Redisplay(Field& f) {
 // The column figure of the editor's title bar: " 7 ", " 42", " 80".
 void ShowColumn(int column) {
   Locate(1, 56);
-  PrintAttr((" " + std::to_string(column) + " ").substr(0, 3), 48);
+  PrintAttr((" " + std::to_string(column) + " ").substr(0, 3), attr::kPanel);
 }
 
 // Elements from pos + 1 on move one to the left; the last becomes a blank.

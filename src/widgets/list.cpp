@@ -15,9 +15,6 @@ namespace kv {
 
 namespace {
 
-constexpr int kPanel = 48;  // black on cyan: panel, frame, entries
-constexpr int kBar = 7;     // light grey on black: the highlight bar
-
 // One open list box: its place (r, c), n entries, N rows shown, content
 // width w; entries t..b are shown and the bar is on list row p.
 struct ListWindow {
@@ -38,8 +35,8 @@ void PaintBar(const ListWindow& lw, int attr) {
 }
 
 void ScrollList(const ListWindow& lw, int op) {
-  ScrollRect(lw.r + 5, lw.c + 5, lw.r + lw.rows + 4, lw.c + lw.w + 4, kPanel,
-             op);
+  ScrollRect(lw.r + 5, lw.c + 5, lw.r + lw.rows + 4, lw.c + lw.w + 4,
+             attr::kPanel, op);
 }
 
 // What of a line fits inside the frame; only a window narrowed to the
@@ -50,19 +47,19 @@ std::string Shown(const ListWindow& lw, const std::string& line) {
 
 // Entry k on list row i.
 void PrintEntry(const ListWindow& lw, const TextArray& entries, int k, int i) {
-  Put(lw.r + 4 + i, lw.c + 6, Shown(lw, entries[k]), kPanel);
+  Put(lw.r + 4 + i, lw.c + 6, Shown(lw, entries[k]), attr::kPanel);
 }
 
 void DrawFrame(const ListWindow& lw, const std::string& title) {
   int r = lw.r, c = lw.c, w = lw.w;
-  DrawBox(r, c, r + lw.rows + 6, c + w + 9, kPanel, 10);
-  DrawBox(r + 1, c + 3, r + lw.rows + 5, c + w + 6, kPanel, 2);
-  Put(r + 1, c + w / 2 + 1, title, kPanel);
+  DrawBox(r, c, r + lw.rows + 6, c + w + 9, attr::kPanel, 10);
+  DrawBox(r + 1, c + 3, r + lw.rows + 5, c + w + 6, attr::kPanel, 2);
+  Put(r + 1, c + w / 2 + 1, title, attr::kPanel);
   const std::string title1 = Shown(lw, TitleLine);
   const std::string title2 = Shown(lw, AuthorLine);
-  Put(r + 2, c + w / 2 - Len(title1) / 2 + 5, title1, kPanel);
-  Put(r + 3, c + w / 2 - Len(title2) / 2 + 5, title2, kPanel);
-  Put(r + 4, c + 3, "\xC7" + std::string(w + 2, '\xC4') + "\xB6", kPanel);
+  Put(r + 2, c + w / 2 - Len(title1) / 2 + 5, title1, attr::kPanel);
+  Put(r + 3, c + w / 2 - Len(title2) / 2 + 5, title2, attr::kPanel);
+  Put(r + 4, c + 3, "\xC7" + std::string(w + 2, '\xC4') + "\xB6", attr::kPanel);
 }
 
 void DrawEntries(const ListWindow& lw, const TextArray& entries) {
@@ -149,17 +146,17 @@ void ListVC(const std::string& title, const TextArray& entries, int row,
   DrawEntries(lw, entries);
 
   for (;;) {
-    PaintBar(lw, kBar);
+    PaintBar(lw, attr::kGrey);
     int code = 0, ch = 0;
     KeyVC(code, ch);
     bool jump = false;
     switch (code) {
       case key::kUp:
         if (lw.p > 1) {
-          PaintBar(lw, kPanel);
+          PaintBar(lw, attr::kPanel);
           --lw.p;
         } else if (lw.t > 1) {
-          PaintBar(lw, kPanel);
+          PaintBar(lw, attr::kPanel);
           --lw.t, --lw.b;
           ScrollList(lw, 7 * 256 + 1);
           PrintEntry(lw, entries, lw.t, 1);
@@ -167,10 +164,10 @@ void ListVC(const std::string& title, const TextArray& entries, int row,
         break;
       case key::kDown:
         if (lw.p < lw.rows) {
-          PaintBar(lw, kPanel);
+          PaintBar(lw, attr::kPanel);
           ++lw.p;
         } else if (lw.b < lw.n) {
-          PaintBar(lw, kPanel);
+          PaintBar(lw, attr::kPanel);
           ++lw.t, ++lw.b;
           ScrollList(lw, 6 * 256 + 1);
           PrintEntry(lw, entries, lw.b, lw.rows);
@@ -216,7 +213,7 @@ void ListVC(const std::string& title, const TextArray& entries, int row,
         key = code;
         return;
       case key::kF7:
-        PaintBar(lw, kPanel);
+        PaintBar(lw, attr::kPanel);
         jump = Search(lw, entries);
         break;
       case key::kF1:  // the key bar under every list offers it

@@ -14,9 +14,6 @@ namespace kv {
 
 namespace {
 
-constexpr int kGrey = 112;  // progress notices, the highlighted button
-constexpr int kRed = 79;    // notices that wait, the save question
-
 void Put(int row, int col, const std::string& text, int attr) {
   Locate(row, col);
   PrintAttr(text, attr);
@@ -64,17 +61,17 @@ void SearchNotice(const std::string& title, const std::string& text,
     return c + w / 2 - static_cast<int>(x.size()) / 2 + k;
   };
   if (code == 1) {
-    Boxes(t + 6, c, t + 11, c + w + 9, kGrey);
-    Put(t + 7, at(title, 5), title, kGrey);
-    Put(t + 8, 34, "Searching for", kGrey);
-    Put(t + 9, at(text, 4), "\"" + text + "\"", kGrey);
+    Boxes(t + 6, c, t + 11, c + w + 9, attr::kNotice);
+    Put(t + 7, at(title, 5), title, attr::kNotice);
+    Put(t + 8, 34, "Searching for", attr::kNotice);
+    Put(t + 9, at(text, 4), "\"" + text + "\"", attr::kNotice);
     return;
   }
-  Boxes(t + 10, c, t + 16, c + w + 9, kRed);
-  Put(t + 11, at(title, 5), title, kRed);
-  Put(t + 12, 28, "Could not find the string", kRed);
-  Put(t + 13, at(text, 4), "\"" + text + "\"", kRed);
-  Put(t + 14, at(button, 6), button, kGrey);
+  Boxes(t + 10, c, t + 16, c + w + 9, attr::kRedNotice);
+  Put(t + 11, at(title, 5), title, attr::kRedNotice);
+  Put(t + 12, 28, "Could not find the string", attr::kRedNotice);
+  Put(t + 13, at(text, 4), "\"" + text + "\"", attr::kRedNotice);
+  Put(t + 14, at(button, 6), button, attr::kNotice);
 }
 
 // Code 6: three buttons on one row; the screen under the box comes back.
@@ -82,10 +79,10 @@ int SaveQuestion(const std::string& title, const std::string& b1,
                  const std::string& b2, const std::string& b3, int t) {
   std::string saved(2 + 2 * 52 * 7, ' ');
   SaveRect(t + 6, 16, t + 12, 67, saved);
-  Boxes(t + 6, 16, t + 11, 65, kRed);
-  Put(t + 7, 38, title, kRed);
-  Put(t + 8, 21, "You've made changes since the last save.", kRed);
-  Put(t + 9, 22, b1 + " " + b2 + " " + b3, kRed);
+  Boxes(t + 6, 16, t + 11, 65, attr::kRedNotice);
+  Put(t + 7, 38, title, attr::kRedNotice);
+  Put(t + 8, 21, "You've made changes since the last save.", attr::kRedNotice);
+  Put(t + 9, 22, b1 + " " + b2 + " " + b3, attr::kRedNotice);
 
   int l1 = static_cast<int>(b1.size());
   int l2 = static_cast<int>(b2.size());
@@ -95,8 +92,8 @@ int SaveQuestion(const std::string& title, const std::string& b1,
   int selected = 1;
   bool shown = false;
   for (;;) {
-    PaintRect(t + 9, 22, t + 9, l1 + l2 + l3 + 24, kRed);
-    PaintRect(t + 9, first[selected], t + 9, last[selected], kGrey);
+    PaintRect(t + 9, 22, t + 9, l1 + l2 + l3 + 24, attr::kRedNotice);
+    PaintRect(t + 9, first[selected], t + 9, last[selected], attr::kNotice);
     if (!shown) ShowQuestion(), shown = true;
     int code = 0, ch = 0;
     KeyVC(code, ch);
@@ -120,21 +117,21 @@ int ChangedQuestion(const std::string& title, const std::string& b1,
                     const std::string& b2, int t) {
   std::string saved(2 + 2 * 52 * 7, ' ');
   SaveRect(t + 6, 16, t + 12, 67, saved);
-  Boxes(t + 6, 16, t + 11, 65, kRed);
-  Put(t + 7, 38, title, kRed);
-  Put(t + 8, 21, "The file has changed since it was read.", kRed);
+  Boxes(t + 6, 16, t + 11, 65, attr::kRedNotice);
+  Put(t + 7, 38, title, attr::kRedNotice);
+  Put(t + 8, 21, "The file has changed since it was read.", attr::kRedNotice);
   int l1 = static_cast<int>(b1.size());
   int l2 = static_cast<int>(b2.size());
   const int left = 20 + (42 - (l1 + l2 + 1)) / 2;
-  Put(t + 9, left, b1 + " " + b2, kRed);
+  Put(t + 9, left, b1 + " " + b2, attr::kRedNotice);
   int selected = 2;
   bool shown = false;
   for (;;) {
-    PaintRect(t + 9, left, t + 9, left + l1 + l2, kRed);
+    PaintRect(t + 9, left, t + 9, left + l1 + l2, attr::kRedNotice);
     if (selected == 1)
-      PaintRect(t + 9, left, t + 9, left + l1 - 1, kGrey);
+      PaintRect(t + 9, left, t + 9, left + l1 - 1, attr::kNotice);
     else
-      PaintRect(t + 9, left + l1 + 1, t + 9, left + l1 + l2, kGrey);
+      PaintRect(t + 9, left + l1 + 1, t + 9, left + l1 + l2, attr::kNotice);
     if (!shown) ShowQuestion(), shown = true;
     int code = 0, ch = 0;
     KeyVC(code, ch);
@@ -155,24 +152,24 @@ int CopyQuestion(const std::string& title, const std::string& text,
                  const std::string& b3, int t) {
   std::string saved(2 + 2 * 52 * 8, ' ');
   SaveRect(t + 6, 16, t + 13, 67, saved);
-  Boxes(t + 6, 16, t + 12, 65, kRed);
-  Put(t + 7, 38, title, kRed);
-  Put(t + 8, 23, "The file has a newer emergency copy:", kRed);
+  Boxes(t + 6, 16, t + 12, 65, attr::kRedNotice);
+  Put(t + 7, 38, title, attr::kRedNotice);
+  Put(t + 8, 23, "The file has a newer emergency copy:", attr::kRedNotice);
   std::string name = FitName(text, 40);
-  Put(t + 9, 41 - static_cast<int>(name.size()) / 2, name, kRed);
+  Put(t + 9, 41 - static_cast<int>(name.size()) / 2, name, attr::kRedNotice);
   const int l1 = static_cast<int>(b1.size());
   const int l2 = static_cast<int>(b2.size());
   const int l3 = static_cast<int>(b3.size());
   const int left = 20 + (42 - (l1 + l2 + l3 + 2)) / 2;
-  Put(t + 10, left, b1 + " " + b2 + " " + b3, kRed);
+  Put(t + 10, left, b1 + " " + b2 + " " + b3, attr::kRedNotice);
   const int first[4] = {0, left, left + l1 + 1, left + l1 + l2 + 2};
   const int last[4] = {0, left + l1 - 1, left + l1 + l2,
                        left + l1 + l2 + l3 + 1};
   int selected = 1;
   bool shown = false;
   for (;;) {
-    PaintRect(t + 10, left, t + 10, last[3], kRed);
-    PaintRect(t + 10, first[selected], t + 10, last[selected], kGrey);
+    PaintRect(t + 10, left, t + 10, last[3], attr::kRedNotice);
+    PaintRect(t + 10, first[selected], t + 10, last[selected], attr::kNotice);
     if (!shown) ShowQuestion(), shown = true;  // an Enter would take the copy
     int code = 0, ch = 0;
     KeyVC(code, ch);
@@ -201,31 +198,33 @@ int MessageVC(const std::string& title, const std::string& text,
     case 3:
     case 7: {
       std::string name = FitName(text, code == 3 ? 18 : 16);
-      Boxes(t + 6, 28, t + 11, code == 3 ? 53 : 52, kGrey);
-      Put(t + 7, 38, title, kGrey);
-      Put(t + 8, 33, code == 3 ? "Reading the file" : "Saving the file", kGrey);
-      Put(t + 9, 41 - static_cast<int>(name.size()) / 2, name, kGrey);
+      Boxes(t + 6, 28, t + 11, code == 3 ? 53 : 52, attr::kNotice);
+      Put(t + 7, 38, title, attr::kNotice);
+      Put(t + 8, 33, code == 3 ? "Reading the file" : "Saving the file",
+          attr::kNotice);
+      Put(t + 9, 41 - static_cast<int>(name.size()) / 2, name, attr::kNotice);
       break;
     }
     case 4: {
       std::string name = FitName(text, 15);
-      Boxes(t + 10, 25, t + 16, 56, kRed);
-      Put(t + 11, 38, title, kRed);
+      Boxes(t + 10, 25, t + 16, 56, attr::kRedNotice);
+      Put(t + 11, 38, title, attr::kRedNotice);
       Put(t + 12, 42 - (static_cast<int>(name.size()) + 12) / 2,
-          "The file " + name, kRed);
-      Put(t + 13, 30, "is too large for Edit.", kRed);
-      Put(t + 14, 39, button1, kGrey);
+          "The file " + name, attr::kRedNotice);
+      Put(t + 13, 30, "is too large for Edit.", attr::kRedNotice);
+      Put(t + 14, 39, button1, attr::kNotice);
       break;
     }
     case 5:
     case 8: {
       std::string name = FitName(text, 20);
-      Boxes(t + 10, 26, t + 16, 54, kRed);
-      Put(t + 11, 38, title, kRed);
+      Boxes(t + 10, 26, t + 16, 54, attr::kRedNotice);
+      Put(t + 11, 38, title, attr::kRedNotice);
       Put(t + 12, 31, code == 5 ? "Can't read the file" : "Can't save the file",
-          kRed);
-      Put(t + 13, 41 - static_cast<int>(name.size()) / 2, name, kRed);
-      Put(t + 14, 39, button1, kGrey);
+          attr::kRedNotice);
+      Put(t + 13, 41 - static_cast<int>(name.size()) / 2, name,
+          attr::kRedNotice);
+      Put(t + 14, 39, button1, attr::kNotice);
       break;
     }
     case 6:

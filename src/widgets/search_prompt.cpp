@@ -10,14 +10,14 @@ void SearchPromptVC(const std::string& title, std::string& text, int& key) {
   const int m = (ScreenRows - 25) / 2;
   std::string saved(1068, ' ');
   SaveRect(m + 6, 4, m + 12, 79, saved);
-  DrawBox(m + 6, 4, m + 11, 77, 112, 10);
-  DrawBox(m + 7, 7, m + 10, 74, 112, 2);
+  DrawBox(m + 6, 4, m + 11, 77, attr::kNotice, 10);
+  DrawBox(m + 7, 7, m + 10, 74, attr::kNotice, 2);
   Locate(m + 7, 41 - static_cast<int>(title.size()) / 2);
-  PrintAttr(title, 112);
+  PrintAttr(title, attr::kNotice);
   Locate(m + 8, 9);
-  PrintAttr("Search for the string", 112);
+  PrintAttr("Search for the string", attr::kNotice);
   Locate(m + 9, 9);
-  PrintAttr(std::string(64, ' '), 48);
+  PrintAttr(std::string(64, ' '), attr::kPanel);
   // Keys that end the field but not the prompt go straight back into it.
   do {
     InputVC(m + 9, 9, 64, text, key);

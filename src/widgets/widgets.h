@@ -36,10 +36,8 @@ void InputVC(int row, int col, int width, std::string& text, int& key,
 void DrawLineVC(int row, int col, const std::string& text);
 // The mark of a line longer than the window, over the cell at (row, col).
 void MarkLongLineVC(int row, int col);
-// The mark's character (a right arrow) and its attribute (bright white on
-// blue).
+// The mark's character (a right arrow), shown in attr::kLongLineMark.
 constexpr char kLongLineMark = 26;
-constexpr int kLongLineMarkAttr = 31;
 void SearchPromptVC(const std::string& title, std::string& text, int& key);
 
 void HelpVC(int variant);
