@@ -44,7 +44,8 @@ void PaintLine(const EditState& st, int row, int i) {
 
 void Redraw(const EditState& st) {
   const int h = TextRows();
-  ScrollRect(2, 1, ScreenRows - 1, 80, attr::kDesktop, 7 * 256 + h);
+  ScrollRect(2, 1, ScreenRows - 1, 80, attr::kDesktop,
+             ScrollOp(kScrollDown, h));
   for (int i = st.TopLine; i <= st.BottomLine; ++i)
     PaintLine(st, i - st.TopLine + 2, i);
 }

@@ -110,7 +110,7 @@ void BiosScroll(int function, int count, int attr, int top, int left,
   auto& m = V().memory;
   size_t width = static_cast<size_t>(right - left + 1) * 2;
   auto row = [&](int r) { return m.data() + r * 160 + left * 2; };
-  if (function == 6) {
+  if (function == kBiosScrollUp) {
     for (int r = top; r + count <= bottom; ++r)
       std::memcpy(row(r), row(r + count), width);
     for (int r = bottom - count + 1; r <= bottom; ++r)
@@ -124,7 +124,7 @@ void BiosScroll(int function, int count, int attr, int top, int left,
         row(r)[i] = ' ', row(r)[i + 1] = attr;
   }
   if (count < height && left == 0 && right == 79)
-    NoteScroll(top + 1, bottom + 1, function == 6 ? count : -count);
+    NoteScroll(top + 1, bottom + 1, function == kBiosScrollUp ? count : -count);
 }
 
 void NoteScroll(int top, int bottom, int count) {

@@ -15,7 +15,7 @@ namespace kv {
 
 namespace {
 
-constexpr int kLeft = 11;
+constexpr int kLeftColumn = 11;
 constexpr int kIndent = 5;
 
 // Headings end in '@', which is not shown.
@@ -64,9 +64,9 @@ void HelpVC(int variant) {
   // Wide enough for the title and author lines, but never wider than keeps
   // the window and its shadow inside the 80 columns.
   const int w = std::min(std::max({36, Len(TitleLine), Len(AuthorLine)}),
-                         80 - kLeft - 11);
+                         80 - kLeftColumn - 11);
   const int t = (ScreenRows - 25) / 2 + 3;
-  const int l = kLeft;
+  const int l = kLeftColumn;
   std::string saved((n + 10) * (w + 11) * 2 + 4, ' ');
   SaveRect(t, l, t + n + 8, l + w + 11, saved);
 

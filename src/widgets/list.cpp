@@ -63,7 +63,7 @@ void DrawFrame(const ListWindow& lw, const std::string& title) {
 }
 
 void DrawEntries(const ListWindow& lw, const TextArray& entries) {
-  ScrollList(lw, 7 * 256 + lw.rows);
+  ScrollList(lw, ScrollOp(kScrollDown, lw.rows));
   for (int k = lw.t; k <= lw.b; ++k) PrintEntry(lw, entries, k, k - lw.t + 1);
 }
 
@@ -158,7 +158,7 @@ void ListVC(const std::string& title, const TextArray& entries, int row,
         } else if (lw.t > 1) {
           PaintBar(lw, attr::kPanel);
           --lw.t, --lw.b;
-          ScrollList(lw, 7 * 256 + 1);
+          ScrollList(lw, ScrollOp(kScrollDown, 1));
           PrintEntry(lw, entries, lw.t, 1);
         }
         break;
@@ -169,7 +169,7 @@ void ListVC(const std::string& title, const TextArray& entries, int row,
         } else if (lw.b < lw.n) {
           PaintBar(lw, attr::kPanel);
           ++lw.t, ++lw.b;
-          ScrollList(lw, 6 * 256 + 1);
+          ScrollList(lw, ScrollOp(kScrollUp, 1));
           PrintEntry(lw, entries, lw.b, lw.rows);
         }
         break;
