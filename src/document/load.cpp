@@ -62,7 +62,7 @@ void ReportFailure(int number, const std::string& name) {
     case 7:
     case 9:
     case 14:
-      MessageVC(" Edit ", name, " Ok ", "", "", 4);
+      MessageVC(" Edit ", name, " Ok ", "", "", message::kTooLarge);
       return;
     case 52:
     case 53:
@@ -74,7 +74,7 @@ void ReportFailure(int number, const std::string& name) {
     case 75:
     case 76:
     case 81:
-      MessageVC(" Edit ", name, " Ok ", "", "", 5);
+      MessageVC(" Edit ", name, " Ok ", "", "", message::kCantRead);
       return;
     default:
       FaultReport(number, " in LoadVC function");
@@ -116,7 +116,7 @@ int LoadVC(const std::string& path, TextArray& lines, TextArray& sections) {
   std::string saved(kSavedBytes, ' ');
   try {
     SaveRect(t + 6, 25, t + 17, 58, saved);
-    MessageVC(" Edit ", name, "", "", "", 3);
+    MessageVC(" Edit ", name, "", "", "", message::kReading);
     pc::OpenInput(path);
     if (pc::InputLength() > pc::MaxInputBytes) RaiseError(7);
     int n = 0;

@@ -20,7 +20,7 @@ constexpr int kSavedBytes = 2 + 2 * 34 * 12;
 // editor goes on with it, so no save failure may end the program.
 int Recover(const std::string& name, int t, const std::string& saved) {
   pc::AbandonChannel();
-  MessageVC(" Edit ", name, " Ok ", "", "", 8);
+  MessageVC(" Edit ", name, " Ok ", "", "", message::kCantSave);
   RestoreRect(t + 6, 25, saved);
   return 0;
 }
@@ -33,7 +33,7 @@ int SaveVC(const std::string& path, const TextArray& lines) {
   std::string saved(kSavedBytes, ' ');
   try {
     SaveRect(t + 6, 25, t + 17, 58, saved);
-    MessageVC(" Edit ", name, "", "", "", 7);
+    MessageVC(" Edit ", name, "", "", "", message::kSaving);
     std::string bytes = DocumentBytes(lines);
     pc::OpenOutput(path);
     pc::WriteBytes(bytes);

@@ -20,7 +20,7 @@ void SearchDocument(EditState& st) {
   const int r = (ScreenRows - 25) / 2;
   std::string under(2 + 2 * 78 * 12, ' ');
   SaveRect(r + 6, 2, r + 17, 79, under);
-  MessageVC(" Edit ", SearchText, "", "", "", 1);
+  MessageVC(" Edit ", SearchText, "", "", "", message::kSearching);
 
   const int here = CurrentLine(st);
   int at = 0;
@@ -32,7 +32,7 @@ void SearchDocument(EditState& st) {
     RestoreRect(r + 6, 2, under);
     PlaceOnLine(st, found);
   } else {
-    MessageVC(" Edit ", SearchText, " Ok ", "", "", 2);
+    MessageVC(" Edit ", SearchText, " Ok ", "", "", message::kNotFound);
     RestoreRect(r + 6, 2, under);
   }
 }

@@ -89,14 +89,15 @@ bool Search(ListWindow& lw, const TextArray& entries) {
   int m = (ScreenRows - 25) / 2;
   std::string saved(1876, ' ');
   SaveRect(m + 6, 2, m + 17, 79, saved);
-  MessageVC(" List ", SearchText, "", "", "", 1);
+  MessageVC(" List ", SearchText, "", "", "", message::kSearching);
   int here = lw.t + lw.p - 1;
   int found = 0;
   for (int k = here; k <= lw.n && !found; ++k)
     if (FindText(1, entries[k], SearchText) > 0) found = k;
   for (int k = 1; k < here && !found; ++k)
     if (FindText(1, entries[k], SearchText) > 0) found = k;
-  if (!found) MessageVC(" List ", SearchText, " Ok ", "", "", 2);
+  if (!found)
+    MessageVC(" List ", SearchText, " Ok ", "", "", message::kNotFound);
   RestoreRect(m + 6, 2, saved);
   if (!found) return false;
   ShowFrom(lw, found);

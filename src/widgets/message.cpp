@@ -49,18 +49,18 @@ void WaitForDismiss() {
   } while (code != key::kF10 && code != key::kEnter && code != key::kEsc);
 }
 
-// Codes 1 and 2: the box grows with the search text.
+// Searching and not found: the box grows with the search text.
 void SearchNotice(const std::string& title, const std::string& text,
                   const std::string& button, int code, int t) {
   int len = static_cast<int>(text.size());
   int w = len + 2;
-  if (code == 1 && w < 13) w = 13;
-  if (code == 2 && w < 25) w = 25;
+  if (code == message::kSearching && w < 13) w = 13;
+  if (code == message::kNotFound && w < 25) w = 25;
   int c = 39 - (w + 8) / 2;
   auto at = [&](const std::string& x, int k) {
     return c + w / 2 - static_cast<int>(x.size()) / 2 + k;
   };
-  if (code == 1) {
+  if (code == message::kSearching) {
     Boxes(t + 6, c, t + 11, c + w + 9, attr::kNotice);
     Put(t + 7, at(title, 5), title, attr::kNotice);
     Put(t + 8, 34, "Searching for", attr::kNotice);
@@ -191,21 +191,23 @@ int MessageVC(const std::string& title, const std::string& text,
               const std::string& button3, int code) {
   int t = (ScreenRows - 25) / 2;
   switch (code) {
-    case 1:
-    case 2:
+    case message::kSearching:
+    case message::kNotFound:
       SearchNotice(title, text, button1, code, t);
       break;
-    case 3:
-    case 7: {
-      std::string name = FitName(text, code == 3 ? 18 : 16);
-      Boxes(t + 6, 28, t + 11, code == 3 ? 53 : 52, attr::kNotice);
+    case message::kReading:
+    case message::kSaving: {
+      std::string name = FitName(text, code == message::kReading ? 18 : 16);
+      Boxes(t + 6, 28, t + 11, code == message::kReading ? 53 : 52,
+            attr::kNotice);
       Put(t + 7, 38, title, attr::kNotice);
-      Put(t + 8, 33, code == 3 ? "Reading the file" : "Saving the file",
+      Put(t + 8, 33,
+          code == message::kReading ? "Reading the file" : "Saving the file",
           attr::kNotice);
       Put(t + 9, 41 - static_cast<int>(name.size()) / 2, name, attr::kNotice);
       break;
     }
-    case 4: {
+    case message::kTooLarge: {
       std::string name = FitName(text, 15);
       Boxes(t + 10, 25, t + 16, 56, attr::kRedNotice);
       Put(t + 11, 38, title, attr::kRedNotice);
@@ -215,28 +217,31 @@ int MessageVC(const std::string& title, const std::string& text,
       Put(t + 14, 39, button1, attr::kNotice);
       break;
     }
-    case 5:
-    case 8: {
+    case message::kCantRead:
+    case message::kCantSave: {
       std::string name = FitName(text, 20);
       Boxes(t + 10, 26, t + 16, 54, attr::kRedNotice);
       Put(t + 11, 38, title, attr::kRedNotice);
-      Put(t + 12, 31, code == 5 ? "Can't read the file" : "Can't save the file",
+      Put(t + 12, 31,
+          code == message::kCantRead ? "Can't read the file"
+                                     : "Can't save the file",
           attr::kRedNotice);
       Put(t + 13, 41 - static_cast<int>(name.size()) / 2, name,
           attr::kRedNotice);
       Put(t + 14, 39, button1, attr::kNotice);
       break;
     }
-    case 6:
+    case message::kSaveQuestion:
       return SaveQuestion(title, button1, button2, button3, t);
-    case 10:
+    case message::kChangedOnDisk:
       return ChangedQuestion(title, button1, button2, t);
-    case 11:
+    case message::kNewerCopy:
       return CopyQuestion(title, text, button1, button2, button3, t);
     default:
       return 0;
   }
-  if (code == 1 || code == 3 || code == 7) {
+  if (code == message::kSearching || code == message::kReading ||
+      code == message::kSaving) {
     // A progress notice stays up while the caller works: show it if the
     // work takes long enough to be seen, not only at the next key wait.
     pc::CurrentConsole().PresentSoon();
