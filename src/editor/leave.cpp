@@ -5,6 +5,7 @@
 #include "document/document.h"
 #include "editor/edit_state.h"
 #include "platform/emergency.h"
+#include "platform/errors.h"
 #include "platform/file.h"
 #include "platform/video.h"
 #include "screen/keys.h"
@@ -89,7 +90,8 @@ std::string SaveEmergencyCopy(const EditState& st) {
 void EditFailure(const EditState& st, int number) {
   pc::ShowCursor(false);
   SaveEmergencyCopy(st);
-  if (number == 7 || number == 9 || number == 14) {
+  if (number == err::kOutOfMemory || number == err::kSubscriptOutOfRange ||
+      number == err::kOutOfStringSpace) {
     // The box stays on the screen for the caller to repaint.
     MessageVC(" Edit ", FileNameVC(st.path), " Ok ", "", "",
               message::kTooLarge);
