@@ -14,11 +14,7 @@ namespace kv {
 
 namespace {
 
-// The rectangle under every notice: rows t+6 to t+17, columns 25 to 58.
-constexpr int kSavedBytes = 2 + 2 * 34 * 12;
-
 constexpr int kNameWidth = 40;
-constexpr int kMaxLines = 32767;        // line numbers are 16-bit signed
 constexpr long kMinFreeMemory = 32768;  // what editing needs left over
 
 // Adds a section entry when line n is a header: "=== ", then " ===" found
@@ -113,7 +109,7 @@ std::string ExpandTabsVC(const std::string& text) {
 int LoadVC(const std::string& path, TextArray& lines, TextArray& sections) {
   int t = (ScreenRows - 25) / 2;
   std::string name = FileNameVC(path);
-  std::string saved(kSavedBytes, ' ');
+  std::string saved(kNoticeRectBytes, ' ');
   try {
     SaveRect(t + 6, 25, t + 17, 58, saved);
     MessageVC(" Edit ", name, "", "", "", message::kReading);

@@ -12,9 +12,6 @@ namespace kv {
 
 namespace {
 
-// The rectangle under every notice: rows t+6 to t+17, columns 25 to 58.
-constexpr int kSavedBytes = 2 + 2 * 34 * 12;
-
 // Called from inside a catch block. Every failure, whatever its number, is
 // told as "Can't save the file": the document is still in memory and the
 // editor goes on with it, so no save failure may end the program.
@@ -30,7 +27,7 @@ int Recover(const std::string& name, int t, const std::string& saved) {
 int SaveVC(const std::string& path, const TextArray& lines) {
   int t = (ScreenRows - 25) / 2;
   std::string name = FileNameVC(path);
-  std::string saved(kSavedBytes, ' ');
+  std::string saved(kNoticeRectBytes, ' ');
   try {
     SaveRect(t + 6, 25, t + 17, 58, saved);
     MessageVC(" Edit ", name, "", "", "", message::kSaving);

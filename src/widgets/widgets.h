@@ -27,6 +27,9 @@ constexpr int kNewerCopy = 11;
 // message::kNewerCopy tells that the document has a newer emergency copy,
 // text naming it and its time: 1 open the copy (button1, selected at first),
 // 2 ignore it (button2, also Esc and F10), 3 delete it.
+// What SaveRect needs for the rectangle under every notice: rows t+6 to
+// t+17, columns 25 to 58.
+constexpr int kNoticeRectBytes = 2 + 2 * 34 * 12;
 int MessageVC(const std::string& title, const std::string& text,
               const std::string& button1, const std::string& button2,
               const std::string& button3, int code);
