@@ -2,6 +2,7 @@
 // from line 1 to the cursor's own line.
 #include "document/document.h"
 #include "editor/edit_state.h"
+#include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "shared.h"
 #include "widgets/widgets.h"
@@ -14,7 +15,7 @@ void SearchDocument(EditState& st) {
   int key = 0;
   SearchPromptVC(" Edit ", SearchText, key);
   CursorColumn = kept;
-  if (key != 13 || SearchText.empty()) return;
+  if (key != key::kEnter || SearchText.empty()) return;
 
   // The area both notices cover, with their shadows.
   const int r = (ScreenRows - 25) / 2;

@@ -28,7 +28,7 @@ std::string NameOf(int code, int ch) {
   if (code == 0) {
     key = pc::RawKey{ch, 0, false};
   } else if (code == ShiftInsCode) {
-    key = pc::RawKey{0, 82, true};
+    key = pc::RawKey{0, pc::scan::kIns, true};
   } else if (IsKeyCharacter(code)) {
     key = pc::RawKey{code, 0, false};
   }
