@@ -51,7 +51,7 @@ int KeyTestVC() {
   ScreenRows = 25;
   pc::SetScreenSize(ScreenRows);
   pc::ShowCursor(false);
-  pc::ClearScreen(7);
+  pc::ClearScreen(attr::kGrey);
   Bar(1, " kvedit --keys: the key code and character code of every key",
       attr::kPanel);
   Bar(25, " Press F10 twice to end", attr::kPanel);
@@ -73,9 +73,9 @@ int KeyTestVC() {
     Bar(25,
         code == key::kF10 ? " Press F10 again to end"
                           : " Press F10 twice to end",
-        48);
+        attr::kPanel);
   }
-  pc::ClearScreen(7);
+  pc::ClearScreen(attr::kGrey);
   return 0;
 }
 
