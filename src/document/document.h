@@ -9,6 +9,10 @@
 
 namespace kv {
 
+// Highest line count a document may reach, loaded or edited: line numbers
+// are 16-bit signed.
+constexpr int kMaxLines = 32767;
+
 // -1 when the file was read into lines and sections, 0 after a notice.
 int LoadVC(const std::string& path, TextArray& lines, TextArray& sections);
 std::string ExpandTabsVC(const std::string& text);

@@ -122,7 +122,8 @@ std::string WithHiddenRest(const TextArray& lines, int i, std::string visible) {
   std::string_view content = ContentOf(bytes, lines.Origin(i));
   size_t restAt = 0;
   int tailCols = 0;
-  if (!FindHiddenRest(content, restAt, tailCols)) RaiseError(5);
+  if (!FindHiddenRest(content, restAt, tailCols))
+    RaiseError(err::kIllegalFunctionCall);
   // A tab that begins inside the window and ends past it is edited text
   // like the blanks it shows: its other blanks go before the rest, which
   // so keeps its columns after the visible part.

@@ -14,11 +14,7 @@ namespace kv {
 
 namespace {
 
-// The rectangle under every notice: rows t+6 to t+17, columns 25 to 58.
-constexpr int kSavedBytes = 2 + 2 * 34 * 12;
-
 constexpr int kNameWidth = 40;
-constexpr int kMaxLines = 32767;        // line numbers are 16-bit signed
 constexpr long kMinFreeMemory = 32768;  // what editing needs left over
 
 // Adds a section entry when line n is a header: "=== ", then " ===" found
@@ -59,22 +55,22 @@ std::string MostCommonEnd(const TextArray& lines, int n,
 // The failure handler's notice (or the fault report), by error number.
 void ReportFailure(int number, const std::string& name) {
   switch (number) {
-    case 7:
-    case 9:
-    case 14:
-      MessageVC(" Edit ", name, " Ok ", "", "", 4);
+    case err::kOutOfMemory:
+    case err::kSubscriptOutOfRange:
+    case err::kOutOfStringSpace:
+      MessageVC(" Edit ", name, " Ok ", "", "", message::kTooLarge);
       return;
-    case 52:
-    case 53:
-    case 55:
-    case 56:
-    case 57:
-    case 64:
-    case 70:
-    case 75:
-    case 76:
-    case 81:
-      MessageVC(" Edit ", name, " Ok ", "", "", 5);
+    case err::kBadFileNumber:
+    case err::kFileNotFound:
+    case err::kFileAlreadyOpen:
+    case err::kFieldStatementActive:
+    case err::kDeviceIoError:
+    case err::kBadFileName:
+    case err::kPermissionDenied:
+    case err::kPathFileAccess:
+    case err::kPathNotFound:
+    case err::kInvalidName:
+      MessageVC(" Edit ", name, " Ok ", "", "", message::kCantRead);
       return;
     default:
       FaultReport(number, " in LoadVC function");
@@ -113,18 +109,18 @@ std::string ExpandTabsVC(const std::string& text) {
 int LoadVC(const std::string& path, TextArray& lines, TextArray& sections) {
   int t = (ScreenRows - 25) / 2;
   std::string name = FileNameVC(path);
-  std::string saved(kSavedBytes, ' ');
+  std::string saved(kNoticeRectBytes, ' ');
   try {
     SaveRect(t + 6, 25, t + 17, 58, saved);
-    MessageVC(" Edit ", name, "", "", "", 3);
+    MessageVC(" Edit ", name, "", "", "", message::kReading);
     pc::OpenInput(path);
-    if (pc::InputLength() > pc::MaxInputBytes) RaiseError(7);
+    if (pc::InputLength() > pc::MaxInputBytes) RaiseError(err::kOutOfMemory);
     int n = 0;
     int k = 0;
     std::string raw;
     size_t tailAt = 0;
     while (!pc::InputAtEnd()) {
-      if (n == kMaxLines) RaiseError(7);
+      if (n == kMaxLines) RaiseError(err::kOutOfMemory);
       ++n;
       lines.RedimPreserve(n);
       pc::ReadLineInto(raw);
@@ -145,7 +141,7 @@ int LoadVC(const std::string& path, TextArray& lines, TextArray& sections) {
     // A last section named like "End" marks the end of the file.
     if (k >= 2 && FindText(1, sections[k], "End") > 0)
       sections.RedimPreserve(k - 1);
-    if (FreeMemory() < kMinFreeMemory) RaiseError(9);
+    if (FreeMemory() < kMinFreeMemory) RaiseError(err::kSubscriptOutOfRange);
     RestoreRect(t + 6, 25, saved);
     return -1;
   } catch (...) {

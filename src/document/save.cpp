@@ -12,15 +12,12 @@ namespace kv {
 
 namespace {
 
-// The rectangle under every notice: rows t+6 to t+17, columns 25 to 58.
-constexpr int kSavedBytes = 2 + 2 * 34 * 12;
-
 // Called from inside a catch block. Every failure, whatever its number, is
 // told as "Can't save the file": the document is still in memory and the
 // editor goes on with it, so no save failure may end the program.
 int Recover(const std::string& name, int t, const std::string& saved) {
   pc::AbandonChannel();
-  MessageVC(" Edit ", name, " Ok ", "", "", 8);
+  MessageVC(" Edit ", name, " Ok ", "", "", message::kCantSave);
   RestoreRect(t + 6, 25, saved);
   return 0;
 }
@@ -30,10 +27,10 @@ int Recover(const std::string& name, int t, const std::string& saved) {
 int SaveVC(const std::string& path, const TextArray& lines) {
   int t = (ScreenRows - 25) / 2;
   std::string name = FileNameVC(path);
-  std::string saved(kSavedBytes, ' ');
+  std::string saved(kNoticeRectBytes, ' ');
   try {
     SaveRect(t + 6, 25, t + 17, 58, saved);
-    MessageVC(" Edit ", name, "", "", "", 7);
+    MessageVC(" Edit ", name, "", "", "", message::kSaving);
     std::string bytes = DocumentBytes(lines);
     pc::OpenOutput(path);
     pc::WriteBytes(bytes);

@@ -59,57 +59,57 @@ void StartRun(EditState& st, const std::string& title) {
 // Acts on the key that ended the field; false when the editor is left.
 bool ActOnKey(EditState& st, int key) {
   switch (key) {
-    case 72:  // Up
+    case key::kUp:
       MoveUp(st);
       break;
-    case 80:  // Down
+    case key::kDown:
       MoveDown(st);
       break;
-    case 73:  // PgUp
+    case key::kPgUp:
       PageUp(st);
       break;
-    case 81:  // PgDn
+    case key::kPgDn:
       PageDown(st);
       break;
-    case 119:  // Ctrl+Home
+    case key::kCtrlHome:
       ToFirstWindow(st);
       break;
-    case 117:  // Ctrl+End
+    case key::kCtrlEnd:
       ToLastWindow(st);
       break;
-    case 13:  // Enter
+    case key::kEnter:
       OpenOrSplitLine(st);
       break;
-    case 83:  // Del past the text
+    case key::kDel:  // past the text
       JoinNextLine(st);
       break;
-    case 25:  // Ctrl+Y
+    case key::kCtrlY:
       CutLine(st);
       break;
-    case ShiftInsCode:  // Shift+Ins
-    case 21:            // Ctrl+U
+    case ShiftInsCode:
+    case key::kCtrlU:
       PasteLine(st);
       break;
-    case 82:  // Ins
+    case key::kIns:
       ToggleComment(st);
       break;
-    case UndoCode:  // Ctrl+Z
+    case UndoCode:
       Undo(st);
       break;
-    case RedoCode:  // Ctrl+R
+    case RedoCode:
       Redo(st);
       break;
-    case 59:  // F1
+    case key::kF1:
       HelpVC(1);
       break;
-    case 60:  // F2
+    case key::kF2:
       if (st.HasSections) PickSection(st);
       break;
-    case 65:  // F7
+    case key::kF7:
       SearchDocument(st);
       break;
-    case 27:  // Esc
-    case 68:  // F10
+    case key::kEsc:
+    case key::kF10:
       return !LeaveEditor(st);
     default:
       break;  // F3-F6, F8, F9
@@ -177,7 +177,7 @@ void MainLoop(EditState& st) {
       EndChange(st, 1);
     }
     if (!st.Modified && changed) MarkModified(st);
-    if (key == 14) {  // Alt+Backspace: the line as it was on arrival
+    if (key == key::kAltBackspace) {  // the line as it was on arrival
       if (changed) {
         BeginChange(st, line, 1);
         st.lines[line] = arrived.text;

@@ -11,9 +11,6 @@
 
 namespace kv::edit {
 
-// Highest line count a document may reach while it is edited.
-constexpr int kMaxLines = 32767;
-
 // One line as the history keeps it: its 80 characters and its origin.
 struct SavedLine {
   std::string text;

@@ -115,7 +115,7 @@ void ShowStep(EditState& st, const Step& s) {
   PrintAttr(st.Modified         ? "*"
             : title.size() > 38 ? title.substr(38, 1)
                                 : " ",
-            48);
+            attr::kPanel);
 }
 
 }  // namespace

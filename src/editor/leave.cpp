@@ -5,6 +5,7 @@
 #include "document/document.h"
 #include "editor/edit_state.h"
 #include "platform/emergency.h"
+#include "platform/errors.h"
 #include "platform/file.h"
 #include "platform/video.h"
 #include "screen/keys.h"
@@ -38,10 +39,11 @@ bool LeaveEditor(EditState& st) {
   pc::ShowCursor(false);
   if (!st.Modified) return true;
   int answer = MessageVC(" Edit ", " ", " Save ", " Don't save ",
-                         " Continue editing ", 6);
+                         " Continue editing ", message::kSaveQuestion);
   if (answer == 1) {
-    if (ChangedOnDisk(st) && MessageVC(" Edit ", " ", " Save anyway ",
-                                       " Continue editing ", "", 10) != 1)
+    if (ChangedOnDisk(st) &&
+        MessageVC(" Edit ", " ", " Save anyway ", " Continue editing ", "",
+                  message::kChangedOnDisk) != 1)
       return false;
     // After "Can't save the file" editing goes on, the document as it was.
     if (SaveVC(st.path, st.lines) == 0) return false;
@@ -57,7 +59,7 @@ void TooLargeNotice(const EditState& st) {
   std::string under(2 + 2 * 34 * 8, ' ');  // the box and its shadow
   SaveRect(t + 10, 25, t + 17, 58, under);
   pc::ShowCursor(false);
-  MessageVC(" Edit ", FileNameVC(st.path), " Ok ", "", "", 4);
+  MessageVC(" Edit ", FileNameVC(st.path), " Ok ", "", "", message::kTooLarge);
   RestoreRect(t + 10, 25, under);
 }
 
@@ -88,9 +90,11 @@ std::string SaveEmergencyCopy(const EditState& st) {
 void EditFailure(const EditState& st, int number) {
   pc::ShowCursor(false);
   SaveEmergencyCopy(st);
-  if (number == 7 || number == 9 || number == 14) {
+  if (number == err::kOutOfMemory || number == err::kSubscriptOutOfRange ||
+      number == err::kOutOfStringSpace) {
     // The box stays on the screen for the caller to repaint.
-    MessageVC(" Edit ", FileNameVC(st.path), " Ok ", "", "", 4);
+    MessageVC(" Edit ", FileNameVC(st.path), " Ok ", "", "",
+              message::kTooLarge);
     return;
   }
   FaultReport(number, " in EditVC function");

@@ -13,7 +13,8 @@ void MoveUp(EditState& st) {
   } else if (st.TopLine > 1) {
     --st.TopLine;
     --st.BottomLine;
-    ScrollRect(2, 1, ScreenRows - 1, 80, 27, 7 * 256 + 1);
+    ScrollRect(2, 1, ScreenRows - 1, 80, attr::kComment,
+               ScrollOp(kScrollDown, 1));
     PaintLine(st, 2, st.TopLine);
   }
 }
@@ -24,7 +25,8 @@ void MoveDown(EditState& st) {
   } else if (st.LineCount > st.BottomLine) {
     ++st.TopLine;
     ++st.BottomLine;
-    ScrollRect(2, 1, ScreenRows - 1, 80, 27, 6 * 256 + 1);
+    ScrollRect(2, 1, ScreenRows - 1, 80, attr::kComment,
+               ScrollOp(kScrollUp, 1));
     PaintLine(st, ScreenRows - 1, st.BottomLine);
   }
 }

@@ -2,6 +2,7 @@
 // from line 1 to the cursor's own line.
 #include "document/document.h"
 #include "editor/edit_state.h"
+#include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "shared.h"
 #include "widgets/widgets.h"
@@ -14,13 +15,13 @@ void SearchDocument(EditState& st) {
   int key = 0;
   SearchPromptVC(" Edit ", SearchText, key);
   CursorColumn = kept;
-  if (key != 13 || SearchText.empty()) return;
+  if (key != key::kEnter || SearchText.empty()) return;
 
   // The area both notices cover, with their shadows.
   const int r = (ScreenRows - 25) / 2;
   std::string under(2 + 2 * 78 * 12, ' ');
   SaveRect(r + 6, 2, r + 17, 79, under);
-  MessageVC(" Edit ", SearchText, "", "", "", 1);
+  MessageVC(" Edit ", SearchText, "", "", "", message::kSearching);
 
   const int here = CurrentLine(st);
   int at = 0;
@@ -32,7 +33,7 @@ void SearchDocument(EditState& st) {
     RestoreRect(r + 6, 2, under);
     PlaceOnLine(st, found);
   } else {
-    MessageVC(" Edit ", SearchText, " Ok ", "", "", 2);
+    MessageVC(" Edit ", SearchText, " Ok ", "", "", message::kNotFound);
     RestoreRect(r + 6, 2, under);
   }
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "editor/edit_state.h"
+#include "screen/keys.h"
 #include "shared.h"
 #include "widgets/widgets.h"
 
@@ -38,7 +39,7 @@ void PickSection(EditState& st) {
   int rows = std::min(ScreenRows - 12, ScreenRows - 7 - row);
   int key = 0;
   ListVC(" Sections ", st.sections, row, 10, rows, st.SectionPick, key);
-  if (key == 13)
+  if (key == key::kEnter)
     PlaceOnLine(st, SectionLineNumber(st.sections[st.SectionPick]));
 }
 

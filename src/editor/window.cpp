@@ -11,29 +11,29 @@ namespace kv::edit {
 
 void PaintTitleBar(const EditState& st, const std::string& title) {
   Locate(1, 1);
-  PrintAttr(std::string(80, ' '), 48);
+  PrintAttr(std::string(80, ' '), attr::kPanel);
   // A long path would run on into the rows below; the bar shows what fits.
-  PrintAttr(title.substr(0, 80), 48);
+  PrintAttr(title.substr(0, 80), attr::kPanel);
   Locate(1, 62);
-  PrintAttr(FreeMemoryText(FreeMemory()) + " Free", 48);
+  PrintAttr(FreeMemoryText(FreeMemory()) + " Free", attr::kPanel);
   Locate(1, 42);
-  PrintAttr("Line 1     Col 1", 48);
+  PrintAttr("Line 1     Col 1", attr::kPanel);
   if (st.HasSections) {
     Locate(ScreenRows, 10);
-    PrintAttr("Sect.", 48);
+    PrintAttr("Sect.", attr::kPanel);
   }
 }
 
 void ShowLineNumber(const EditState& st) {
   std::string field = " " + std::to_string(CurrentLine(st)) + "   ";
   Locate(1, 46);
-  PrintAttr(field.substr(0, 5), 48);
+  PrintAttr(field.substr(0, 5), attr::kPanel);
 }
 
 void MarkModified(EditState& st) {
   if (st.Modified) return;
   Locate(1, 39);
-  PrintAttr("*", 48);
+  PrintAttr("*", attr::kPanel);
   st.Modified = true;
 }
 
@@ -44,7 +44,8 @@ void PaintLine(const EditState& st, int row, int i) {
 
 void Redraw(const EditState& st) {
   const int h = TextRows();
-  ScrollRect(2, 1, ScreenRows - 1, 80, 16, 7 * 256 + h);
+  ScrollRect(2, 1, ScreenRows - 1, 80, attr::kDesktop,
+             ScrollOp(kScrollDown, h));
   for (int i = st.TopLine; i <= st.BottomLine; ++i)
     PaintLine(st, i - st.TopLine + 2, i);
 }

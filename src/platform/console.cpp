@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include "platform/keycodes.h"
 #include "platform/video.h"
 
 namespace kv::pc {
@@ -13,7 +14,7 @@ class NullConsole : public Console {
   int Rows() override { return 25; }
   int Columns() override { return 80; }
   void DiscardTypeAhead() override {}
-  RawKey WaitKey() override { return RawKey{27, 1, false}; }
+  RawKey WaitKey() override { return RawKey{ascii::kEsc, scan::kEsc, false}; }
   void Beep() override {}
   void Present() override {}
   void Finish(bool) override {}

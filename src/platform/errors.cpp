@@ -23,15 +23,15 @@ int ErrorNumberOf(std::exception_ptr e) {
   } catch (const VcError& v) {
     return v.number;
   } catch (const std::bad_alloc&) {
-    return 7;
+    return err::kOutOfMemory;
   } catch (const std::out_of_range&) {
-    return 9;
+    return err::kSubscriptOutOfRange;
   } catch (const std::length_error&) {
-    return 14;
+    return err::kOutOfStringSpace;
   } catch (const std::exception&) {
-    return 5;
+    return err::kIllegalFunctionCall;
   } catch (...) {
-    return 5;
+    return err::kIllegalFunctionCall;
   }
 }
 

@@ -6,7 +6,28 @@
 
 namespace kv {
 
-// A failure carrying one of the system's error numbers (5, 7, 9, 53, ...).
+// The system's error numbers.
+namespace err {
+constexpr int kIllegalFunctionCall = 5;
+constexpr int kOutOfMemory = 7;
+constexpr int kSubscriptOutOfRange = 9;
+constexpr int kOutOfStringSpace = 14;
+constexpr int kBadFileNumber = 52;  // bad file name or number
+constexpr int kFileNotFound = 53;
+constexpr int kFileAlreadyOpen = 55;
+constexpr int kFieldStatementActive = 56;
+constexpr int kDeviceIoError = 57;
+constexpr int kDiskFull = 61;
+constexpr int kInputPastEnd = 62;  // input past end of file
+constexpr int kBadFileName = 64;
+constexpr int kTooManyFiles = 67;
+constexpr int kPermissionDenied = 70;
+constexpr int kPathFileAccess = 75;  // path/file access error
+constexpr int kPathNotFound = 76;
+constexpr int kInvalidName = 81;
+}  // namespace err
+
+// A failure carrying one of the system's error numbers (err::k...).
 struct VcError {
   int number;
 };

@@ -63,7 +63,8 @@ constexpr size_t kFlushBytes = 1 << 16;
 
 // A path the operating system cannot take as given.
 void CheckName(const std::string& path) {
-  if (path.empty() || path.find('\0') != std::string::npos) RaiseError(64);
+  if (path.empty() || path.find('\0') != std::string::npos)
+    RaiseError(err::kBadFileName);
 }
 
 // The file a symbolic link finally names (path itself when it is none), so
@@ -109,8 +110,8 @@ void SkipNuls() {
 }
 
 void CheckReadable() {
-  if (channel.mode != Mode::kInput) RaiseError(52);
-  if (channel.unread) RaiseError(7);
+  if (channel.mode != Mode::kInput) RaiseError(err::kBadFileNumber);
+  if (channel.unread) RaiseError(err::kOutOfMemory);
 }
 
 // Channel 1 open for reading on the bytes of a file of length bytes (data
@@ -178,11 +179,11 @@ int WriteAll(int fd, const char* data, size_t size) {
 }
 
 void OpenInput(const std::string& path) {
-  if (channel.mode != Mode::kClosed) RaiseError(55);
+  if (channel.mode != Mode::kClosed) RaiseError(err::kFileAlreadyOpen);
   CheckName(path);
   if (memoryFiles) {
     auto it = memoryFiles->find(path);
-    if (it == memoryFiles->end()) RaiseError(53);
+    if (it == memoryFiles->end()) RaiseError(err::kFileNotFound);
     long size = static_cast<long>(it->second.size());
     OpenInputOn(size <= MaxInputBytes ? it->second : std::string(), size);
     return;
@@ -190,7 +191,8 @@ void OpenInput(const std::string& path) {
   // Only a regular file is a document: a FIFO, a device or a socket could
   // wait for ever (or act on being opened), so none of them is even opened.
   struct stat st;
-  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) RaiseError(75);
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    RaiseError(err::kPathFileAccess);
   int fd;
   do {
     fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
@@ -204,7 +206,7 @@ void OpenInput(const std::string& path) {
   // The name may have been replaced between the two looks.
   if (!S_ISREG(st.st_mode)) {
     close(fd);
-    RaiseError(75);
+    RaiseError(err::kPathFileAccess);
   }
   RememberStamp(path, st);
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -240,7 +242,7 @@ void OpenInput(const std::string& path) {
 }
 
 long InputLength() {
-  if (channel.mode != Mode::kInput) RaiseError(52);
+  if (channel.mode != Mode::kInput) RaiseError(err::kBadFileNumber);
   return channel.length;
 }
 
@@ -254,7 +256,7 @@ void ReadLineInto(std::string& line) {
   CheckReadable();
   const size_t start = channel.done;
   SkipNuls();
-  if (channel.pos >= channel.end) RaiseError(62);
+  if (channel.pos >= channel.end) RaiseError(err::kInputPastEnd);
   size_t pos = channel.pos;
   size_t endSize = 0;
   CutLine(channel.data.data(), pos, channel.end, channel.lfEnds, line, endSize);
@@ -265,14 +267,14 @@ void ReadLineInto(std::string& line) {
 }
 
 void LastLineSpan(size_t& at, size_t& size, size_t& endSize) {
-  if (channel.mode != Mode::kInput) RaiseError(52);
+  if (channel.mode != Mode::kInput) RaiseError(err::kBadFileNumber);
   at = channel.lineAt;
   size = channel.done - channel.lineAt;
   endSize = channel.lineEndSize;
 }
 
 std::string TakeInputBytes() {
-  if (channel.mode != Mode::kInput) RaiseError(52);
+  if (channel.mode != Mode::kInput) RaiseError(err::kBadFileNumber);
   channel.end = channel.pos = channel.done = 0;
   return std::move(channel.data);
 }
@@ -284,7 +286,7 @@ std::string ReadLine() {
 }
 
 void OpenOutput(const std::string& path) {
-  if (channel.mode != Mode::kClosed) RaiseError(55);
+  if (channel.mode != Mode::kClosed) RaiseError(err::kFileAlreadyOpen);
   CheckName(path);
   if (memoryFiles) {
     Channel out;
@@ -296,7 +298,7 @@ void OpenOutput(const std::string& path) {
   }
   std::string target = FollowLinks(path);
   std::string base = BaseName(target);
-  if (base.empty()) RaiseError(64);
+  if (base.empty()) RaiseError(err::kBadFileName);
 
   struct stat st;
   bool exists = stat(target.c_str(), &st) == 0;
@@ -305,7 +307,7 @@ void OpenOutput(const std::string& path) {
   int old = -1;
   if (exists) {
     // Only a plain file is replaced; a directory or a device never is.
-    if (!S_ISREG(st.st_mode)) RaiseError(75);
+    if (!S_ISREG(st.st_mode)) RaiseError(err::kPathFileAccess);
     // The old file must be writable: a read-only file in a writable
     // directory is refused as the original refused it.
     old = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
@@ -353,13 +355,13 @@ void OpenOutput(const std::string& path) {
 }
 
 void WriteLine(std::string_view text) {
-  if (channel.mode != Mode::kOutput) RaiseError(52);
+  if (channel.mode != Mode::kOutput) RaiseError(err::kBadFileNumber);
   channel.buffer.append(text).append("\r\n");
   if (channel.buffer.size() >= kFlushBytes) Flush();
 }
 
 void WriteBytes(std::string_view bytes) {
-  if (channel.mode != Mode::kOutput) RaiseError(52);
+  if (channel.mode != Mode::kOutput) RaiseError(err::kBadFileNumber);
   if (channel.buffer.empty() && bytes.size() >= kFlushBytes) {
     // A whole document goes out in one write, without a copy.
     int err = WriteAll(channel.fd, bytes.data(), bytes.size());

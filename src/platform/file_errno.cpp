@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "platform/errors.h"
 #include "platform/file.h"
 #include "platform/file_internal.h"
 
@@ -24,27 +25,27 @@ bool DirectoryMissing(const std::string& path) {
 int ErrorNumberOfErrno(int err, const std::string& path) {
   switch (err) {
     case ENOENT:
-      return DirectoryMissing(path) ? 76 : 53;  // path not found : not found
+      return DirectoryMissing(path) ? err::kPathNotFound : err::kFileNotFound;
     case ENOTDIR:
-      return 76;
+      return err::kPathNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
-      return 70;  // permission denied
+      return err::kPermissionDenied;
     case EISDIR:
     case EBUSY:
-      return 75;  // path/file access error
+      return err::kPathFileAccess;
     case ENAMETOOLONG:
-      return 64;  // bad file name
+      return err::kBadFileName;
     case EMFILE:
     case ENFILE:
-      return 67;  // too many files
+      return err::kTooManyFiles;
     case ENOSPC:
     case EDQUOT:
-      return 61;  // disk full
+      return err::kDiskFull;
     case EIO:
     default:
-      return 57;  // device I/O error
+      return err::kDeviceIoError;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/keydecode.h"
 
 #include "platform/cp866.h"
+#include "platform/keycodes.h"
 #include "platform/keynames.h"
 
 namespace kv::pc {
@@ -35,15 +36,35 @@ struct Codes {
   int plain, shift, ctrl, alt;
 };
 
+// Shift, Ctrl and Alt with F1..F10 run on from the first of each.
+constexpr Codes F(int n) {
+  return {scan::kF1 + n - 1, scan::kShiftF1 + n - 1, scan::kCtrlF1 + n - 1,
+          scan::kAltF1 + n - 1};
+}
+
 const Codes kCodes[] = {
-    {59, 84, 94, 104},  {60, 85, 95, 105},    {61, 86, 96, 106},
-    {62, 87, 97, 107},  {63, 88, 98, 108},    {64, 89, 99, 109},
-    {65, 90, 100, 110}, {66, 91, 101, 111},   {67, 92, 102, 112},
-    {68, 93, 103, 113}, {133, 135, 137, 139}, {134, 136, 138, 140},
-    {71, 71, 119, 151}, {72, 72, 141, 152},   {73, 73, 132, 153},
-    {75, 75, 115, 155}, {77, 77, 116, 157},   {79, 79, 117, 159},
-    {80, 80, 145, 160}, {81, 81, 118, 161},   {82, 82, 146, 162},
-    {83, 83, 147, 163},
+    F(1),
+    F(2),
+    F(3),
+    F(4),
+    F(5),
+    F(6),
+    F(7),
+    F(8),
+    F(9),
+    F(10),
+    {scan::kF11, scan::kShiftF11, scan::kCtrlF11, scan::kAltF11},
+    {scan::kF12, scan::kShiftF11 + 1, scan::kCtrlF11 + 1, scan::kAltF11 + 1},
+    {scan::kHome, scan::kHome, scan::kCtrlHome, scan::kAltHome},
+    {scan::kUp, scan::kUp, scan::kCtrlUp, scan::kAltUp},
+    {scan::kPgUp, scan::kPgUp, scan::kCtrlPgUp, scan::kAltPgUp},
+    {scan::kLeft, scan::kLeft, scan::kCtrlLeft, scan::kAltLeft},
+    {scan::kRight, scan::kRight, scan::kCtrlRight, scan::kAltRight},
+    {scan::kEnd, scan::kEnd, scan::kCtrlEnd, scan::kAltEnd},
+    {scan::kDown, scan::kDown, scan::kCtrlDown, scan::kAltDown},
+    {scan::kPgDn, scan::kPgDn, scan::kCtrlPgDn, scan::kAltPgDn},
+    {scan::kIns, scan::kIns, scan::kCtrlIns, scan::kAltIns},
+    {scan::kDel, scan::kDel, scan::kCtrlDel, scan::kAltDel},
 };
 
 // xterm's modifier parameter is 1 + these bits.
@@ -121,16 +142,16 @@ int LetterKey(char final) {
 RawKey CharKey(unsigned char byte) {
   switch (byte) {
     case 0:
-      return Extended(3);  // Ctrl+@
-    case 8:
-    case 127:
-      return RawKey{8, 14, false};
-    case 9:
-      return RawKey{9, 15, false};
-    case 13:
-      return RawKey{13, 28, false};
-    case 27:
-      return RawKey{27, 1, false};
+      return Extended(scan::kCtrlAt);
+    case ascii::kBackspace:
+    case ascii::kDelete:
+      return RawKey{ascii::kBackspace, scan::kBackspace, false};
+    case ascii::kTab:
+      return RawKey{ascii::kTab, scan::kTab, false};
+    case ascii::kEnter:
+      return RawKey{ascii::kEnter, scan::kEnter, false};
+    case ascii::kEsc:
+      return RawKey{ascii::kEsc, scan::kEsc, false};
   }
   return RawKey{byte, 0, false};
 }
@@ -230,7 +251,7 @@ Decoded Csi(std::string_view bytes, RawKey& key, size_t& used) {
       base = TildeKey(first), mods = kCtrlBit | kShiftBit;
       break;
     case 'Z':
-      key = Extended(15);  // Shift+Tab
+      key = Extended(scan::kTab);  // Shift+Tab
       return Decoded::kKey;
     case 'a':
     case 'b':
@@ -268,7 +289,7 @@ Decoded Ss3(std::string_view bytes, RawKey& key, size_t& used) {
   }
   // The keypad in application mode: its digits and signs, and Enter.
   if (x == 'M') {
-    key = CharKey(13);
+    key = CharKey(ascii::kEnter);
     return Decoded::kKey;
   }
   static constexpr std::string_view kPad = "*+,-./0123456789";
@@ -311,20 +332,20 @@ int AltPunctuationScan(unsigned char c) {
 bool AltKey(unsigned char c, RawKey& key) {
   if (int scan = AltLetterScan(static_cast<char>(c))) {
     key = Extended(scan);
-  } else if (c == 127 || c == 8) {
-    key = Extended(14);  // Alt+Backspace
+  } else if (c == ascii::kDelete || c == ascii::kBackspace) {
+    key = Extended(scan::kBackspace);  // Alt+Backspace
   } else if (c >= '1' && c <= '9') {
-    key = Extended(120 + c - '1');
+    key = Extended(scan::kAlt1 + c - '1');
   } else if (c == '0') {
-    key = Extended(129);
+    key = Extended(scan::kAlt0);
   } else if (c == '-') {
-    key = Extended(130);
+    key = Extended(scan::kAltMinus);
   } else if (c == '=') {
-    key = Extended(131);
-  } else if (c == 13) {
-    key = Extended(28);  // Alt+Enter
+    key = Extended(scan::kAltEquals);
+  } else if (c == ascii::kEnter) {
+    key = Extended(scan::kEnter);  // Alt+Enter
   } else if (c == '\t') {
-    key = Extended(165);  // Alt+Tab
+    key = Extended(scan::kAltTab);
   } else if (int punctuation = AltPunctuationScan(c)) {
     key = Extended(punctuation);
   } else {
@@ -409,7 +430,7 @@ Decoded PastedKey(const KeyTable& table, std::string_view bytes, bool complete,
   if (b == '\r' || b == '\n') {
     if (b == '\n' && afterCr) return Decoded::kNothing;
     state.afterCr = b == '\r';
-    key = CharKey(13);
+    key = CharKey(ascii::kEnter);
     return Decoded::kKey;
   }
   if (b == '\t') {

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/keycodes.h"
+
 namespace kv::pc {
 
 namespace {
@@ -14,23 +16,39 @@ struct Named {
 
 // PC keyboard codes: characters as ascii, extended keys as 0 and a scan code.
 const Named kNames[] = {
-    {"Enter", {13, 28, false}},      {"Esc", {27, 1, false}},
-    {"Backspace", {8, 14, false}},   {"Tab", {9, 15, false}},
-    {"Space", {32, 57, false}},      {"Ctrl-U", {21, 22, false}},
-    {"Ctrl-Y", {25, 21, false}},     {"F1", {0, 59, false}},
-    {"F2", {0, 60, false}},          {"F3", {0, 61, false}},
-    {"F4", {0, 62, false}},          {"F5", {0, 63, false}},
-    {"F6", {0, 64, false}},          {"F7", {0, 65, false}},
-    {"F8", {0, 66, false}},          {"F9", {0, 67, false}},
-    {"F10", {0, 68, false}},         {"F11", {0, 133, false}},
-    {"F12", {0, 134, false}},        {"Home", {0, 71, false}},
-    {"Up", {0, 72, false}},          {"PgUp", {0, 73, false}},
-    {"Left", {0, 75, false}},        {"Right", {0, 77, false}},
-    {"End", {0, 79, false}},         {"Down", {0, 80, false}},
-    {"PgDn", {0, 81, false}},        {"Ins", {0, 82, false}},
-    {"Del", {0, 83, false}},         {"Ctrl-End", {0, 117, false}},
-    {"Ctrl-Home", {0, 119, false}},  {"Shift-Ins", {0, 82, true}},
-    {"Alt-Backspace", {0, 14, false}},
+    {"Enter", {ascii::kEnter, scan::kEnter, false}},
+    {"Esc", {ascii::kEsc, scan::kEsc, false}},
+    {"Backspace", {ascii::kBackspace, scan::kBackspace, false}},
+    {"Tab", {ascii::kTab, scan::kTab, false}},
+    {"Space", {' ', scan::kSpace, false}},
+    {"Ctrl-U", {ascii::kCtrlU, scan::kCtrlU, false}},
+    {"Ctrl-Y", {ascii::kCtrlY, scan::kCtrlY, false}},
+    {"F1", {0, scan::kF1, false}},
+    {"F2", {0, scan::kF2, false}},
+    {"F3", {0, scan::kF3, false}},
+    {"F4", {0, scan::kF4, false}},
+    {"F5", {0, scan::kF5, false}},
+    {"F6", {0, scan::kF6, false}},
+    {"F7", {0, scan::kF7, false}},
+    {"F8", {0, scan::kF8, false}},
+    {"F9", {0, scan::kF9, false}},
+    {"F10", {0, scan::kF10, false}},
+    {"F11", {0, scan::kF11, false}},
+    {"F12", {0, scan::kF12, false}},
+    {"Home", {0, scan::kHome, false}},
+    {"Up", {0, scan::kUp, false}},
+    {"PgUp", {0, scan::kPgUp, false}},
+    {"Left", {0, scan::kLeft, false}},
+    {"Right", {0, scan::kRight, false}},
+    {"End", {0, scan::kEnd, false}},
+    {"Down", {0, scan::kDown, false}},
+    {"PgDn", {0, scan::kPgDn, false}},
+    {"Ins", {0, scan::kIns, false}},
+    {"Del", {0, scan::kDel, false}},
+    {"Ctrl-End", {0, scan::kCtrlEnd, false}},
+    {"Ctrl-Home", {0, scan::kCtrlHome, false}},
+    {"Shift-Ins", {0, scan::kIns, true}},
+    {"Alt-Backspace", {0, scan::kBackspace, false}},
 };
 
 // Extended codes of Alt+letter on the PC keyboard, 'A' to 'Z'.

@@ -17,7 +17,7 @@ long PoolSize() { return poolSize; }
 long FreeMemory() { return poolSize - charged; }
 
 void Charge(long bytes) {
-  if (charged + bytes > poolSize) RaiseError(7);
+  if (charged + bytes > poolSize) RaiseError(err::kOutOfMemory);
   charged += bytes;
 }
 
@@ -31,7 +31,7 @@ TextArray::TextArray(long slotBytes, std::string blank)
 TextArray::~TextArray() { Release(slot_ * static_cast<long>(items_.size())); }
 
 void TextArray::Dim(int ubound) {
-  if (ubound < 0) RaiseError(9);
+  if (ubound < 0) RaiseError(err::kSubscriptOutOfRange);
   Release(slot_ * static_cast<long>(items_.size()));
   items_.clear();
   items_.shrink_to_fit();
@@ -45,7 +45,7 @@ void TextArray::Dim(int ubound) {
 }
 
 void TextArray::RedimPreserve(int ubound) {
-  if (ubound < 0) RaiseError(9);
+  if (ubound < 0) RaiseError(err::kSubscriptOutOfRange);
   long delta = slot_ * (ubound + 1L - static_cast<long>(items_.size()));
   if (delta > 0) Charge(delta);
   try {
@@ -60,12 +60,14 @@ void TextArray::RedimPreserve(int ubound) {
 }
 
 std::string& TextArray::operator[](int i) {
-  if (i < 0 || i >= static_cast<int>(items_.size())) RaiseError(9);
+  if (i < 0 || i >= static_cast<int>(items_.size()))
+    RaiseError(err::kSubscriptOutOfRange);
   return items_[i];
 }
 
 const std::string& TextArray::operator[](int i) const {
-  if (i < 0 || i >= static_cast<int>(items_.size())) RaiseError(9);
+  if (i < 0 || i >= static_cast<int>(items_.size()))
+    RaiseError(err::kSubscriptOutOfRange);
   return items_[i];
 }
 
@@ -75,12 +77,14 @@ void TextArray::Swap(int i, int j) {
 }
 
 const LineOrigin& TextArray::Origin(int i) const {
-  if (i < 0 || i >= static_cast<int>(origins_.size())) RaiseError(9);
+  if (i < 0 || i >= static_cast<int>(origins_.size()))
+    RaiseError(err::kSubscriptOutOfRange);
   return origins_[i];
 }
 
 void TextArray::SetOrigin(int i, const LineOrigin& origin) {
-  if (i < 0 || i >= static_cast<int>(origins_.size())) RaiseError(9);
+  if (i < 0 || i >= static_cast<int>(origins_.size()))
+    RaiseError(err::kSubscriptOutOfRange);
   origins_[i] = origin;
 }
 
@@ -96,7 +100,7 @@ uint32_t TextArray::AddSource(std::string_view bytes) {
   if (lastAddedSize_ == bytes.size() &&
       std::string_view(source_).substr(lastAddedAt_, lastAddedSize_) == bytes)
     return lastAddedAt_;
-  if (source_.size() + bytes.size() > UINT32_MAX) RaiseError(7);
+  if (source_.size() + bytes.size() > UINT32_MAX) RaiseError(err::kOutOfMemory);
   lastAddedAt_ = static_cast<uint32_t>(source_.size());
   lastAddedSize_ = static_cast<uint32_t>(bytes.size());
   source_.append(bytes);

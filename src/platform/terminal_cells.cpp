@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/attributes.h"
 #include "platform/cp866.h"
 
 namespace kv::pc {
@@ -62,7 +63,7 @@ int TerminalColour(int pcColour) {
 }
 
 CellLook LookOf(uint8_t attr, ColourDepth depth) {
-  constexpr int kCommentColour = 11;  // light cyan
+  constexpr int kCommentColour = attr::kComment & 0x0F;
   int fg = attr & 0x0F;
   int bg = (attr >> 4) & 0x07;
   CellLook look;
@@ -78,7 +79,7 @@ CellLook LookOf(uint8_t attr, ColourDepth depth) {
       break;
     case ColourDepth::kMono:
       look.reverse = bg != 0;
-      look.dim = (attr & 0x7F) == 8;  // the shadow's dark grey on black
+      look.dim = (attr & 0x7F) == attr::kShadow;
       // Comments (light cyan) stay normal beside the bold text (yellow), so
       // that the part from the ';' on still stands apart.
       look.bold = (fg & 8) != 0 && !look.dim && fg != kCommentColour;

@@ -3,6 +3,8 @@
 #include <curses.h>
 #include <term.h>
 
+#include "platform/keycodes.h"
+
 namespace kv::pc {
 
 namespace {
@@ -13,20 +15,34 @@ struct Cap {
 };
 
 const Cap kCaps[] = {
-    {"kf1", {0, 59, false}},    {"kf2", {0, 60, false}},
-    {"kf3", {0, 61, false}},    {"kf4", {0, 62, false}},
-    {"kf5", {0, 63, false}},    {"kf6", {0, 64, false}},
-    {"kf7", {0, 65, false}},    {"kf8", {0, 66, false}},
-    {"kf9", {0, 67, false}},    {"kf10", {0, 68, false}},
-    {"kf11", {0, 133, false}},  {"kf12", {0, 134, false}},
-    {"khome", {0, 71, false}},  {"kcuu1", {0, 72, false}},
-    {"kpp", {0, 73, false}},    {"kcub1", {0, 75, false}},
-    {"kcuf1", {0, 77, false}},  {"kend", {0, 79, false}},
-    {"kcud1", {0, 80, false}},  {"knp", {0, 81, false}},
-    {"kich1", {0, 82, false}},  {"kdch1", {0, 83, false}},
-    {"kIC", {0, 82, true}},     {"kIC2", {0, 82, true}},
-    {"kHOM5", {0, 119, false}}, {"kEND5", {0, 117, false}},
-    {"kcbt", {0, 15, false}},   {"kent", {13, 28, false}},
+    {"kf1", {0, scan::kF1, false}},
+    {"kf2", {0, scan::kF2, false}},
+    {"kf3", {0, scan::kF3, false}},
+    {"kf4", {0, scan::kF4, false}},
+    {"kf5", {0, scan::kF5, false}},
+    {"kf6", {0, scan::kF6, false}},
+    {"kf7", {0, scan::kF7, false}},
+    {"kf8", {0, scan::kF8, false}},
+    {"kf9", {0, scan::kF9, false}},
+    {"kf10", {0, scan::kF10, false}},
+    {"kf11", {0, scan::kF11, false}},
+    {"kf12", {0, scan::kF12, false}},
+    {"khome", {0, scan::kHome, false}},
+    {"kcuu1", {0, scan::kUp, false}},
+    {"kpp", {0, scan::kPgUp, false}},
+    {"kcub1", {0, scan::kLeft, false}},
+    {"kcuf1", {0, scan::kRight, false}},
+    {"kend", {0, scan::kEnd, false}},
+    {"kcud1", {0, scan::kDown, false}},
+    {"knp", {0, scan::kPgDn, false}},
+    {"kich1", {0, scan::kIns, false}},
+    {"kdch1", {0, scan::kDel, false}},
+    {"kIC", {0, scan::kIns, true}},
+    {"kIC2", {0, scan::kIns, true}},
+    {"kHOM5", {0, scan::kCtrlHome, false}},
+    {"kEND5", {0, scan::kCtrlEnd, false}},
+    {"kcbt", {0, scan::kTab, false}},
+    {"kent", {ascii::kEnter, scan::kEnter, false}},
 };
 
 }  // namespace

@@ -3,13 +3,12 @@
 // for the screen shows a one-line notice instead of a clipped screen.
 #include <string>
 
+#include "platform/attributes.h"
 #include "platform/terminal_output.h"
 
 namespace kv::pc {
 
 namespace {
-
-constexpr int kDesktop = 16;  // black on blue
 
 // The repeat of the character just sent, count times more.
 std::string Repeat(const std::string& rep, int count) {
@@ -28,7 +27,7 @@ void TerminalOutput::FillOutside(std::string& out, int rows) {
     if (r == termRows_ - 1 && caps_.am && !caps_.xenl) --to;
     if (from >= to) continue;
     MoveTo(out, r, from, nullptr);
-    SetLook(out, looks_[kDesktop]);
+    SetLook(out, looks_[attr::kDesktop]);
     if (caps_.bce && !caps_.el.empty() && to == termCols_) {
       out += caps_.el;
       continue;  // the cursor stays where it was

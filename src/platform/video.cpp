@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/attributes.h"
 #include "platform/console.h"
 
 namespace kv::pc {
@@ -11,12 +12,12 @@ namespace {
 
 struct VideoState {
   std::vector<uint8_t> memory = std::vector<uint8_t>(160 * 25, 0);  // cells
-  int rows = 25;           // rows the array holds
-  int mode = 3;            // 3 colour, 7 monochrome
-  int cursorRow = 1;       // hardware cursor, 1-based
+  int rows = 25;      // rows the array holds
+  int mode = 3;       // 3 colour, 7 monochrome
+  int cursorRow = 1;  // hardware cursor, 1-based
   int cursorCol = 1;
   bool cursorVisible = false;
-  int shapeStart = 12;     // scan lines of the cursor shape
+  int shapeStart = 12;  // scan lines of the cursor shape
   int shapeEnd = 13;
 };
 
@@ -35,7 +36,7 @@ void SetVideoMode(int mode) { V().mode = mode; }
 void SetScreenSize(int rows) {
   V().rows = rows;
   V().memory.assign(static_cast<size_t>(160) * rows, 0);
-  ClearScreen(7);
+  ClearScreen(attr::kGrey);
 }
 
 void ClearScreen(int attr) {
@@ -109,19 +110,21 @@ void BiosScroll(int function, int count, int attr, int top, int left,
   auto& m = V().memory;
   size_t width = static_cast<size_t>(right - left + 1) * 2;
   auto row = [&](int r) { return m.data() + r * 160 + left * 2; };
-  if (function == 6) {
+  if (function == kBiosScrollUp) {
     for (int r = top; r + count <= bottom; ++r)
       std::memcpy(row(r), row(r + count), width);
     for (int r = bottom - count + 1; r <= bottom; ++r)
-      for (size_t i = 0; i < width; i += 2) row(r)[i] = ' ', row(r)[i + 1] = attr;
+      for (size_t i = 0; i < width; i += 2)
+        row(r)[i] = ' ', row(r)[i + 1] = attr;
   } else {
     for (int r = bottom; r - count >= top; --r)
       std::memcpy(row(r), row(r - count), width);
     for (int r = top; r < top + count; ++r)
-      for (size_t i = 0; i < width; i += 2) row(r)[i] = ' ', row(r)[i + 1] = attr;
+      for (size_t i = 0; i < width; i += 2)
+        row(r)[i] = ' ', row(r)[i + 1] = attr;
   }
   if (count < height && left == 0 && right == 79)
-    NoteScroll(top + 1, bottom + 1, function == 6 ? count : -count);
+    NoteScroll(top + 1, bottom + 1, function == kBiosScrollUp ? count : -count);
 }
 
 void NoteScroll(int top, int bottom, int count) {

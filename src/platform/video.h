@@ -39,9 +39,13 @@ void ShowCursor(bool visible);
 bool CursorVisible();
 void SetCursorShape(int startLine, int endLine);
 
-// BIOS scroll (function 6 up, 7 down) of the window top..bottom, left..right
-// (0-based, inclusive): count lines, 0 or the window's height clears it; the
-// vacated cells become blanks in attr.
+// The BIOS scroll functions.
+constexpr int kBiosScrollUp = 6;
+constexpr int kBiosScrollDown = 7;
+
+// BIOS scroll (kBiosScrollUp or kBiosScrollDown) of the window top..bottom,
+// left..right (0-based, inclusive): count lines, 0 or the window's height
+// clears it; the vacated cells become blanks in attr.
 void BiosScroll(int function, int count, int attr, int top, int left,
                 int bottom, int right);
 

@@ -58,7 +58,7 @@ void DrawBox(int row1, int col1, int row2, int col2, int attr, int style) {
   int lastCol = col1 + width - 1;
   int shadowWidth = lastCol == 80 ? 0 : lastCol == 79 ? 1 : 2;
   uint8_t shadow = static_cast<uint8_t>((attr >> 8) & 0xFF);
-  if (shadow == 0) shadow = 8;
+  if (shadow == 0) shadow = attr::kShadow;
   uint8_t a = static_cast<uint8_t>(attr & 0xFF);
   bool shadowed = variant == 10;
 

@@ -16,7 +16,7 @@ const uint8_t FrameChars[5][8] = {
 int CellOffset(int row, int col) { return (row - 1) * 160 + (col - 1) * 2; }
 
 void Locate(int row, int col) {
-  if (!pc::PlaceCursor(row, col)) RaiseError(5);
+  if (!pc::PlaceCursor(row, col)) RaiseError(err::kIllegalFunctionCall);
 }
 
 }  // namespace kv

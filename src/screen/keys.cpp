@@ -6,12 +6,12 @@ namespace kv {
 
 bool IsKeyCharacter(int ch) {
   switch (ch) {
-    case 8:
-    case 9:
-    case 13:
-    case 21:
-    case 25:
-    case 27:
+    case key::kBackspace:
+    case key::kTab:
+    case key::kEnter:
+    case key::kCtrlU:
+    case key::kCtrlY:
+    case key::kEsc:
       return true;
   }
   return false;
@@ -23,7 +23,8 @@ void KeyVC(int& code, int& ch) {
   pc::RawKey key = pc::CurrentConsole().WaitKey();  // blocks until a key
   // With Shift held the keypad's Ins/0 key gives either of the two,
   // whatever the state of Num Lock.
-  if (key.shift && (key.ascii == '0' || (key.ascii == 0 && key.scan == 82))) {
+  if (key.shift &&
+      (key.ascii == '0' || (key.ascii == 0 && key.scan == pc::scan::kIns))) {
     code = ShiftInsCode;
     ch = 0;
     return;

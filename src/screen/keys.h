@@ -3,13 +3,43 @@
 
 #include <string>
 
+#include "platform/keycodes.h"
+
 namespace kv {
 
 // Key code reported for Shift+Ins.
 constexpr int ShiftInsCode = 1082;
 
+// The key codes KeyVC reports: the extended code of a key, or the
+// character of a key character (IsKeyCharacter).
+namespace key {
+constexpr int kBackspace = pc::ascii::kBackspace;
+constexpr int kTab = pc::ascii::kTab;
+constexpr int kEnter = pc::ascii::kEnter;
+constexpr int kCtrlU = pc::ascii::kCtrlU;
+constexpr int kCtrlY = pc::ascii::kCtrlY;
+constexpr int kEsc = pc::ascii::kEsc;
+constexpr int kAltBackspace = pc::scan::kBackspace;
+constexpr int kF1 = pc::scan::kF1;
+constexpr int kF2 = pc::scan::kF2;
+constexpr int kF7 = pc::scan::kF7;
+constexpr int kF10 = pc::scan::kF10;
+constexpr int kHome = pc::scan::kHome;
+constexpr int kUp = pc::scan::kUp;
+constexpr int kPgUp = pc::scan::kPgUp;
+constexpr int kLeft = pc::scan::kLeft;
+constexpr int kRight = pc::scan::kRight;
+constexpr int kEnd = pc::scan::kEnd;
+constexpr int kDown = pc::scan::kDown;
+constexpr int kPgDn = pc::scan::kPgDn;
+constexpr int kIns = pc::scan::kIns;
+constexpr int kDel = pc::scan::kDel;
+constexpr int kCtrlEnd = pc::scan::kCtrlEnd;
+constexpr int kCtrlHome = pc::scan::kCtrlHome;
+}  // namespace key
+
 // True for the characters reported as key codes rather than typed text:
-// Backspace 8, Tab 9, Enter 13, Ctrl+U 21, Ctrl+Y 25, Esc 27.
+// Backspace, Tab, Enter, Ctrl+U, Ctrl+Y and Esc.
 bool IsKeyCharacter(int ch);
 
 // Waits for one key: code 0 and the character, or the key code and 0.

@@ -47,18 +47,19 @@ void ScrollRectSized(int row, int col, int height, int width, int attr,
   int operation = (op >> 8) & 0xFF;  // a 16-bit word: operation x 256 + count
   int count = op & 0xFF;
   uint8_t fill = static_cast<uint8_t>(attr);
-  if (operation == 6 || operation == 7) {
+  if (operation == kScrollUp || operation == kScrollDown) {
     pc::BiosScroll(operation, count, fill, top, left, bottom, right);
     return;
   }
-  if (operation > 7) return;
+  if (operation > kScrollDown) return;
   // Only the part of the window that lies on the screen moves.
   top = std::max(top, 0);
   left = std::max(left, 0);
   bottom = std::min(bottom, pc::VideoRows() - 1);
   right = std::min(right, 79);
   if (top > bottom || left > right) return;
-  ScrollSideways(operation == 5, count, fill, top, left, bottom, right);
+  ScrollSideways(operation == kScrollLeft, count, fill, top, left, bottom,
+                 right);
 }
 
 }  // namespace kv

@@ -6,7 +6,13 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/attributes.h"
+#include "platform/video.h"
+
 namespace kv {
+
+// The screen attributes, by the platform's names.
+namespace attr = pc::attr;
 
 // Five frame sets of eight: top-left, top, top-right, left, right,
 // bottom-left, bottom, bottom-right.
@@ -24,9 +30,17 @@ void PaintRect(int row1, int col1, int row2, int col2, int attr);
 void PrintAttr(const std::string& text, int attr);
 void PrintTwoColour(const std::string& text, int attr1, int attr2);
 void DrawBox(int row1, int col1, int row2, int col2, int attr, int style);
+// ScrollRect's op: an operation times 256 plus a count of lines (up, down)
+// or columns (left; right for any other operation below up).
+constexpr int kScrollRight = 4;
+constexpr int kScrollLeft = 5;
+constexpr int kScrollUp = pc::kBiosScrollUp;
+constexpr int kScrollDown = pc::kBiosScrollDown;
+constexpr int ScrollOp(int operation, int count) {
+  return operation * 256 + count;
+}
 void ScrollRect(int row1, int col1, int row2, int col2, int attr, int op);
-void ScrollRectSized(int row, int col, int height, int width, int attr,
-                     int op);
+void ScrollRectSized(int row, int col, int height, int width, int attr, int op);
 // Fills buffer in place with the running executable's full path.
 void ProgramPath(std::string& buffer);
 

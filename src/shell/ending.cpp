@@ -12,18 +12,18 @@ namespace {
 
 void Line(int row, const std::string& text) {
   Locate(row, 1);
-  PrintAttr(text, 7);
+  PrintAttr(text, attr::kGrey);
 }
 
 }  // namespace
 
 void EndQuietly() {
-  pc::ClearScreen(7);
+  pc::ClearScreen(attr::kGrey);
   throw ProgramExit{0, false};
 }
 
 void ExitBanner() {
-  pc::ClearScreen(7);
+  pc::ClearScreen(attr::kGrey);
   Line(1, TitleLine);
   Line(2, std::string(42, '~'));
   Line(3, pc::Cp866OfUtf8("Отзывы и предложения направляйте по адресу:"));
@@ -33,7 +33,7 @@ void ExitBanner() {
 
 void FaultReport(int number, const std::string& where) {
   pc::ShowCursor(false);
-  pc::ClearScreen(7);
+  pc::ClearScreen(attr::kGrey);
   Line(1, "Error # " + std::to_string(number) + where);
   Line(3, pc::Cp866OfUtf8("Пожалуйста, сообщите об этой ошибке автору:"));
   Line(4, "  " + ContactLine);

@@ -28,7 +28,7 @@ std::string NameOf(int code, int ch) {
   if (code == 0) {
     key = pc::RawKey{ch, 0, false};
   } else if (code == ShiftInsCode) {
-    key = pc::RawKey{0, 82, true};
+    key = pc::RawKey{0, pc::scan::kIns, true};
   } else if (IsKeyCharacter(code)) {
     key = pc::RawKey{code, 0, false};
   }
@@ -51,15 +51,16 @@ int KeyTestVC() {
   ScreenRows = 25;
   pc::SetScreenSize(ScreenRows);
   pc::ShowCursor(false);
-  pc::ClearScreen(7);
-  Bar(1, " kvedit --keys: the key code and character code of every key", 48);
-  Bar(25, " Press F10 twice to end", 48);
+  pc::ClearScreen(attr::kGrey);
+  Bar(1, " kvedit --keys: the key code and character code of every key",
+      attr::kPanel);
+  Bar(25, " Press F10 twice to end", attr::kPanel);
   std::vector<std::string> log;
   int lastCode = -1;
   for (int number = 1;; ++number) {
     int code = 0, ch = 0;
     KeyVC(code, ch);
-    if (code == 68 && lastCode == 68) break;
+    if (code == key::kF10 && lastCode == key::kF10) break;
     lastCode = code;
     log.push_back(Entry(number, code, ch));
     // The newest at the bottom; the oldest leave at the top.
@@ -67,12 +68,14 @@ int KeyTestVC() {
       log.erase(log.begin());
     for (int r = kFirstRow; r <= kLastRow; ++r) {
       size_t i = static_cast<size_t>(r - kFirstRow);
-      Bar(r, i < log.size() ? log[i] : "", 7);
+      Bar(r, i < log.size() ? log[i] : "", attr::kGrey);
     }
-    Bar(25, code == 68 ? " Press F10 again to end" : " Press F10 twice to end",
-        48);
+    Bar(25,
+        code == key::kF10 ? " Press F10 again to end"
+                          : " Press F10 twice to end",
+        attr::kPanel);
   }
-  pc::ClearScreen(7);
+  pc::ClearScreen(attr::kGrey);
   return 0;
 }
 

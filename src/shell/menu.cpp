@@ -16,10 +16,6 @@ namespace kv {
 
 namespace {
 
-constexpr int kEnter = 13;
-constexpr int kEsc = 27;
-constexpr int kF10 = 68;
-
 // Opens the file (or its newer emergency copy) in the editor when it loads;
 // the loader has shown why not.
 void LoadAndEdit(const std::string& path) {
@@ -45,13 +41,13 @@ void BuildFileList() {
 int MenuPass() {
   FrameVC(" KORVEL Configurations Editor");
   Locate(1, 62);
-  PrintAttr(FreeMemoryText(FreeMemory()) + " Free", 48);
+  PrintAttr(FreeMemoryText(FreeMemory()) + " Free", attr::kPanel);
   int rows = 10;
   int key = 0;
   ListVC(" Files ", FileList, (ScreenRows - 25) / 2 + 5, 12, rows, MenuChoice,
          key);
   std::string path = EntryPath(FileList[MenuChoice]);
-  if (key == kEnter) {
+  if (key == key::kEnter) {
     LoadAndEdit(path);
     // Nothing of the document outlives its editing run.
     TextLines.Dim(1);
@@ -70,7 +66,7 @@ int RunFileMenu() {
   int key;
   do {
     key = MenuPass();
-  } while (key != kF10 && key != kEsc);
+  } while (key != key::kF10 && key != key::kEsc);
   return -1;
 }
 

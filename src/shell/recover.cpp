@@ -19,7 +19,7 @@ void CannotReadNotice(const std::string& path) {
   const int t = (ScreenRows - 25) / 2;
   std::string under(2 + 2 * 34 * 8, ' ');  // the box and its shadow
   SaveRect(t + 10, 25, t + 17, 58, under);
-  MessageVC(" Edit ", FileNameVC(path), " Ok ", "", "", 5);
+  MessageVC(" Edit ", FileNameVC(path), " Ok ", "", "", message::kCantRead);
   RestoreRect(t + 10, 25, under);
 }
 
@@ -48,7 +48,7 @@ int LoadOrRecoverVC(const std::string& path, TextArray& lines,
     std::string named = copy.path;
     if (!copy.time.empty()) named += ", " + copy.time;
     int answer = MessageVC(" Edit ", named, " Open the copy ", " Ignore it ",
-                           " Delete it ", 11);
+                           " Delete it ", message::kNewerCopy);
     if (answer == 1 && LoadCopy(copy, path, lines, sections)) {
       start.modified = true;
       start.removeAfterSave = copy;

@@ -15,7 +15,7 @@ namespace kv {
 
 namespace {
 
-constexpr int kLeft = 11;
+constexpr int kLeftColumn = 11;
 constexpr int kIndent = 5;
 
 // Headings end in '@', which is not shown.
@@ -64,34 +64,34 @@ void HelpVC(int variant) {
   // Wide enough for the title and author lines, but never wider than keeps
   // the window and its shadow inside the 80 columns.
   const int w = std::min(std::max({36, Len(TitleLine), Len(AuthorLine)}),
-                         80 - kLeft - 11);
+                         80 - kLeftColumn - 11);
   const int t = (ScreenRows - 25) / 2 + 3;
-  const int l = kLeft;
+  const int l = kLeftColumn;
   std::string saved((n + 10) * (w + 11) * 2 + 4, ' ');
   SaveRect(t, l, t + n + 8, l + w + 11, saved);
 
-  DrawBox(t, l, t + n + 7, l + w + 9, 48, 10);
-  DrawBox(t + 1, l + 3, t + n + 6, l + w + 6, 48, 2);
-  Put(t + 1, l + w / 2 + 2, " Help ", 48);
+  DrawBox(t, l, t + n + 7, l + w + 9, attr::kPanel, 10);
+  DrawBox(t + 1, l + 3, t + n + 6, l + w + 6, attr::kPanel, 2);
+  Put(t + 1, l + w / 2 + 2, " Help ", attr::kPanel);
   const int textCol = l + w / 2 - Len(TitleLine) / 2 + 5;
-  Put(t + 2, textCol, TitleLine, 48);
+  Put(t + 2, textCol, TitleLine, attr::kPanel);
   const std::string separator = "\xC7" + std::string(w + 2, '\xC4') + "\xB6";
-  Put(t + 3, l + 3, separator, 48);
+  Put(t + 3, l + 3, separator, attr::kPanel);
   for (int i = 0; i < n; ++i) {
     const std::string& line = lines[i];
     if (line.find('@') != std::string::npos)
       Put(t + 4 + i, textCol - 5 + kIndent, line.substr(0, line.size() - 1),
-          62);
+          attr::kHelpHeading);
     else
-      Put(t + 4 + i, textCol - 5 + kIndent, line, 48);
+      Put(t + 4 + i, textCol - 5 + kIndent, line, attr::kPanel);
   }
-  Put(t + n + 4, l + 3, separator, 48);
-  Put(t + n + 5, l + w / 2 + 2, "[ Ok ]", 7);
+  Put(t + n + 4, l + 3, separator, attr::kPanel);
+  Put(t + n + 5, l + w / 2 + 2, "[ Ok ]", attr::kGrey);
 
   int code = 0, ch = 0;
   do {
     KeyVC(code, ch);
-  } while (code != 68 && code != 13 && code != 27);
+  } while (code != key::kF10 && code != key::kEnter && code != key::kEsc);
   RestoreRect(t, l, saved);
 }
 

@@ -56,7 +56,7 @@ void Redisplay(Field& f) {
   std::string text = Joined(f);
   if (f.editorLine && !f.marked && text != f.lastShown) {
     Locate(1, 39);
-    PrintAttr("*", 48);
+    PrintAttr("*", attr::kPanel);
     f.marked = true;
   }
   if (f.editorLine) {
@@ -73,7 +73,7 @@ void Redisplay(Field& f) {
 // The column figure of the editor's title bar: " 7 ", " 42", " 80".
 void ShowColumn(int column) {
   Locate(1, 56);
-  PrintAttr((" " + std::to_string(column) + " ").substr(0, 3), 48);
+  PrintAttr((" " + std::to_string(column) + " ").substr(0, 3), attr::kPanel);
 }
 
 // Elements from pos + 1 on move one to the left; the last becomes a blank.
@@ -109,23 +109,23 @@ bool Insert(Field& f, int ch) {
 
 bool EndsField(int key) {
   switch (key) {
-    case 27:
-    case 13:
-    case 73:
-    case 81:
-    case 119:
-    case 117:
-    case 25:
+    case key::kEsc:
+    case key::kEnter:
+    case key::kPgUp:
+    case key::kPgDn:
+    case key::kCtrlHome:
+    case key::kCtrlEnd:
+    case key::kCtrlY:
     case ShiftInsCode:
-    case 72:
-    case 80:
-    case 82:
-    case 21:
+    case key::kUp:
+    case key::kDown:
+    case key::kIns:
+    case key::kCtrlU:
     case UndoCode:
     case RedoCode:
       return true;
     default:
-      return key >= 59 && key <= 68;  // F1-F10
+      return key >= key::kF1 && key <= key::kF10;
   }
 }
 
@@ -173,8 +173,9 @@ void InputVC(int row, int col, int width, std::string& text, int& key,
     pc::ShowCursor(false);
 
     // In the editor Ctrl+Z and Ctrl+R are undo and redo, not characters.
-    if (f.editorLine && key == 0 && (ch == 26 || ch == 18))
-      key = ch == 26 ? UndoCode : RedoCode;
+    if (f.editorLine && key == 0 &&
+        (ch == pc::ascii::kCtrlZ || ch == pc::ascii::kCtrlR))
+      key = ch == pc::ascii::kCtrlZ ? UndoCode : RedoCode;
     if (EndsField(key)) {
       text = WithoutTrailingBlanks(Joined(f));
       length = f.len;
@@ -184,25 +185,25 @@ void InputVC(int row, int col, int width, std::string& text, int& key,
       case 0:
         if (Insert(f, ch)) Redisplay(f);
         break;
-      case 75:  // Left
+      case key::kLeft:
         if (CursorColumn > 1) --CursorColumn;
         break;
-      case 77:  // Right
+      case key::kRight:
         if (CursorColumn <= f.len) ++CursorColumn;
         if (CursorColumn > width) CursorColumn = width;
         break;
-      case 9:  // Tab
+      case key::kTab:
         CursorColumn += 8;
         if (CursorColumn > f.len + 1) CursorColumn = f.len + 1;
         if (CursorColumn > width) CursorColumn = width;
         break;
-      case 71:  // Home
+      case key::kHome:
         CursorColumn = 1;
         break;
-      case 79:  // End
+      case key::kEnd:
         CursorColumn = f.len + 1 > width ? f.len : f.len + 1;
         break;
-      case 8:  // Backspace
+      case key::kBackspace:
         if (CursorColumn > 1) {
           RemoveAt(f, CursorColumn - 1);
           if (f.len >= 1) --f.len;
@@ -210,7 +211,7 @@ void InputVC(int row, int col, int width, std::string& text, int& key,
           Redisplay(f);
         }
         break;
-      case 83:  // Del
+      case key::kDel:
         RemoveAt(f, CursorColumn);
         --f.len;
         if (f.len < 1 || f.len < CursorColumn) {
@@ -224,7 +225,7 @@ void InputVC(int row, int col, int width, std::string& text, int& key,
         }
         Redisplay(f);
         break;
-      case 14:  // Alt+Backspace: the text as the field got it
+      case key::kAltBackspace:  // the text as the field got it
         if (f.len > 0 && f.editorLine) {
           // The editor puts the line back, as a change of its own.
           text = WithoutTrailingBlanks(Joined(f));

@@ -15,23 +15,6 @@ namespace kv {
 
 namespace {
 
-constexpr int kPanel = 48;  // black on cyan: panel, frame, entries
-constexpr int kBar = 7;     // light grey on black: the highlight bar
-
-constexpr int kEnter = 13;
-constexpr int kEsc = 27;
-constexpr int kF1 = 59;
-constexpr int kF7 = 65;
-constexpr int kF10 = 68;
-constexpr int kHome = 71;
-constexpr int kUp = 72;
-constexpr int kPgUp = 73;
-constexpr int kEnd = 79;
-constexpr int kDown = 80;
-constexpr int kPgDn = 81;
-constexpr int kCtrlEnd = 117;
-constexpr int kCtrlHome = 119;
-
 // One open list box: its place (r, c), n entries, N rows shown, content
 // width w; entries t..b are shown and the bar is on list row p.
 struct ListWindow {
@@ -52,8 +35,8 @@ void PaintBar(const ListWindow& lw, int attr) {
 }
 
 void ScrollList(const ListWindow& lw, int op) {
-  ScrollRect(lw.r + 5, lw.c + 5, lw.r + lw.rows + 4, lw.c + lw.w + 4, kPanel,
-             op);
+  ScrollRect(lw.r + 5, lw.c + 5, lw.r + lw.rows + 4, lw.c + lw.w + 4,
+             attr::kPanel, op);
 }
 
 // What of a line fits inside the frame; only a window narrowed to the
@@ -64,23 +47,23 @@ std::string Shown(const ListWindow& lw, const std::string& line) {
 
 // Entry k on list row i.
 void PrintEntry(const ListWindow& lw, const TextArray& entries, int k, int i) {
-  Put(lw.r + 4 + i, lw.c + 6, Shown(lw, entries[k]), kPanel);
+  Put(lw.r + 4 + i, lw.c + 6, Shown(lw, entries[k]), attr::kPanel);
 }
 
 void DrawFrame(const ListWindow& lw, const std::string& title) {
   int r = lw.r, c = lw.c, w = lw.w;
-  DrawBox(r, c, r + lw.rows + 6, c + w + 9, kPanel, 10);
-  DrawBox(r + 1, c + 3, r + lw.rows + 5, c + w + 6, kPanel, 2);
-  Put(r + 1, c + w / 2 + 1, title, kPanel);
+  DrawBox(r, c, r + lw.rows + 6, c + w + 9, attr::kPanel, 10);
+  DrawBox(r + 1, c + 3, r + lw.rows + 5, c + w + 6, attr::kPanel, 2);
+  Put(r + 1, c + w / 2 + 1, title, attr::kPanel);
   const std::string title1 = Shown(lw, TitleLine);
   const std::string title2 = Shown(lw, AuthorLine);
-  Put(r + 2, c + w / 2 - Len(title1) / 2 + 5, title1, kPanel);
-  Put(r + 3, c + w / 2 - Len(title2) / 2 + 5, title2, kPanel);
-  Put(r + 4, c + 3, "\xC7" + std::string(w + 2, '\xC4') + "\xB6", kPanel);
+  Put(r + 2, c + w / 2 - Len(title1) / 2 + 5, title1, attr::kPanel);
+  Put(r + 3, c + w / 2 - Len(title2) / 2 + 5, title2, attr::kPanel);
+  Put(r + 4, c + 3, "\xC7" + std::string(w + 2, '\xC4') + "\xB6", attr::kPanel);
 }
 
 void DrawEntries(const ListWindow& lw, const TextArray& entries) {
-  ScrollList(lw, 7 * 256 + lw.rows);
+  ScrollList(lw, ScrollOp(kScrollDown, lw.rows));
   for (int k = lw.t; k <= lw.b; ++k) PrintEntry(lw, entries, k, k - lw.t + 1);
 }
 
@@ -102,18 +85,19 @@ void ShowFrom(ListWindow& lw, int k) {
 bool Search(ListWindow& lw, const TextArray& entries) {
   int key = 0;
   SearchPromptVC(" List ", SearchText, key);
-  if (key != kEnter || SearchText.empty()) return false;
+  if (key != key::kEnter || SearchText.empty()) return false;
   int m = (ScreenRows - 25) / 2;
   std::string saved(1876, ' ');
   SaveRect(m + 6, 2, m + 17, 79, saved);
-  MessageVC(" List ", SearchText, "", "", "", 1);
+  MessageVC(" List ", SearchText, "", "", "", message::kSearching);
   int here = lw.t + lw.p - 1;
   int found = 0;
   for (int k = here; k <= lw.n && !found; ++k)
     if (FindText(1, entries[k], SearchText) > 0) found = k;
   for (int k = 1; k < here && !found; ++k)
     if (FindText(1, entries[k], SearchText) > 0) found = k;
-  if (!found) MessageVC(" List ", SearchText, " Ok ", "", "", 2);
+  if (!found)
+    MessageVC(" List ", SearchText, " Ok ", "", "", message::kNotFound);
   RestoreRect(m + 6, 2, saved);
   if (!found) return false;
   ShowFrom(lw, found);
@@ -137,7 +121,7 @@ void ListVC(const std::string& title, const TextArray& entries, int row,
   if (lw.n < 1) {
     // Nothing to pick: closed at once, as with Esc.
     index = 0;
-    key = kEsc;
+    key = key::kEsc;
     return;
   }
   lw.r = row;
@@ -163,34 +147,34 @@ void ListVC(const std::string& title, const TextArray& entries, int row,
   DrawEntries(lw, entries);
 
   for (;;) {
-    PaintBar(lw, kBar);
+    PaintBar(lw, attr::kGrey);
     int code = 0, ch = 0;
     KeyVC(code, ch);
     bool jump = false;
     switch (code) {
-      case kUp:
+      case key::kUp:
         if (lw.p > 1) {
-          PaintBar(lw, kPanel);
+          PaintBar(lw, attr::kPanel);
           --lw.p;
         } else if (lw.t > 1) {
-          PaintBar(lw, kPanel);
+          PaintBar(lw, attr::kPanel);
           --lw.t, --lw.b;
-          ScrollList(lw, 7 * 256 + 1);
+          ScrollList(lw, ScrollOp(kScrollDown, 1));
           PrintEntry(lw, entries, lw.t, 1);
         }
         break;
-      case kDown:
+      case key::kDown:
         if (lw.p < lw.rows) {
-          PaintBar(lw, kPanel);
+          PaintBar(lw, attr::kPanel);
           ++lw.p;
         } else if (lw.b < lw.n) {
-          PaintBar(lw, kPanel);
+          PaintBar(lw, attr::kPanel);
           ++lw.t, ++lw.b;
-          ScrollList(lw, 6 * 256 + 1);
+          ScrollList(lw, ScrollOp(kScrollUp, 1));
           PrintEntry(lw, entries, lw.b, lw.rows);
         }
         break;
-      case kPgUp:
+      case key::kPgUp:
         if (lw.t > 1) {
           lw.p = 1;
           lw.t -= lw.rows - 1;
@@ -199,7 +183,7 @@ void ListVC(const std::string& title, const TextArray& entries, int row,
           jump = true;
         }
         break;
-      case kPgDn:
+      case key::kPgDn:
         if (lw.b < lw.n) {
           lw.p = lw.rows;
           lw.t += lw.rows - 1;
@@ -208,32 +192,32 @@ void ListVC(const std::string& title, const TextArray& entries, int row,
           jump = true;
         }
         break;
-      case kHome:
-      case kCtrlHome:
+      case key::kHome:
+      case key::kCtrlHome:
         if (lw.t > 1) {
           lw.p = 1, lw.t = 1, lw.b = lw.rows;
           jump = true;
         }
         break;
-      case kEnd:
-      case kCtrlEnd:
+      case key::kEnd:
+      case key::kCtrlEnd:
         if (lw.b < lw.n) {
           lw.p = lw.rows, lw.t = lw.n - lw.rows + 1, lw.b = lw.n;
           jump = true;
         }
         break;
-      case kEnter:
-      case kEsc:
-      case kF10:
+      case key::kEnter:
+      case key::kEsc:
+      case key::kF10:
         RestoreRect(lw.r, lw.c, saved);
         index = lw.t + lw.p - 1;
         key = code;
         return;
-      case kF7:
-        PaintBar(lw, kPanel);
+      case key::kF7:
+        PaintBar(lw, attr::kPanel);
         jump = Search(lw, entries);
         break;
-      case kF1:  // the key bar under every list offers it
+      case key::kF1:  // the key bar under every list offers it
         HelpVC(2);
         break;
       default:

@@ -14,15 +14,6 @@ namespace kv {
 
 namespace {
 
-constexpr int kGrey = 112;  // progress notices, the highlighted button
-constexpr int kRed = 79;    // notices that wait, the save question
-
-constexpr int kEnter = 13;
-constexpr int kEsc = 27;
-constexpr int kF10 = 68;
-constexpr int kLeft = 75;
-constexpr int kRight = 77;
-
 void Put(int row, int col, const std::string& text, int attr) {
   Locate(row, col);
   PrintAttr(text, attr);
@@ -55,32 +46,32 @@ void WaitForDismiss() {
   int code = 0, ch = 0;
   do {
     KeyVC(code, ch);
-  } while (code != kF10 && code != kEnter && code != kEsc);
+  } while (code != key::kF10 && code != key::kEnter && code != key::kEsc);
 }
 
-// Codes 1 and 2: the box grows with the search text.
+// Searching and not found: the box grows with the search text.
 void SearchNotice(const std::string& title, const std::string& text,
                   const std::string& button, int code, int t) {
   int len = static_cast<int>(text.size());
   int w = len + 2;
-  if (code == 1 && w < 13) w = 13;
-  if (code == 2 && w < 25) w = 25;
+  if (code == message::kSearching && w < 13) w = 13;
+  if (code == message::kNotFound && w < 25) w = 25;
   int c = 39 - (w + 8) / 2;
   auto at = [&](const std::string& x, int k) {
     return c + w / 2 - static_cast<int>(x.size()) / 2 + k;
   };
-  if (code == 1) {
-    Boxes(t + 6, c, t + 11, c + w + 9, kGrey);
-    Put(t + 7, at(title, 5), title, kGrey);
-    Put(t + 8, 34, "Searching for", kGrey);
-    Put(t + 9, at(text, 4), "\"" + text + "\"", kGrey);
+  if (code == message::kSearching) {
+    Boxes(t + 6, c, t + 11, c + w + 9, attr::kNotice);
+    Put(t + 7, at(title, 5), title, attr::kNotice);
+    Put(t + 8, 34, "Searching for", attr::kNotice);
+    Put(t + 9, at(text, 4), "\"" + text + "\"", attr::kNotice);
     return;
   }
-  Boxes(t + 10, c, t + 16, c + w + 9, kRed);
-  Put(t + 11, at(title, 5), title, kRed);
-  Put(t + 12, 28, "Could not find the string", kRed);
-  Put(t + 13, at(text, 4), "\"" + text + "\"", kRed);
-  Put(t + 14, at(button, 6), button, kGrey);
+  Boxes(t + 10, c, t + 16, c + w + 9, attr::kRedNotice);
+  Put(t + 11, at(title, 5), title, attr::kRedNotice);
+  Put(t + 12, 28, "Could not find the string", attr::kRedNotice);
+  Put(t + 13, at(text, 4), "\"" + text + "\"", attr::kRedNotice);
+  Put(t + 14, at(button, 6), button, attr::kNotice);
 }
 
 // Code 6: three buttons on one row; the screen under the box comes back.
@@ -88,10 +79,10 @@ int SaveQuestion(const std::string& title, const std::string& b1,
                  const std::string& b2, const std::string& b3, int t) {
   std::string saved(2 + 2 * 52 * 7, ' ');
   SaveRect(t + 6, 16, t + 12, 67, saved);
-  Boxes(t + 6, 16, t + 11, 65, kRed);
-  Put(t + 7, 38, title, kRed);
-  Put(t + 8, 21, "You've made changes since the last save.", kRed);
-  Put(t + 9, 22, b1 + " " + b2 + " " + b3, kRed);
+  Boxes(t + 6, 16, t + 11, 65, attr::kRedNotice);
+  Put(t + 7, 38, title, attr::kRedNotice);
+  Put(t + 8, 21, "You've made changes since the last save.", attr::kRedNotice);
+  Put(t + 9, 22, b1 + " " + b2 + " " + b3, attr::kRedNotice);
 
   int l1 = static_cast<int>(b1.size());
   int l2 = static_cast<int>(b2.size());
@@ -101,19 +92,19 @@ int SaveQuestion(const std::string& title, const std::string& b1,
   int selected = 1;
   bool shown = false;
   for (;;) {
-    PaintRect(t + 9, 22, t + 9, l1 + l2 + l3 + 24, kRed);
-    PaintRect(t + 9, first[selected], t + 9, last[selected], kGrey);
+    PaintRect(t + 9, 22, t + 9, l1 + l2 + l3 + 24, attr::kRedNotice);
+    PaintRect(t + 9, first[selected], t + 9, last[selected], attr::kNotice);
     if (!shown) ShowQuestion(), shown = true;
     int code = 0, ch = 0;
     KeyVC(code, ch);
-    if (code == kRight) {
+    if (code == key::kRight) {
       selected = selected == 3 ? 1 : selected + 1;
-    } else if (code == kLeft) {
+    } else if (code == key::kLeft) {
       selected = selected == 1 ? 3 : selected - 1;
-    } else if (code == kEnter) {
+    } else if (code == key::kEnter) {
       RestoreRect(t + 6, 16, saved);
       return selected;
-    } else if (code == kEsc || code == kF10) {
+    } else if (code == key::kEsc || code == key::kF10) {
       RestoreRect(t + 6, 16, saved);
       return 3;
     }
@@ -126,29 +117,29 @@ int ChangedQuestion(const std::string& title, const std::string& b1,
                     const std::string& b2, int t) {
   std::string saved(2 + 2 * 52 * 7, ' ');
   SaveRect(t + 6, 16, t + 12, 67, saved);
-  Boxes(t + 6, 16, t + 11, 65, kRed);
-  Put(t + 7, 38, title, kRed);
-  Put(t + 8, 21, "The file has changed since it was read.", kRed);
+  Boxes(t + 6, 16, t + 11, 65, attr::kRedNotice);
+  Put(t + 7, 38, title, attr::kRedNotice);
+  Put(t + 8, 21, "The file has changed since it was read.", attr::kRedNotice);
   int l1 = static_cast<int>(b1.size());
   int l2 = static_cast<int>(b2.size());
   const int left = 20 + (42 - (l1 + l2 + 1)) / 2;
-  Put(t + 9, left, b1 + " " + b2, kRed);
+  Put(t + 9, left, b1 + " " + b2, attr::kRedNotice);
   int selected = 2;
   bool shown = false;
   for (;;) {
-    PaintRect(t + 9, left, t + 9, left + l1 + l2, kRed);
+    PaintRect(t + 9, left, t + 9, left + l1 + l2, attr::kRedNotice);
     if (selected == 1)
-      PaintRect(t + 9, left, t + 9, left + l1 - 1, kGrey);
+      PaintRect(t + 9, left, t + 9, left + l1 - 1, attr::kNotice);
     else
-      PaintRect(t + 9, left + l1 + 1, t + 9, left + l1 + l2, kGrey);
+      PaintRect(t + 9, left + l1 + 1, t + 9, left + l1 + l2, attr::kNotice);
     if (!shown) ShowQuestion(), shown = true;
     int code = 0, ch = 0;
     KeyVC(code, ch);
-    if (code == kRight || code == kLeft) {
+    if (code == key::kRight || code == key::kLeft) {
       selected = 3 - selected;
-    } else if (code == kEnter || code == kEsc || code == kF10) {
+    } else if (code == key::kEnter || code == key::kEsc || code == key::kF10) {
       RestoreRect(t + 6, 16, saved);
-      return code == kEnter ? selected : 2;
+      return code == key::kEnter ? selected : 2;
     }
   }
 }
@@ -161,34 +152,34 @@ int CopyQuestion(const std::string& title, const std::string& text,
                  const std::string& b3, int t) {
   std::string saved(2 + 2 * 52 * 8, ' ');
   SaveRect(t + 6, 16, t + 13, 67, saved);
-  Boxes(t + 6, 16, t + 12, 65, kRed);
-  Put(t + 7, 38, title, kRed);
-  Put(t + 8, 23, "The file has a newer emergency copy:", kRed);
+  Boxes(t + 6, 16, t + 12, 65, attr::kRedNotice);
+  Put(t + 7, 38, title, attr::kRedNotice);
+  Put(t + 8, 23, "The file has a newer emergency copy:", attr::kRedNotice);
   std::string name = FitName(text, 40);
-  Put(t + 9, 41 - static_cast<int>(name.size()) / 2, name, kRed);
+  Put(t + 9, 41 - static_cast<int>(name.size()) / 2, name, attr::kRedNotice);
   const int l1 = static_cast<int>(b1.size());
   const int l2 = static_cast<int>(b2.size());
   const int l3 = static_cast<int>(b3.size());
   const int left = 20 + (42 - (l1 + l2 + l3 + 2)) / 2;
-  Put(t + 10, left, b1 + " " + b2 + " " + b3, kRed);
+  Put(t + 10, left, b1 + " " + b2 + " " + b3, attr::kRedNotice);
   const int first[4] = {0, left, left + l1 + 1, left + l1 + l2 + 2};
   const int last[4] = {0, left + l1 - 1, left + l1 + l2,
                        left + l1 + l2 + l3 + 1};
   int selected = 1;
   bool shown = false;
   for (;;) {
-    PaintRect(t + 10, left, t + 10, last[3], kRed);
-    PaintRect(t + 10, first[selected], t + 10, last[selected], kGrey);
+    PaintRect(t + 10, left, t + 10, last[3], attr::kRedNotice);
+    PaintRect(t + 10, first[selected], t + 10, last[selected], attr::kNotice);
     if (!shown) ShowQuestion(), shown = true;  // an Enter would take the copy
     int code = 0, ch = 0;
     KeyVC(code, ch);
-    if (code == kRight) {
+    if (code == key::kRight) {
       selected = selected == 3 ? 1 : selected + 1;
-    } else if (code == kLeft) {
+    } else if (code == key::kLeft) {
       selected = selected == 1 ? 3 : selected - 1;
-    } else if (code == kEnter || code == kEsc || code == kF10) {
+    } else if (code == key::kEnter || code == key::kEsc || code == key::kF10) {
       RestoreRect(t + 6, 16, saved);
-      return code == kEnter ? selected : 2;
+      return code == key::kEnter ? selected : 2;
     }
   }
 }
@@ -200,50 +191,57 @@ int MessageVC(const std::string& title, const std::string& text,
               const std::string& button3, int code) {
   int t = (ScreenRows - 25) / 2;
   switch (code) {
-    case 1:
-    case 2:
+    case message::kSearching:
+    case message::kNotFound:
       SearchNotice(title, text, button1, code, t);
       break;
-    case 3:
-    case 7: {
-      std::string name = FitName(text, code == 3 ? 18 : 16);
-      Boxes(t + 6, 28, t + 11, code == 3 ? 53 : 52, kGrey);
-      Put(t + 7, 38, title, kGrey);
-      Put(t + 8, 33, code == 3 ? "Reading the file" : "Saving the file", kGrey);
-      Put(t + 9, 41 - static_cast<int>(name.size()) / 2, name, kGrey);
+    case message::kReading:
+    case message::kSaving: {
+      std::string name = FitName(text, code == message::kReading ? 18 : 16);
+      Boxes(t + 6, 28, t + 11, code == message::kReading ? 53 : 52,
+            attr::kNotice);
+      Put(t + 7, 38, title, attr::kNotice);
+      Put(t + 8, 33,
+          code == message::kReading ? "Reading the file" : "Saving the file",
+          attr::kNotice);
+      Put(t + 9, 41 - static_cast<int>(name.size()) / 2, name, attr::kNotice);
       break;
     }
-    case 4: {
+    case message::kTooLarge: {
       std::string name = FitName(text, 15);
-      Boxes(t + 10, 25, t + 16, 56, kRed);
-      Put(t + 11, 38, title, kRed);
+      Boxes(t + 10, 25, t + 16, 56, attr::kRedNotice);
+      Put(t + 11, 38, title, attr::kRedNotice);
       Put(t + 12, 42 - (static_cast<int>(name.size()) + 12) / 2,
-          "The file " + name, kRed);
-      Put(t + 13, 30, "is too large for Edit.", kRed);
-      Put(t + 14, 39, button1, kGrey);
+          "The file " + name, attr::kRedNotice);
+      Put(t + 13, 30, "is too large for Edit.", attr::kRedNotice);
+      Put(t + 14, 39, button1, attr::kNotice);
       break;
     }
-    case 5:
-    case 8: {
+    case message::kCantRead:
+    case message::kCantSave: {
       std::string name = FitName(text, 20);
-      Boxes(t + 10, 26, t + 16, 54, kRed);
-      Put(t + 11, 38, title, kRed);
-      Put(t + 12, 31, code == 5 ? "Can't read the file" : "Can't save the file",
-          kRed);
-      Put(t + 13, 41 - static_cast<int>(name.size()) / 2, name, kRed);
-      Put(t + 14, 39, button1, kGrey);
+      Boxes(t + 10, 26, t + 16, 54, attr::kRedNotice);
+      Put(t + 11, 38, title, attr::kRedNotice);
+      Put(t + 12, 31,
+          code == message::kCantRead ? "Can't read the file"
+                                     : "Can't save the file",
+          attr::kRedNotice);
+      Put(t + 13, 41 - static_cast<int>(name.size()) / 2, name,
+          attr::kRedNotice);
+      Put(t + 14, 39, button1, attr::kNotice);
       break;
     }
-    case 6:
+    case message::kSaveQuestion:
       return SaveQuestion(title, button1, button2, button3, t);
-    case 10:
+    case message::kChangedOnDisk:
       return ChangedQuestion(title, button1, button2, t);
-    case 11:
+    case message::kNewerCopy:
       return CopyQuestion(title, text, button1, button2, button3, t);
     default:
       return 0;
   }
-  if (code == 1 || code == 3 || code == 7) {
+  if (code == message::kSearching || code == message::kReading ||
+      code == message::kSaving) {
     // A progress notice stays up while the caller works: show it if the
     // work takes long enough to be seen, not only at the next key wait.
     pc::CurrentConsole().PresentSoon();

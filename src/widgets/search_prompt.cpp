@@ -1,4 +1,5 @@
 // The "Search for the string" dialog around a 64-character input field.
+#include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "shared.h"
 #include "widgets/widgets.h"
@@ -9,18 +10,18 @@ void SearchPromptVC(const std::string& title, std::string& text, int& key) {
   const int m = (ScreenRows - 25) / 2;
   std::string saved(1068, ' ');
   SaveRect(m + 6, 4, m + 12, 79, saved);
-  DrawBox(m + 6, 4, m + 11, 77, 112, 10);
-  DrawBox(m + 7, 7, m + 10, 74, 112, 2);
+  DrawBox(m + 6, 4, m + 11, 77, attr::kNotice, 10);
+  DrawBox(m + 7, 7, m + 10, 74, attr::kNotice, 2);
   Locate(m + 7, 41 - static_cast<int>(title.size()) / 2);
-  PrintAttr(title, 112);
+  PrintAttr(title, attr::kNotice);
   Locate(m + 8, 9);
-  PrintAttr("Search for the string", 112);
+  PrintAttr("Search for the string", attr::kNotice);
   Locate(m + 9, 9);
-  PrintAttr(std::string(64, ' '), 48);
+  PrintAttr(std::string(64, ' '), attr::kPanel);
   // Keys that end the field but not the prompt go straight back into it.
   do {
     InputVC(m + 9, 9, 64, text, key);
-  } while (key != 68 && key != 13 && key != 27);
+  } while (key != key::kF10 && key != key::kEnter && key != key::kEsc);
   RestoreRect(m + 6, 4, saved);
 }
 

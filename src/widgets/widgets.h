@@ -8,11 +8,28 @@
 
 namespace kv {
 
-// Codes 1 to 8 and the save question 6 as ever; code 10 asks before saving
-// over a file changed on disk: 1 save anyway (button1), 2 back to editing
-// (button2, also Esc and F10). Code 11 tells that the document has a newer
-// emergency copy, text naming it and its time: 1 open the copy (button1,
-// selected at first), 2 ignore it (button2, also Esc and F10), 3 delete it.
+// MessageVC's codes: the box it shows.
+namespace message {
+constexpr int kSearching = 1;     // progress: searching for the text
+constexpr int kNotFound = 2;      // the text was not found
+constexpr int kReading = 3;       // progress: reading the file
+constexpr int kTooLarge = 4;      // the file is too large
+constexpr int kCantRead = 5;      // the file can't be read
+constexpr int kSaveQuestion = 6;  // save, don't save or continue editing
+constexpr int kSaving = 7;        // progress: saving the file
+constexpr int kCantSave = 8;      // the file can't be saved
+constexpr int kChangedOnDisk = 10;
+constexpr int kNewerCopy = 11;
+}  // namespace message
+
+// message::kChangedOnDisk asks before saving over a file changed on disk: 1
+// save anyway (button1), 2 back to editing (button2, also Esc and F10).
+// message::kNewerCopy tells that the document has a newer emergency copy,
+// text naming it and its time: 1 open the copy (button1, selected at first),
+// 2 ignore it (button2, also Esc and F10), 3 delete it.
+// What SaveRect needs for the rectangle under every notice: rows t+6 to
+// t+17, columns 25 to 58.
+constexpr int kNoticeRectBytes = 2 + 2 * 34 * 12;
 int MessageVC(const std::string& title, const std::string& text,
               const std::string& button1, const std::string& button2,
               const std::string& button3, int code);
@@ -21,7 +38,7 @@ void ListVC(const std::string& title, const TextArray& entries, int row,
             int col, int& rows, int& index, int& key);
 
 // In editor-line mode the field also ends on Ctrl+Z and Ctrl+R (these codes)
-// and on Alt+Backspace (14) when it holds text, leaving the editor to put
+// and on Alt+Backspace when it holds text, leaving the editor to put
 // the line back.
 constexpr int UndoCode = 1026;
 constexpr int RedoCode = 1018;
@@ -36,10 +53,8 @@ void InputVC(int row, int col, int width, std::string& text, int& key,
 void DrawLineVC(int row, int col, const std::string& text);
 // The mark of a line longer than the window, over the cell at (row, col).
 void MarkLongLineVC(int row, int col);
-// The mark's character (a right arrow) and its attribute (bright white on
-// blue).
+// The mark's character (a right arrow), shown in attr::kLongLineMark.
 constexpr char kLongLineMark = 26;
-constexpr int kLongLineMarkAttr = 31;
 void SearchPromptVC(const std::string& title, std::string& text, int& key);
 
 void HelpVC(int variant);

@@ -27,7 +27,10 @@
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <string>
+#include <utility>
 
+#include "platform/attributes.h"
 #include "platform/cp866.h"
 #include "platform/errors.h"
 #include "platform/keynames.h"
@@ -93,7 +96,8 @@ std::vector<std::string> Words(const std::string& line) {
       }
       ++i;
     } else {
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t') w += line[i++];
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+        w += line[i++];
     }
     words.push_back(w);
   }
@@ -158,7 +162,23 @@ void QueueKeys(const std::string& script, kv::pc::ScriptConsole& console) {
   }
 }
 
-const char* kLegend = "c=48 b=16 y=30 l=27 k=7 g=112 r=79 h=62 s=8";
+// The letters of the attributes the program paints with.
+const std::string& Legend() {
+  namespace attr = kv::pc::attr;
+  static const std::pair<char, int> kLetters[] = {
+      {'c', attr::kPanel},     {'b', attr::kDesktop},     {'y', attr::kText},
+      {'l', attr::kComment},   {'k', attr::kGrey},        {'g', attr::kNotice},
+      {'r', attr::kRedNotice}, {'h', attr::kHelpHeading}, {'s', attr::kShadow},
+  };
+  static const std::string legend = [] {
+    std::string s;
+    for (const auto& [letter, a] : kLetters)
+      s += (s.empty() ? "" : " ") + std::string(1, letter) + "=" +
+           std::to_string(a);
+    return s;
+  }();
+  return legend;
+}
 
 std::string ScreenPicture(const kv::pc::ScriptConsole& console, int exitStatus,
                           bool exited) {
@@ -179,7 +199,7 @@ std::string ScreenPicture(const kv::pc::ScriptConsole& console, int exitStatus,
 
 std::string AttrPicture() {
   std::map<int, char> letters;
-  std::stringstream legend(kLegend);
+  std::stringstream legend(Legend());
   std::string item;
   while (legend >> item) letters[std::stoi(item.substr(2))] = item[0];
   std::string extra;
@@ -198,7 +218,7 @@ std::string AttrPicture() {
     }
     grid += "\n";
   }
-  return "@legend " + std::string(kLegend) + extra + "\n" + grid;
+  return "@legend " + Legend() + extra + "\n" + grid;
 }
 
 struct Outcome {
@@ -237,23 +257,27 @@ void Compare(const std::string& what, const fs::path& expectedPath,
 std::string Escape(const std::string& bytes) {
   std::string out;
   for (unsigned char b : bytes) {
-    if (b == '\r') out += "\\r";
-    else if (b == '\n') out += "\\n\n";
-    else out += static_cast<char>(b);
+    if (b == '\r')
+      out += "\\r";
+    else if (b == '\n')
+      out += "\\n\n";
+    else
+      out += static_cast<char>(b);
   }
   return out;
 }
 
 Outcome RunCase(const fs::path& dir, bool update) {
   Outcome o;
-  fs::path work = fs::temp_directory_path() /
-                  ("kvscen." + std::to_string(getpid()));
+  fs::path work =
+      fs::temp_directory_path() / ("kvscen." + std::to_string(getpid()));
   fs::remove_all(work);
   fs::create_directories(work);
   std::string name = "mail.cfg";
   if (fs::exists(dir / "name")) name = Lines(ReadFile(dir / "name")).at(0);
   if (fs::exists(dir / "in")) WriteFile(work / name, ReadFile(dir / "in"));
-  if (fs::exists(dir / "ctl")) WriteFile(work / "kvedit.ctl", ReadFile(dir / "ctl"));
+  if (fs::exists(dir / "ctl"))
+    WriteFile(work / "kvedit.ctl", ReadFile(dir / "ctl"));
   if (fs::exists(dir / "files"))
     fs::copy(dir / "files", work, fs::copy_options::recursive);
 
@@ -368,8 +392,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> filters;
   for (int i = 2; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--update") update = true;
-    else filters.push_back(a);
+    if (a == "--update")
+      update = true;
+    else
+      filters.push_back(a);
   }
   std::vector<fs::path> cases;
   for (const auto& area : fs::directory_iterator(root))
@@ -379,8 +405,8 @@ int main(int argc, char** argv) {
   std::sort(cases.begin(), cases.end());
   int passed = 0, failed = 0;
   for (const auto& c : cases) {
-    std::string id = c.parent_path().filename().string() + "/" +
-                     c.filename().string();
+    std::string id =
+        c.parent_path().filename().string() + "/" + c.filename().string();
     if (!filters.empty() &&
         std::none_of(filters.begin(), filters.end(), [&](const auto& f) {
           return id.find(f) != std::string::npos;

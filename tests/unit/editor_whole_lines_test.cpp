@@ -10,6 +10,7 @@
 
 #include "document/document.h"
 #include "editor_harness.h"
+#include "platform/attributes.h"
 #include "widgets/widgets.h"
 
 namespace {
@@ -146,7 +147,7 @@ TEST_F(WholeLines, ALongLineShowsTheMarkInColumn80) {
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i + 1);
     bool mark = kv::pc::ReadChar(2 + i, 80) == 26 &&
-                kv::pc::ReadAttr(2 + i, 80) == kv::kLongLineMarkAttr;
+                kv::pc::ReadAttr(2 + i, 80) == kv::pc::attr::kLongLineMark;
     EXPECT_EQ(mark, marked[i] == 1);
   }
   EXPECT_EQ(kv::pc::ReadChar(3, 80), 'b');  // column 80 of an 80-column line
