@@ -53,7 +53,7 @@ bool TryRedim(EditState& st, int ubound) {
     st.lines.RedimPreserve(ubound);
     return true;
   } catch (...) {
-    if (FailureNumber() != 7) throw;
+    if (FailureNumber() != err::kOutOfMemory) throw;
   }
   return false;
 }
