@@ -391,9 +391,14 @@ void TerminalOutput::PaintRow(std::string& out, int r, const uint8_t* now,
            now[i + 3 + run * 2] == now[i + 1])
       ++run;
     if (c + 1 < blankFrom) run = std::min(run, blankFrom - c - 1);
-    if (!caps_.rep.empty() && run > 0) {
+    // Only a plain ASCII character: tmux, among others, repeats nothing
+    // after a character of several UTF-8 bytes, which would leave a gap.
+    const std::string& glyph = glyphs_[now[i]];
+    const bool plain =
+        glyph.size() == 1 && static_cast<unsigned char>(glyph[0]) < 0x80;
+    if (!caps_.rep.empty() && run > 0 && plain) {
       std::string rep = ansiRep_ ? Csi(run, 'b') : Param(caps_.rep, 0, run + 1);
-      size_t bytes = glyphs_[now[i]].size() * static_cast<size_t>(run);
+      size_t bytes = static_cast<size_t>(run);
       if (rep.size() < bytes) {
         out += rep;
         std::copy(now + i, now + i + 2 + run * 2, was + i);
