@@ -20,8 +20,9 @@ for name in "$title" "$clip"; do
   kv_start xterm-256color 80 25
   tm pipe-pane -o "cat >>$WORK/raw"
   before=$(kv_flag pane_title)
-  kv_run_pid "$KVEDIT \"\$(cat name)\""
+  # The name is in place before the shell reads it.
   printf '%s' "$name" >"$WORK/name"
+  kv_run_pid "$KVEDIT \"\$(cat name)\""
   kv_wait "Line 1 "
   kv_keys -l Z
   kv_wait "Zfirst line"
