@@ -9,11 +9,15 @@
 #include <sstream>
 
 #include "document/document.h"
+#include "document_fixture.h"
 #include "editor_harness.h"
 #include "platform/attributes.h"
 #include "widgets/widgets.h"
 
 namespace {
+
+using doctest::Get;
+using doctest::Put;
 
 namespace fs = std::filesystem;
 using edtest::EditorRun;
@@ -30,15 +34,6 @@ class WholeLines : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   std::string Path(const std::string& name) { return (dir / name).string(); }
-  static void Put(const std::string& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-  }
-  static std::string Get(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
   // Loads the file into the document as the shell does.
   static void Open(const std::string& p) {
     kv::TextLines.Dim(1);

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "document_fixture.h"
 #include "platform/errors.h"
 #include "platform/file.h"
 #include "platform/testhooks.h"
@@ -24,16 +25,8 @@ using kv::pc::CloseChannel;
 
 namespace {
 
-void Put(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string Get(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using doctest::Get;
+using doctest::Put;
 
 ino_t InodeOf(const std::string& path) {
   struct stat st;

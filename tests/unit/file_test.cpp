@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 
+#include "document_fixture.h"
 #include "platform/errors.h"
 #include "platform/file.h"
 #include "platform/testhooks.h"
@@ -55,16 +56,8 @@ class FileTest : public ::testing::Test {
   mode_t mask_ = 022;
 };
 
-void Put(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string Get(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using doctest::Get;
+using doctest::Put;
 
 int ModeOf(const std::string& path) {
   struct stat st;

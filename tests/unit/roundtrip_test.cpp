@@ -12,9 +12,13 @@
 #include <sstream>
 
 #include "document/document.h"
+#include "document_fixture.h"
 #include "editor_harness.h"
 
 namespace {
+
+using doctest::Get;
+using doctest::Put;
 
 namespace fs = std::filesystem;
 using edtest::EditorRun;
@@ -301,16 +305,6 @@ class RoundTrip : public ::testing::Test {
     path = (dir / "doc.cfg").string();
   }
   void TearDown() override { fs::remove_all(dir); }
-
-  static void Put(const std::string& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-  }
-  static std::string Get(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
 
   // Opens the file, runs keys, leaves with " Save " when asked; the bytes
   // on disk after.
