@@ -306,7 +306,13 @@ class Field:
             if self.len > 0:
                 self._fill(self.original, 32)
                 self.cursor = 1
-            self._redisplay()
+            if self.editor_line and self.len > 0:
+                # The editor puts the line back as a change of its own: the
+                # row shows it again, and that alone marks nothing.
+                self.last_shown = self.joined()
+                self.paints.append(self.last_shown)
+            else:
+                self._redisplay()
         return None
 
 
