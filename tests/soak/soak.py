@@ -395,8 +395,7 @@ class Session:
         else:
             return
         self.press(key)
-        screen, info = self.settle()
-        self.compare(screen, info)
+        self.settled_compare()
 
     def restore_size(self):
         if self.size != (80, self.rows):
@@ -460,8 +459,7 @@ class Session:
                         continue  # refused, or not text in a paste
                     code = 0
             ed.key(code, b)
-        screen, info = self.settle()
-        self.compare(screen, info)
+        self.settled_compare()
 
     def do_resize(self):
         rng = self.rng
@@ -473,12 +471,13 @@ class Session:
         self.mark()
         self.tmux.resize(cols, rows)
         self.size = (cols, rows)
-        self.compare_after_resize()
+        self.settled_compare()
 
-    def compare_after_resize(self, tries=10):
-        """The program may have settled on a wake-up before the resize's
-        signal, or its repaint may still be on its way through tmux: a
-        screen that differs is looked at again before it counts."""
+    def settled_compare(self, tries=10):
+        """The program may have settled on a wake-up before a resize's
+        signal, or be blocked writing its picture to a pty that a busy tmux
+        has not read yet: a screen that differs is looked at again before
+        it counts."""
         for attempt in range(tries):
             screen, info = self.settle()
             tracked, problems = self.tracked, len(self.problems)
@@ -505,10 +504,10 @@ class Session:
     def run(self):
         ed = self.ed
         self.tmux.start([self.opts.kvedit, self.path], 80, self.rows, self.term, self.opts.env)
-        screen, info = self.settle(timeout=30)
+        self.settle(timeout=30)
         if ed.refused:
             raise Failure("the model refuses %s" % self.path)
-        self.compare(screen, info)
+        self.settled_compare()
         while self.keys < self.budget and time.monotonic() < self.deadline and ed.mode != "ended":
             self.step()
             if self.ended and ed.mode != "ended":
