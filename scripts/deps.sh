@@ -4,8 +4,10 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libncurses-dev
-  libgtest-dev libgmock-dev libbenchmark-dev tmux python3 locales acl)
-[ "${1:-}" = "--run-only" ] && packages=(cmake ninja-build g++ libncurses-dev)
+  libgtest-dev libgmock-dev libbenchmark-dev tmux python3 locales acl
+  libuchardet-dev pkg-config)
+[ "${1:-}" = "--run-only" ] &&
+  packages=(cmake ninja-build g++ libncurses-dev libuchardet-dev pkg-config)
 
 missing=()
 for p in "${packages[@]}"; do

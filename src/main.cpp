@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/encoding.h"
 #include "platform/errors.h"
 #include "platform/file.h"
 #include "platform/printable.h"
@@ -17,9 +19,26 @@
 
 int main(int argc, char** argv) {
   bool mono = false, keys = false, options = true;
+  std::optional<kv::pc::Encoding> encoding;
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
+    if (options &&
+        (a == "--encoding" || a == "-e" || a.starts_with("--encoding="))) {
+      std::string name;
+      if (a.starts_with("--encoding="))
+        name = a.substr(11);
+      else if (i + 1 < argc)
+        name = argv[++i];
+      kv::pc::Encoding e;
+      if (!kv::pc::EncodingOfName(name, e)) {
+        kv::pc::Say("unknown encoding \"" + name + "\": the known ones are " +
+                    kv::pc::KnownEncodingNames());
+        return 1;
+      }
+      encoding = e;
+      continue;
+    }
     if (options && (a == "--help" || a == "-h")) {
       std::printf("%s\n", kv::UsageText().c_str());
       return 0;
@@ -50,6 +69,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (mono) settings.mono = true;
+  if (encoding) settings.encoding = encoding;
   kv::pc::UseSettings(settings);
 
   int status = 0;

@@ -18,6 +18,7 @@ std::string SearchText;
 std::string LineBuffer(80, ' ');
 std::string LineBufferBytes;
 uint32_t LineBufferEndSize = 0;
+pc::Encoding LineBufferEncoding = pc::Encoding::kCp866;
 int MenuChoice = 0;
 
 std::string BlankLine() { return std::string(80, ' '); }
@@ -37,7 +38,13 @@ void ResetSharedState() {
   LineBuffer = BlankLine();
   LineBufferBytes.clear();
   LineBufferEndSize = 0;
+  LineBufferEncoding = pc::Encoding::kCp866;
   MenuChoice = 0;
+  // Documents in the encoding the settings name, else the one each file is
+  // recognised in; the control file always as code page 866, so that the
+  // paths it names stay the bytes they are.
+  TextLines.SetReadAs(pc::CurrentSettings().encoding);
+  ControlLines.SetReadAs(pc::Encoding::kCp866);
 }
 
 }  // namespace kv

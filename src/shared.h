@@ -42,6 +42,8 @@ extern std::string LineBuffer;
 // whichever document it is put.
 extern std::string LineBufferBytes;
 extern uint32_t LineBufferEndSize;
+// The encoding of those bytes: the document's the line was cut from.
+extern pc::Encoding LineBufferEncoding;
 // The menu entry chosen last, kept from one menu pass to the next.
 extern int MenuChoice;
 

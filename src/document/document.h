@@ -25,10 +25,22 @@ int SaveVC(const std::string& path, const TextArray& lines);
 void LoadedLineInto(std::string_view content, std::string& line);
 // True when line is still what the loader made of content.
 bool IsLoadedForm(std::string_view content, const std::string& line);
+// The same for content in encoding e: its characters in code page 866
+// (kPlaceholder for those it lacks), one column each.
+void LoadedLineInto(pc::Encoding e, std::string_view content,
+                    std::string& line);
+bool IsLoadedForm(pc::Encoding e, std::string_view content,
+                  const std::string& line);
 // A line whose text passes column 80 (tabs expanded): where in content its
 // hidden rest begins, and how many columns of the window the byte there
 // fills (a tab that begins inside it).
 bool FindHiddenRest(std::string_view content, size_t& restAt, int& tailCols);
+bool FindHiddenRest(pc::Encoding e, std::string_view content, size_t& restAt,
+                    int& tailCols);
+// Line i of a document in another encoding than code page 866 shows a
+// character that encoding's file holds and code page 866 lacks (or a broken
+// UTF-8 sequence): its window part cannot be edited without losing it.
+bool HoldsPlaceholder(const TextArray& lines, int i);
 // Line i shows its first 80 columns of a longer line and holds the rest.
 bool IsLongLine(const TextArray& lines, int i);
 // Puts visible, the edited window part of long line i, before its hidden
@@ -44,6 +56,10 @@ bool HoldsLoneCr(std::string_view text);
 // made of them, else the text without trailing blanks.
 std::string_view WrittenText(std::string_view bytes, uint32_t endSize,
                              const std::string& line);
+// The same in encoding e, the text's bytes in e built in scratch.
+std::string_view WrittenText(pc::Encoding e, std::string_view bytes,
+                             uint32_t endSize, const std::string& line,
+                             std::string& scratch);
 // What a save writes: each line as read while it is what the loader made
 // of it, else its text without trailing blanks, each with its own end (new
 // lines get the document's); fillers after the last written line left off;

@@ -81,6 +81,61 @@ bool IsLoadedForm(std::string_view content, const std::string& line) {
   return std::memcmp(line.data() + col, kBlanks.data(), kLineWidth - col) == 0;
 }
 
+void LoadedLineInto(pc::Encoding e, std::string_view content,
+                    std::string& line) {
+  if (e == pc::Encoding::kCp866) return LoadedLineInto(content, line);
+  std::string text;
+  pc::DecodeInto(e, content, text);
+  LoadedLineInto(text, line);
+}
+
+bool IsLoadedForm(pc::Encoding e, std::string_view content,
+                  const std::string& line) {
+  if (e == pc::Encoding::kCp866) return IsLoadedForm(content, line);
+  // The decoded text has no NULs: the loader's steps without them.
+  thread_local std::string text;
+  pc::DecodeInto(e, content, text);
+  return IsLoadedForm(text, line);
+}
+
+bool FindHiddenRest(pc::Encoding e, std::string_view content, size_t& restAt,
+                    int& tailCols) {
+  if (e != pc::Encoding::kUtf8)
+    return FindHiddenRest(content, restAt, tailCols);
+  if (content.size() <= kLineWidth &&
+      !std::memchr(content.data(), '\t', content.size()))
+    return false;
+  // As below, a character (of one to four bytes) a column.
+  int col = 0;
+  size_t i = 0;
+  while (i < content.size()) {
+    char c = content[i];
+    if (c == '\0') {
+      ++i;
+      continue;
+    }
+    int width = c == '\t' ? 8 : 1;
+    if (col + width > static_cast<int>(kLineWidth)) break;
+    col += width;
+    i += pc::CharSizeAt(e, content, i);
+  }
+  for (size_t j = i; j < content.size(); ++j) {
+    char c = content[j];
+    if (c != ' ' && c != '\t' && c != '\0') {
+      restAt = i;
+      tailCols = static_cast<int>(kLineWidth) - col;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool HoldsPlaceholder(const TextArray& lines, int i) {
+  return lines.Encoding() != pc::Encoding::kCp866 &&
+         lines[i].find(static_cast<char>(pc::kPlaceholder)) !=
+             std::string::npos;
+}
+
 bool FindHiddenRest(std::string_view content, size_t& restAt, int& tailCols) {
   if (content.size() <= kLineWidth &&
       !std::memchr(content.data(), '\t', content.size()))
@@ -113,8 +168,9 @@ bool IsLongLine(const TextArray& lines, int i) {
   std::string_view content = ContentOf(bytes, o);
   size_t restAt = 0;
   int tailCols = 0;
-  return FindHiddenRest(content, restAt, tailCols) &&
-         IsLoadedForm(content, lines[i]);
+  const pc::Encoding e = lines.Encoding();
+  return FindHiddenRest(e, content, restAt, tailCols) &&
+         IsLoadedForm(e, content, lines[i]);
 }
 
 std::string WithHiddenRest(const TextArray& lines, int i, std::string visible) {
@@ -122,12 +178,13 @@ std::string WithHiddenRest(const TextArray& lines, int i, std::string visible) {
   std::string_view content = ContentOf(bytes, lines.Origin(i));
   size_t restAt = 0;
   int tailCols = 0;
-  if (!FindHiddenRest(content, restAt, tailCols))
+  const pc::Encoding e = lines.Encoding();
+  if (!FindHiddenRest(e, content, restAt, tailCols))
     RaiseError(err::kIllegalFunctionCall);
   // A tab that begins inside the window and ends past it is edited text
   // like the blanks it shows: its other blanks go before the rest, which
   // so keeps its columns after the visible part.
-  std::string rebuilt = std::move(visible);
+  std::string rebuilt = pc::Encode(e, visible);
   if (tailCols > 0) {
     rebuilt.append(8 - tailCols, ' ');
     ++restAt;
@@ -142,7 +199,8 @@ void ReplaceVisiblePart(TextArray& lines, int i, std::string visible) {
   now.size = static_cast<uint32_t>(rebuilt.size());
   now.at = lines.AddSource(rebuilt);
   lines.SetOrigin(i, now);
-  LoadedLineInto(std::string_view(rebuilt).substr(0, now.size - now.endSize),
+  LoadedLineInto(lines.Encoding(),
+                 std::string_view(rebuilt).substr(0, now.size - now.endSize),
                  lines[i]);
 }
 
@@ -165,6 +223,18 @@ std::string_view WrittenText(std::string_view bytes, uint32_t endSize,
   return TrimmedView(line);
 }
 
+std::string_view WrittenText(pc::Encoding e, std::string_view bytes,
+                             uint32_t endSize, const std::string& line,
+                             std::string& scratch) {
+  if (e == pc::Encoding::kCp866) return WrittenText(bytes, endSize, line);
+  if (!bytes.empty()) {
+    std::string_view content = bytes.substr(0, bytes.size() - endSize);
+    if (IsLoadedForm(e, content, line)) return content;
+  }
+  pc::EncodeInto(e, TrimmedView(line), scratch);
+  return scratch;
+}
+
 std::string DocumentBytes(const TextArray& lines) {
   // Fillers at the end that nobody typed on are not part of the file.
   int last = lines.UBound();
@@ -179,10 +249,12 @@ std::string DocumentBytes(const TextArray& lines) {
   // is a CR right after one: where lines met anew these need a byte more.
   const bool crRules = documentEnd != "\n";
   bool loneCr = false;  // the end written last is a CR without its LF
+  const pc::Encoding e = lines.Encoding();
+  std::string scratch;
   for (int i = 1; i <= last; ++i) {
     const LineOrigin& o = lines.Origin(i);
     std::string_view bytes = lines.Bytes(i);
-    std::string_view text = WrittenText(bytes, o.endSize, lines[i]);
+    std::string_view text = WrittenText(e, bytes, o.endSize, lines[i], scratch);
     std::string_view end =
         bytes.empty() ? documentEnd : bytes.substr(bytes.size() - o.endSize);
     // Only the last line may go without an end.

@@ -1,6 +1,9 @@
 // LoadVC: one configuration document into 80-column lines, and its section
 // index collected in the same pass.
+#include <optional>
+
 #include "document/document.h"
+#include "platform/encoding.h"
 #include "platform/errors.h"
 #include "platform/file.h"
 #include "screen/keys.h"
@@ -113,8 +116,20 @@ int LoadVC(const std::string& path, TextArray& lines, TextArray& sections) {
   try {
     SaveRect(t + 6, 25, t + 17, 58, saved);
     MessageVC(" Edit ", name, "", "", "", message::kReading);
-    pc::OpenInput(path);
-    if (pc::InputLength() > pc::MaxInputBytes) RaiseError(err::kOutOfMemory);
+    // Before the encoding is known the file may be UTF-8, whose characters
+    // take up to four bytes each: the limit is on its code page 866 text.
+    const std::optional<pc::Encoding> readAs = lines.ReadAs();
+    const long limit = pc::MaxInputBytes *
+                       pc::WidestForm(readAs.value_or(pc::Encoding::kUtf8));
+    pc::OpenInput(path, limit);
+    if (pc::InputLength() > limit) RaiseError(err::kOutOfMemory);
+    const std::string_view data = pc::InputData();
+    const pc::Encoding encoding =
+        readAs ? *readAs : pc::RecognizeEncoding(data);
+    if (pc::CharacterCount(encoding, data) >
+        static_cast<size_t>(pc::MaxInputBytes))
+      RaiseError(err::kOutOfMemory);
+    const bool asRead = encoding == pc::Encoding::kCp866;
     int n = 0;
     int k = 0;
     std::string raw;
@@ -130,13 +145,19 @@ int LoadVC(const std::string& path, TextArray& lines, TextArray& sections) {
                       {static_cast<uint32_t>(at), static_cast<uint32_t>(size),
                        static_cast<uint32_t>(endSize), LineKind::kRead});
       tailAt = at + size;
-      // Cut or padded to 80 columns, in the element's own storage.
-      LoadedLineInto(raw, lines[n]);
+      // Cut or padded to 80 columns, in the element's own storage; another
+      // encoding's characters from the line's bytes as they stand in the
+      // file, so that the line is what its bytes read as.
+      if (asRead)
+        LoadedLineInto(raw, lines[n]);
+      else
+        LoadedLineInto(encoding, data.substr(at, size - endSize), lines[n]);
       if (n >= 4) CollectSection(lines[n], n, sections, k);
     }
     std::string bytes = pc::TakeInputBytes();
     std::string end = MostCommonEnd(lines, n, bytes);
     lines.SetSource(std::move(bytes), tailAt, std::move(end));
+    lines.SetEncoding(encoding);
     pc::CloseChannel();
     // A last section named like "End" marks the end of the file.
     if (k >= 2 && FindText(1, sections[k], "End") > 0)

@@ -116,12 +116,12 @@ void CheckReadable() {
 
 // Channel 1 open for reading on the bytes of a file of length bytes (data
 // is empty when the file is too long to be read).
-void OpenInputOn(std::string data, long length) {
+void OpenInputOn(std::string data, long length, long limit) {
   Channel in;
   in.mode = Mode::kInput;
   in.data = std::move(data);
   in.length = length;
-  in.unread = length > MaxInputBytes;
+  in.unread = length > limit;
   if (in.unread) in.data.clear();
   in.end = LinesEnd(in.data);
   in.lfEnds = EndsByLf(in.data, in.end);
@@ -178,14 +178,14 @@ int WriteAll(int fd, const char* data, size_t size) {
   return 0;
 }
 
-void OpenInput(const std::string& path) {
+void OpenInput(const std::string& path, long limit) {
   if (channel.mode != Mode::kClosed) RaiseError(err::kFileAlreadyOpen);
   CheckName(path);
   if (memoryFiles) {
     auto it = memoryFiles->find(path);
     if (it == memoryFiles->end()) RaiseError(err::kFileNotFound);
     long size = static_cast<long>(it->second.size());
-    OpenInputOn(size <= MaxInputBytes ? it->second : std::string(), size);
+    OpenInputOn(size <= limit ? it->second : std::string(), size, limit);
     return;
   }
   // Only a regular file is a document: a FIFO, a device or a socket could
@@ -213,16 +213,15 @@ void OpenInput(const std::string& path) {
 
   std::string data;
   long size = static_cast<long>(st.st_size);
-  if (size <= MaxInputBytes) {
+  if (size <= limit) {
     // One byte more than the file holds, so that a file that grew is still
     // found too long; the buffer grows only when it did.
     data.resize(static_cast<size_t>(size) + 1);
     size_t got = 0;
     for (;;) {
       if (got == data.size()) {
-        if (data.size() > static_cast<size_t>(MaxInputBytes)) break;
-        data.resize(
-            std::min(data.size() * 2, static_cast<size_t>(MaxInputBytes) + 1));
+        if (data.size() > static_cast<size_t>(limit)) break;
+        data.resize(std::min(data.size() * 2, static_cast<size_t>(limit) + 1));
       }
       ssize_t n = read(fd, data.data() + got, data.size() - got);
       if (n < 0 && errno == EINTR) continue;
@@ -238,7 +237,7 @@ void OpenInput(const std::string& path) {
     if (static_cast<long>(got) > size) size = static_cast<long>(got);
   }
   close(fd);
-  OpenInputOn(std::move(data), size);
+  OpenInputOn(std::move(data), size, limit);
 }
 
 long InputLength() {
@@ -271,6 +270,11 @@ void LastLineSpan(size_t& at, size_t& size, size_t& endSize) {
   at = channel.lineAt;
   size = channel.done - channel.lineAt;
   endSize = channel.lineEndSize;
+}
+
+std::string_view InputData() {
+  if (channel.mode != Mode::kInput) RaiseError(err::kBadFileNumber);
+  return channel.data;
 }
 
 std::string TakeInputBytes() {

@@ -16,8 +16,8 @@ constexpr long MaxInputBytes = 131072;
 int ErrorNumberOfErrno(int err, const std::string& path);
 
 // Opens path for sequential reading as channel 1 (the whole file is read
-// once, at open). A directory gives 75.
-void OpenInput(const std::string& path);
+// once, at open, when it is at most limit bytes long). A directory gives 75.
+void OpenInput(const std::string& path, long limit = MaxInputBytes);
 // What tells that a file changed on disk: its device, inode, size and
 // modification time. Size -1: not known.
 struct FileStamp {
@@ -46,6 +46,9 @@ void ReadLineInto(std::string& line);
 // Where the line read last lies in the file's bytes: size bytes from at
 // (NULs before it included), the last endSize of them its line end.
 void LastLineSpan(size_t& at, size_t& size, size_t& endSize);
+// The file's bytes as read (empty when it was too long), until they are
+// handed over.
+std::string_view InputData();
 // Hands over the file's bytes, all of them (also past a Ctrl+Z); nothing
 // more can be read.
 std::string TakeInputBytes();

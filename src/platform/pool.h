@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/encoding.h"
 
 namespace kv {
 
@@ -69,6 +72,14 @@ class TextArray {
   std::string_view Tail() const;
   size_t SourceSize() const { return source_.size(); }
   const std::string& LineEnd() const { return lineEnd_; }
+  // The encoding of the bytes origins point into; the texts are code page
+  // 866 whatever it is.
+  pc::Encoding Encoding() const { return encoding_; }
+  void SetEncoding(pc::Encoding e) { encoding_ = e; }
+  // The encoding the loader reads the next file in: recognised from its
+  // bytes when empty. Code page 866 unless set.
+  const std::optional<pc::Encoding>& ReadAs() const { return readAs_; }
+  void SetReadAs(std::optional<pc::Encoding> e) { readAs_ = e; }
 
  private:
   long slot_;
@@ -81,6 +92,8 @@ class TextArray {
   std::string lineEnd_ = "\r\n";
   uint32_t lastAddedAt_ = 0;
   uint32_t lastAddedSize_ = 0;
+  pc::Encoding encoding_ = pc::Encoding::kCp866;
+  std::optional<pc::Encoding> readAs_ = pc::Encoding::kCp866;
 };
 
 }  // namespace kv

@@ -44,6 +44,14 @@ Settings ReadSettings(const std::function<const char*(const char*)>& lookup) {
     }
   };
   number("KVEDIT_MEMORY", s.memory, kMinMemory, kMaxMemory);
+  if (const char* v = lookup("KVEDIT_ENCODING"); v && *v) {
+    Encoding e;
+    if (EncodingOfName(v, e))
+      s.encoding = e;
+    else if (s.problem.empty())
+      s.problem = "KVEDIT_ENCODING must be one of " + KnownEncodingNames() +
+                  ", not \"" + std::string(v) + "\"";
+  }
   if (const char* nc = lookup("NO_COLOR"); nc && *nc) s.mono = true;
   // A relative XDG_CONFIG_HOME is invalid and ignored.
   if (const char* x = lookup("XDG_CONFIG_HOME"); x && *x == '/')

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "platform/encoding.h"
 
 namespace kv::pc {
 
@@ -12,6 +15,9 @@ struct Settings {
   long memory = 4194304;  // KVEDIT_MEMORY: the pool size in bytes
   std::string devHost;    // KVEDIT_DEVHOST: marker of a development host's path
   bool mono = false;      // NO_COLOR set (or --mono): monochrome mapping
+  // KVEDIT_ENCODING (or --encoding): the encoding documents are read in;
+  // recognised from each file when empty.
+  std::optional<Encoding> encoding;
   // XDG_CONFIG_HOME when absolute, else HOME + "/.config", else empty: where
   // an installed program looks for kvedit/kvedit.ctl.
   std::string configHome;

@@ -1,0 +1,59 @@
+// The encodings a document may be in, beside code page 866: the tables
+// that turn a document's bytes into code page 866 text and back, and the
+// recognition of a file's encoding.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kv::pc {
+
+enum class Encoding : uint8_t { kCp866, kUtf8, kKoi8r, kCp1251 };
+
+// The cell that stands, in a document of another encoding, for a character
+// code page 866 lacks and for each byte of a broken UTF-8 sequence: the
+// black square, which such a document can therefore not hold as a
+// character of its own.
+constexpr unsigned char kPlaceholder = 0xFE;
+
+// "CP866", "UTF-8", "KOI8-R", "CP1251".
+const char* EncodingName(Encoding e);
+// A name or alias in any case (cp866, ibm866, 866; utf-8, utf8; koi8-r,
+// koi8r; cp1251, windows-1251, 1251); false when unknown.
+bool EncodingOfName(std::string_view name, Encoding& e);
+// The known names for a message: "cp866, utf-8, koi8-r, cp1251".
+std::string KnownEncodingNames();
+// The most bytes one character takes in e.
+int WidestForm(Encoding e);
+
+// The code page 866 text of bytes in e: one byte a character, NULs left
+// out, kPlaceholder for a character code page 866 lacks (in kCp866 the
+// bytes themselves, NULs left out).
+void DecodeInto(Encoding e, std::string_view bytes, std::string& text);
+// The characters of bytes in e (NULs included, one each).
+size_t CharacterCount(Encoding e, std::string_view bytes);
+// The bytes of the character at bytes[i] in e (a byte of a broken UTF-8
+// sequence is one character).
+size_t CharSizeAt(Encoding e, std::string_view bytes, size_t i);
+// True when the code page 866 character has a form in e; kPlaceholder has
+// none outside kCp866.
+bool Encodable(Encoding e, unsigned char cp866);
+bool EncodableText(Encoding e, std::string_view cp866);
+// The bytes of code page 866 text in e; raises 5 for a character e lacks.
+void EncodeInto(Encoding e, std::string_view cp866, std::string& bytes);
+std::string Encode(Encoding e, std::string_view cp866);
+// bytes in `from` as bytes in `to`, character by character; false when a
+// character has no form in `to` or bytes hold a broken UTF-8 sequence.
+bool Convert(Encoding from, Encoding to, std::string_view bytes,
+             std::string& out);
+
+// True when bytes are well-formed UTF-8.
+bool IsUtf8(std::string_view bytes);
+// The encoding of a file's text: UTF-8 when it is well-formed UTF-8 with a
+// byte past ASCII; else what the statistical detector tells of code page
+// 866, KOI8-R and CP1251 from the lines that hold such bytes; code page 866
+// when it tells none of them (ASCII, too little text).
+Encoding RecognizeEncoding(std::string_view bytes);
+
+}  // namespace kv::pc
