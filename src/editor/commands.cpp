@@ -4,6 +4,7 @@
 #include "document/document.h"
 #include "editor/edit_state.h"
 #include "platform/console.h"
+#include "platform/encoding.h"
 #include "platform/errors.h"
 #include "shared.h"
 #include "widgets/widgets.h"
@@ -83,6 +84,9 @@ void OpenOrSplitLine(EditState& st) {
     pc::Beep();
     return;
   }
+  // Either half would be an edit of a line that keeps what it shows.
+  if (c > 1 && c != length + 1 && c != 80 && HoldsPlaceholder(st.lines, line))
+    return LineNotice(st, message::kKeptLine);
   BeginChange(st, line, 1);
   if (!GrowByOne(st)) return CancelChange(st);
   if (c == 1) {  // open a line above
@@ -103,7 +107,8 @@ void OpenOrSplitLine(EditState& st) {
       // went to the second): it gets bytes of its own, so that it is not
       // taken for the line as read.
       LineOrigin head = st.lines.Origin(line);
-      std::string bytes = TrimRight(whole.substr(0, c - 1));
+      std::string bytes =
+          pc::Encode(st.lines.Encoding(), TrimRight(whole.substr(0, c - 1)));
       // The end's CR right after a LF the half ends in would not end it:
       // a blank between, which the loaded line shows anyway.
       if (!bytes.empty() && bytes.back() == '\n' && head.endSize > 0)
@@ -144,6 +149,8 @@ void JoinNextLine(EditState& st) {
     Redraw(st);
     return;
   }
+  if (HoldsPlaceholder(st.lines, line) || HoldsPlaceholder(st.lines, line + 1))
+    return LineNotice(st, message::kKeptLine);
   const std::string head = st.lines[line].substr(0, CursorColumn - 1);
   const std::string next = TrimRight(st.lines[line + 1]);
   if (head.size() + next.size() > 80) {
@@ -163,6 +170,7 @@ void CutLine(EditState& st) {
   LineBuffer = st.lines[line];
   LineBufferBytes.assign(st.lines.Bytes(line));
   LineBufferEndSize = st.lines.Origin(line).endSize;
+  LineBufferEncoding = st.lines.Encoding();
   BeginChange(st, line, 1);
   RemoveLine(st, line);
   EndChange(st, 0);
@@ -172,9 +180,25 @@ void CutLine(EditState& st) {
 
 void PasteLine(EditState& st) {
   const int line = CurrentLine(st);
-  const std::string text = PadLine(LineBuffer);
+  std::string text = PadLine(LineBuffer);
   std::string bytes = LineBufferBytes;
   uint32_t endSize = LineBufferEndSize;
+  const pc::Encoding encoding = st.lines.Encoding();
+  if (LineBufferEncoding != encoding) {
+    // A line from a document in another encoding: its characters in this
+    // one, or it is not inserted, so that none of them is lost.
+    std::string converted;
+    const std::string_view content =
+        std::string_view(bytes).substr(0, bytes.size() - endSize);
+    if (bytes.empty()
+            ? !pc::EncodableText(encoding, TrimRight(text))
+            : !pc::Convert(LineBufferEncoding, encoding, content, converted))
+      return LineNotice(st, message::kCantInsert);
+    if (!bytes.empty()) {
+      LoadedLineInto(encoding, converted, text);
+      bytes = converted + bytes.substr(bytes.size() - endSize);
+    }
+  }
   const std::string& documentEnd = st.lines.LineEnd();
   const bool lfEnds = documentEnd == "\n";
   // A line from a document of the other kind: its end would not end it
@@ -187,8 +211,9 @@ void PasteLine(EditState& st) {
   }
   // By LF ends a LF inside the line would end it and a CR would turn the
   // file to the CR rules: no form of the line reads back.
-  if (lfEnds && WrittenText(bytes, endSize, text).find_first_of("\r\n") !=
-                    std::string_view::npos) {
+  std::string scratch;
+  if (lfEnds && WrittenText(encoding, bytes, endSize, text, scratch)
+                        .find_first_of("\r\n") != std::string_view::npos) {
     pc::Beep();
     return;
   }
@@ -213,6 +238,8 @@ void PasteLine(EditState& st) {
 
 void ToggleComment(EditState& st) {
   const int line = CurrentLine(st);
+  if (HoldsPlaceholder(st.lines, line))
+    return LineNotice(st, message::kKeptLine);
   BeginChange(st, line, 1);
   std::string& l = st.lines[line];
   if (IsLongLine(st.lines, line)) {

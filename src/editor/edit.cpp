@@ -108,6 +108,9 @@ bool ActOnKey(EditState& st, int key) {
     case key::kF7:
       SearchDocument(st);
       break;
+    case KeptLineCode:
+      LineNotice(st, message::kKeptLine);
+      break;
     case key::kEsc:
     case key::kF10:
       return !LeaveEditor(st);
@@ -139,7 +142,8 @@ void MainLoop(EditState& st) {
     int& length = st.fieldLength;
     length = static_cast<int>(text.size());
     st.inField = true;
-    InputVC(st.CursorRow + 1, 1, 80, text, key, isLong, length);
+    InputVC(st.CursorRow + 1, 1, 80, text, key, isLong, length,
+            st.lines.Encoding(), HoldsPlaceholder(st.lines, line));
     st.inField = false;
     pc::ShowCursor(false);
     bool changed = text != before;

@@ -157,6 +157,9 @@ void SearchDocument(EditState& st);
 bool LeaveEditor(EditState& st);
 // The "is too large for Edit." notice, with the screen under it put back.
 void TooLargeNotice(const EditState& st);
+// A beep and the notice why a line stays as it is (message::kKeptLine or
+// message::kCantInsert), with the screen under it put back.
+void LineNotice(const EditState& st, int code);
 // Writes the emergency copy when the document holds unsaved changes
 // (the line being typed included); returns its path, or empty.
 std::string SaveEmergencyCopy(const EditState& st);

@@ -4,6 +4,7 @@
 
 #include "document/document.h"
 #include "editor/edit_state.h"
+#include "platform/console.h"
 #include "platform/emergency.h"
 #include "platform/errors.h"
 #include "platform/file.h"
@@ -61,6 +62,16 @@ void TooLargeNotice(const EditState& st) {
   pc::ShowCursor(false);
   MessageVC(" Edit ", FileNameVC(st.path), " Ok ", "", "", message::kTooLarge);
   RestoreRect(t + 10, 25, under);
+}
+
+void LineNotice(const EditState&, int code) {
+  const int t = (ScreenRows - 25) / 2;
+  std::string under(kLineNoticeRectBytes, ' ');
+  SaveRect(t + 10, 22, t + 18, 60, under);
+  pc::Beep();
+  pc::ShowCursor(false);
+  MessageVC(" Edit ", "", " Ok ", "", "", code);
+  RestoreRect(t + 10, 22, under);
 }
 
 std::string SaveEmergencyCopy(const EditState& st) {

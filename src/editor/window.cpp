@@ -1,6 +1,7 @@
 // The title bar and the text window.
 #include "document/document.h"
 #include "editor/edit_state.h"
+#include "platform/console.h"
 #include "platform/pool.h"
 #include "screen/video_lib.h"
 #include "shared.h"
@@ -13,9 +14,16 @@ void PaintTitleBar(const EditState& st, const std::string& title) {
   Locate(1, 1);
   PrintAttr(std::string(80, ' '), attr::kPanel);
   // A long path would run on into the rows below; the bar shows what fits.
-  PrintAttr(title.substr(0, 80), attr::kPanel);
+  // The path's bytes shown as the terminal's letters.
+  PrintAttr(pc::NameShown(title).substr(0, 80), attr::kPanel);
   Locate(1, 62);
   PrintAttr(FreeMemoryText(FreeMemory()) + " Free", attr::kPanel);
+  // Past the free memory figure, in the bar's last cells: the document's
+  // encoding unless it is code page 866.
+  if (st.lines.Encoding() != pc::Encoding::kCp866) {
+    Locate(1, 75);
+    PrintAttr(pc::EncodingName(st.lines.Encoding()), attr::kPanel);
+  }
   Locate(1, 42);
   PrintAttr("Line 1     Col 1", attr::kPanel);
   if (st.HasSections) {

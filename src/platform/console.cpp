@@ -32,6 +32,10 @@ Console& CurrentConsole() { return *Current(); }
 void SetConsole(Console* console) { Current() = console; }
 void Beep() { CurrentConsole().Beep(); }
 
+std::string NameShown(const std::string& bytes) {
+  return CurrentConsole().NameText(bytes);
+}
+
 std::vector<std::string> ScreenText() {
   std::vector<std::string> rows;
   for (int r = 1; r <= VideoRows(); ++r) {

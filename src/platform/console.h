@@ -41,6 +41,10 @@ class Console {
   virtual void Scrolled(int top, int bottom, int count) {
     (void)top, (void)bottom, (void)count;
   }
+  // A file name as given (bytes in the terminal's encoding) as code page
+  // 866 text to show; the bytes themselves unless the terminal tells
+  // otherwise.
+  virtual std::string NameText(const std::string& bytes) { return bytes; }
 };
 
 // The console in use. Set once at start (the terminal or a test's script).
@@ -49,6 +53,8 @@ void SetConsole(Console* console);
 
 // Beep through the current console.
 void Beep();
+// A file name as the current console shows it (NameText).
+std::string NameShown(const std::string& bytes);
 
 // Text the screen holds, rows 1..last non-blank row, trailing blanks dropped,
 // as code page 866 bytes: what Finish(true) prints.

@@ -14,6 +14,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/encoding.h"
 #include "platform/errors.h"
 #include "platform/settings.h"
 #include "platform/terminal_keys.h"
@@ -304,6 +305,13 @@ void TerminalConsole::Settle() {
   if (!held_) return;
   if (SettleNotice()) output_ = std::move(held_);
   held_.reset();
+}
+
+std::string TerminalConsole::NameText(const std::string& bytes) {
+  if (charset_ != Charset::kUtf8 || !IsUtf8(bytes)) return bytes;
+  std::string text;
+  DecodeInto(Encoding::kUtf8, bytes, text);
+  return text;
 }
 
 void TerminalConsole::Scrolled(int top, int bottom, int count) {

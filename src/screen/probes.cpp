@@ -2,6 +2,7 @@
 // directory, and the file name in a path.
 #include <algorithm>
 
+#include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/settings.h"
 #include "platform/testhooks.h"
@@ -34,9 +35,10 @@ std::string HomeDirVC() {
 }
 
 std::string FileNameVC(const std::string& path) {
+  // Shown in the terminal's encoding; the path itself stays as given.
   size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return path;
-  return path.substr(slash + 1);
+  if (slash == std::string::npos) return pc::NameShown(path);
+  return pc::NameShown(path.substr(slash + 1));
 }
 
 }  // namespace kv

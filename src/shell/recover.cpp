@@ -3,6 +3,7 @@
 #include "shell/recover.h"
 
 #include "document/document.h"
+#include "platform/console.h"
 #include "platform/emergency.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
@@ -45,7 +46,7 @@ int LoadOrRecoverVC(const std::string& path, TextArray& lines,
   start = EditStart();
   pc::EmergencyCopy copy = pc::FindEmergencyCopy(path);
   if (!copy.path.empty()) {
-    std::string named = copy.path;
+    std::string named = pc::NameShown(copy.path);
     if (!copy.time.empty()) named += ", " + copy.time;
     int answer = MessageVC(" Edit ", named, " Open the copy ", " Ignore it ",
                            " Delete it ", message::kNewerCopy);

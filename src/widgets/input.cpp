@@ -31,6 +31,8 @@ struct Field {
   std::string lastShown;
   bool marked = false;    // the modified mark shown in this call
   bool longLine = false;  // the text goes on past the field: its mark shows
+  pc::Encoding encoding = pc::Encoding::kCp866;  // what typing may add
+  bool kept = false;                             // the line takes no edit
 };
 
 std::string Joined(const Field& f) {
@@ -86,7 +88,8 @@ void RemoveAt(Field& f, int pos) {
 bool Insert(Field& f, int ch) {
   // A full field keeps refusing; 26 and 0 would not survive saving and
   // reading the file back.
-  if (f.len >= f.width || ch == 26 || ch == 0) {
+  if (f.len >= f.width || ch == 26 || ch == 0 ||
+      !pc::Encodable(f.encoding, static_cast<unsigned char>(ch))) {
     pc::Beep();
     return false;
   }
@@ -138,8 +141,16 @@ void InputVC(int row, int col, int width, std::string& text, int& key) {
 
 void InputVC(int row, int col, int width, std::string& text, int& key,
              bool longLine, int& length) {
+  InputVC(row, col, width, text, key, longLine, length, pc::Encoding::kCp866,
+          false);
+}
+
+void InputVC(int row, int col, int width, std::string& text, int& key,
+             bool longLine, int& length, pc::Encoding encoding, bool kept) {
   Field f;
   f.longLine = longLine;
+  f.encoding = encoding;
+  f.kept = kept;
   f.row = row;
   f.col = col;
   f.width = width;
@@ -179,6 +190,12 @@ void InputVC(int row, int col, int width, std::string& text, int& key,
     if (EndsField(key)) {
       text = WithoutTrailingBlanks(Joined(f));
       length = f.len;
+      return;
+    }
+    if (f.kept && (key == 0 || key == key::kBackspace || key == key::kDel)) {
+      text = original;
+      length = f.len;
+      key = KeptLineCode;
       return;
     }
     switch (key) {

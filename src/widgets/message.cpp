@@ -184,6 +184,26 @@ int CopyQuestion(const std::string& title, const std::string& text,
   }
 }
 
+// Codes 12 and 13: why a line was left as it is, three rows of text.
+void LineNotice(const std::string& title, const std::string& button, int code,
+                int t) {
+  static const char* const kKept[] = {
+      "This line holds characters",
+      "code page 866 cannot show:", "it stays as it was read."};
+  static const char* const kInsert[] = {
+      "The cut line holds characters",
+      "this file's encoding lacks:", "it is not inserted."};
+  const char* const* rows = code == message::kKeptLine ? kKept : kInsert;
+  Boxes(t + 10, 22, t + 17, 58, attr::kRedNotice);
+  Put(t + 11, 38, title, attr::kRedNotice);
+  for (int k = 0; k < 3; ++k) {
+    const std::string row = rows[k];
+    Put(t + 12 + k, 40 - static_cast<int>(row.size()) / 2, row,
+        attr::kRedNotice);
+  }
+  Put(t + 15, 39, button, attr::kNotice);
+}
+
 }  // namespace
 
 int MessageVC(const std::string& title, const std::string& text,
@@ -231,6 +251,10 @@ int MessageVC(const std::string& title, const std::string& text,
       Put(t + 14, 39, button1, attr::kNotice);
       break;
     }
+    case message::kKeptLine:
+    case message::kCantInsert:
+      LineNotice(title, button1, code, t);
+      break;
     case message::kSaveQuestion:
       return SaveQuestion(title, button1, button2, button3, t);
     case message::kChangedOnDisk:

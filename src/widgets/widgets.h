@@ -20,7 +20,15 @@ constexpr int kSaving = 7;        // progress: saving the file
 constexpr int kCantSave = 8;      // the file can't be saved
 constexpr int kChangedOnDisk = 10;
 constexpr int kNewerCopy = 11;
+constexpr int kKeptLine = 12;    // the line can't be edited: it keeps
+                                 // characters code page 866 lacks
+constexpr int kCantInsert = 13;  // the line buffer holds characters the
+                                 // document's encoding lacks
 }  // namespace message
+
+// What the notices kKeptLine and kCantInsert cover: rows t+10 to t+18,
+// columns 22 to 60.
+constexpr int kLineNoticeRectBytes = 2 + 2 * 39 * 9;
 
 // message::kChangedOnDisk asks before saving over a file changed on disk: 1
 // save anyway (button1), 2 back to editing (button2, also Esc and F10).
@@ -50,6 +58,14 @@ void InputVC(int row, int col, int width, std::string& text, int& key);
 // while the field waits for a key.
 void InputVC(int row, int col, int width, std::string& text, int& key,
              bool longLine, int& length);
+// The editor's field for a line of a document in encoding: a character
+// typed that the encoding lacks is refused with a beep; a kept line (one
+// showing characters code page 866 lacks) takes no edit at all: a typed
+// character, Backspace or Del ends the field with KeptLineCode (the caller
+// tells why), the text and the cursor as they were.
+constexpr int KeptLineCode = 2000;
+void InputVC(int row, int col, int width, std::string& text, int& key,
+             bool longLine, int& length, pc::Encoding encoding, bool kept);
 void DrawLineVC(int row, int col, const std::string& text);
 // The mark of a line longer than the window, over the cell at (row, col).
 void MarkLongLineVC(int row, int col);
