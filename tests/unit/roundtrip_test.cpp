@@ -4,10 +4,12 @@
 // that change, worked out here from the bytes by rules of this test's own.
 // Opening and saving without a change gives the same bytes.
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -152,8 +154,10 @@ std::string GoTo(int n) {
   return keys;
 }
 
-// The edit on line k (and j) as keys, and what it does to f.
-std::string Apply(Edit edit, int k, int j, File& f) {
+// The edit on line k (and j) as keys, and what it does to f; typed is the
+// character kType types (code page 866).
+std::string Apply(Edit edit, int k, int j, File& f,
+                  const std::string& typed = "Q") {
   std::vector<Line>& ls = f.lines;
   Line& l = ls[k - 1];
   const std::string shown = Shown(l.content);
@@ -162,8 +166,8 @@ std::string Apply(Edit edit, int k, int j, File& f) {
     case kType:
       // A full line refuses the character; a long one is always full.
       if (!IsLong(l.content) && Trimmed(shown).size() < 80)
-        l.content = "Q" + Trimmed(shown);
-      return GoTo(k) + "<Home>\"Q\"";
+        l.content = typed + Trimmed(shown);
+      return GoTo(k) + "<Home>\"" + kv::pc::Utf8OfText(typed) + "\"";
     case kEnter:
       // At 32 767 lines the document may not grow: a notice, dismissed.
       if (ls.size() >= 32767) return GoTo(k) + "<Home><Enter><Enter>";
@@ -293,6 +297,52 @@ std::vector<Doc> Table() {
   return docs;
 }
 
+// The same kinds of line in Russian, for the other encodings.
+std::string Russian(int n) {
+  static const std::string kLetters = kv::pc::Cp866OfUtf8(
+      "НастройкипочтыдляузлаЁёадресипарольсервераЖжЩщЪъЭэЮюЯя");
+  std::string s;
+  for (int i = 0; i < n; ++i) s += kLetters[i % kLetters.size()];
+  return s;
+}
+
+std::string AssortedRussian(const std::string& end) {
+  const std::vector<std::string> lines = {
+      kv::pc::Cp866OfUtf8("; Настройки почты"),
+      kv::pc::Cp866OfUtf8("Имя = Иван Петров"),
+      "\t" + Russian(12) + " = 1",
+      Russian(79),
+      Russian(80),
+      Russian(81),
+      Russian(200),
+      Russian(77) + "\t" + Russian(30),
+      Russian(20) + "   ",
+      "",
+      Russian(5) + "\0"s + Russian(5),
+      kv::pc::Cp866OfUtf8("=== Раздел ==="),
+      "Key2 = " + Russian(72) + "   " + Russian(10),
+  };
+  std::string out;
+  for (const std::string& l : lines) out += l + end;
+  return out;
+}
+
+// Code page 866 bytes in another encoding (iconv's name), character by
+// character.
+std::string Transcoded(const std::string& cp866, const char* to) {
+  iconv_t cd = iconv_open(to, "CP866");
+  std::string out(cp866.size() * 4 + 16, '\0');
+  char* in = const_cast<char*>(cp866.data());
+  size_t inLeft = cp866.size();
+  char* put = out.data();
+  size_t outLeft = out.size();
+  if (iconv(cd, &in, &inLeft, &put, &outLeft) == size_t(-1))
+    ADD_FAILURE() << "iconv to " << to << " failed";
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
 // ---- The test.
 
 class RoundTrip : public ::testing::Test {
@@ -312,6 +362,7 @@ class RoundTrip : public ::testing::Test {
     Put(path, bytes);
     EditorRun run;
     kv::TextLines.Dim(1);
+    kv::TextLines.SetReadAs(readAs);
     kv::SectionList.Dim(0);
     EXPECT_EQ(kv::LoadVC(path, kv::TextLines, kv::SectionList), -1);
     // The section list offered at the start goes first.
@@ -320,10 +371,20 @@ class RoundTrip : public ::testing::Test {
     return Get(path);
   }
 
-  void Check(const std::string& what, const std::string& bytes, int seed) {
+  // In another encoding than code page 866 (iconv's name), the document is
+  // bytes in that encoding; the edits are worked out on its code page 866
+  // form and the expected file is their result in that encoding, with a
+  // Cyrillic letter typed.
+  void Check(const std::string& what, const std::string& cp866, int seed,
+             const char* encoding = nullptr) {
     SCOPED_TRACE(what);
+    auto in = [&](const std::string& b) {
+      return encoding ? Transcoded(b, encoding) : b;
+    };
+    const std::string bytes = in(cp866);
+    const std::string typed = encoding ? kv::pc::Cp866OfUtf8("Ж") : "Q";
     EXPECT_TRUE(Edited(bytes, "") == bytes) << "saved without a change";
-    const File original = Parse(bytes);
+    const File original = Parse(cp866);
     const int n = static_cast<int>(original.lines.size());
     if (n == 0) return;
     std::mt19937 random(seed);
@@ -338,12 +399,12 @@ class RoundTrip : public ::testing::Test {
     for (auto [edit, k] : runs) {
       int j = n > 1 ? std::uniform_int_distribution<int>(1, n - 1)(random) : 1;
       File want = original;
-      std::string keys = Apply(edit, k, j, want);
+      std::string keys = Apply(edit, k, j, want, typed);
       SCOPED_TRACE(std::string(kEditNames[edit]) + " on line " +
                    std::to_string(k) +
                    (edit == kCutPaste ? " to line " + std::to_string(j) : ""));
       std::string got = Edited(bytes, keys);
-      std::string expected = Bytes(want);
+      std::string expected = in(Bytes(want));
       if (got != expected) {
         // The first difference, with a little around it.
         size_t at = 0;
@@ -361,6 +422,7 @@ class RoundTrip : public ::testing::Test {
 
   fs::path dir;
   std::string path;
+  std::optional<kv::pc::Encoding> readAs;  // recognised unless set
 };
 
 TEST_F(RoundTrip, EachCorpusFileChangesOnlyByTheEdit) {
@@ -375,6 +437,36 @@ TEST_F(RoundTrip, EachCorpusFileChangesOnlyByTheEdit) {
 TEST_F(RoundTrip, EachMadeUpDocumentChangesOnlyByTheEdit) {
   int seed = 4711;
   for (const Doc& doc : Table()) Check(doc.what, doc.bytes, seed++);
+}
+
+// Each Cyrillic document of the corpus in each other encoding, recognised
+// from its bytes: one edit changes only the edited line, in the file's own
+// encoding.
+TEST_F(RoundTrip, CorpusInEachEncodingChangesOnlyByTheEdit) {
+  fs::path corpus = fs::path(KVEDIT_SOURCE_DIR) / "tests" / "corpus";
+  int seed = 1251;
+  for (const char* name : {"stamp.ru", "FDSETUP.DEF", "Russian.isl",
+                           "mc-event-README.ru", "mc.1.ru"})
+    for (const char* encoding : {"UTF-8", "KOI8-R", "CP1251"})
+      Check(std::string(name) + " in " + encoding,
+            Get((corpus / name).string()), seed++, encoding);
+}
+
+TEST_F(RoundTrip, RussianDocumentsInEachEncodingChangeOnlyByTheEdit) {
+  const struct {
+    const char* iconvName;
+    kv::pc::Encoding encoding;
+  } kEncodings[] = {{"CP866", kv::pc::Encoding::kCp866},
+                    {"UTF-8", kv::pc::Encoding::kUtf8},
+                    {"KOI8-R", kv::pc::Encoding::kKoi8r},
+                    {"CP1251", kv::pc::Encoding::kCp1251}};
+  int seed = 8;
+  for (const auto& e : kEncodings) {
+    readAs = e.encoding;
+    for (const char* end : {"\r\n", "\n", "\r"})
+      Check(std::string("Russian lines in ") + e.iconvName,
+            AssortedRussian(end), seed++, e.iconvName);
+  }
 }
 
 }  // namespace
