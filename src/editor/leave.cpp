@@ -8,10 +8,10 @@
 #include "platform/errors.h"
 #include "platform/file.h"
 #include "platform/video.h"
+#include "screen/ending.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "shared.h"
-#include "shell/ending.h"
 #include "widgets/widgets.h"
 
 namespace kv::edit {

@@ -2,9 +2,9 @@
 #include "document/document.h"
 #include "editor/edit_state.h"
 #include "platform/pool.h"
+#include "screen/fields.h"
 #include "screen/video_lib.h"
 #include "shared.h"
-#include "shell/fields.h"
 #include "widgets/widgets.h"
 
 namespace kv::edit {

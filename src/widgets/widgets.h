@@ -8,6 +8,9 @@
 
 namespace kv {
 
+// The authorship line under TitleLine in list boxes and the help window.
+extern std::string AuthorLine;
+
 // MessageVC's codes: the box it shows.
 namespace message {
 constexpr int kSearching = 1;     // progress: searching for the text
