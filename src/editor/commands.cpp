@@ -68,15 +68,6 @@ void RemoveLine(EditState& st, int at) {
   st.lines.RedimPreserve(st.LineCount);
 }
 
-void CursorDown(EditState& st) {
-  if (st.CursorRow < TextRows()) {
-    ++st.CursorRow;
-  } else if (st.LineCount > st.BottomLine) {
-    ++st.TopLine;
-    ++st.BottomLine;
-  }
-}
-
 }  // namespace
 
 void OpenOrSplitLine(EditState& st) {

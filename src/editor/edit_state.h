@@ -119,6 +119,8 @@ void Redraw(const EditState& st);
 // movement.cpp: the movement keys; each keeps the window invariant.
 void MoveUp(EditState& st);
 void MoveDown(EditState& st);
+// Down without painting: true when the window moved down a line.
+bool CursorDown(EditState& st);
 void PageUp(EditState& st);
 void PageDown(EditState& st);
 void ToFirstWindow(EditState& st);
