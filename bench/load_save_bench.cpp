@@ -1,7 +1,9 @@
 // LoadVC and SaveVC (unchanged, and with one line edited) on a document of
 // the largest size the loader takes (131 072 bytes), each beside a reference:
 // the same file read with one read call, the same bytes written with one write
-// call and one fsync.
+// call and one fsync. The same in UTF-8: that document read as UTF-8, and a
+// Russian one of 131 072 characters in code page 866 and in UTF-8; and the
+// recognition of the encoding on each.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,6 +15,8 @@
 #include <string>
 
 #include "document/document.h"
+#include "platform/cp866.h"
+#include "platform/encoding.h"
 #include "platform/script_console.h"
 #include "platform/video.h"
 #include "shared.h"
@@ -45,6 +49,33 @@ std::string Document() {
   }
 }
 
+// kBytes of code page 866 with Russian comments and settings, CR LF ends.
+std::string RussianDocument() {
+  const std::string comment =
+      kv::pc::Cp866OfUtf8("; Настройка почтового узла и его адреса, строка ");
+  const std::string setting = kv::pc::Cp866OfUtf8("Узел");
+  const std::string value = kv::pc::Cp866OfUtf8(" = Москва, Россия ");
+  std::string doc;
+  for (int n = 1;; ++n) {
+    std::string line;
+    if (n % 40 == 4)
+      line = kv::pc::Cp866OfUtf8("=== Раздел ") + std::to_string(n / 40 + 1) +
+             " ===";
+    else if (n % 7 == 0)
+      line = "";
+    else if (n % 3 == 0)
+      line = comment + std::to_string(n);
+    else
+      line = setting + std::to_string(n) + "\t" + value +
+             std::string(static_cast<size_t>(n % 30), '\xE6');
+    if (doc.size() + line.size() + 2 > kBytes) {
+      doc += std::string(kBytes - doc.size() - 2, '\xA6') + "\r\n";
+      return doc;
+    }
+    doc += line + "\r\n";
+  }
+}
+
 struct Fixture {
   Fixture() {
     dir = std::filesystem::temp_directory_path() /
@@ -52,6 +83,12 @@ struct Fixture {
     std::filesystem::create_directories(dir);
     path = (dir / "mail.cfg").string();
     std::ofstream(path, std::ios::binary) << Document();
+    russian866 = (dir / "russian866.cfg").string();
+    russianUtf8 = (dir / "russian-utf8.cfg").string();
+    const std::string russian = RussianDocument();
+    std::ofstream(russian866, std::ios::binary) << russian;
+    std::ofstream(russianUtf8, std::ios::binary)
+        << kv::pc::Encode(kv::pc::Encoding::kUtf8, russian);
     kv::pc::SetConsole(&console);
     kv::pc::SetScreenSize(25);
     kv::ScreenRows = 25;
@@ -61,7 +98,7 @@ struct Fixture {
     std::filesystem::remove_all(dir);
   }
   std::filesystem::path dir;
-  std::string path;
+  std::string path, russian866, russianUtf8;
   kv::pc::ScriptConsole console;
 };
 
@@ -153,5 +190,84 @@ void BM_SaveReference_OneWriteAndFsync(benchmark::State& state) {
       static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_SaveReference_OneWriteAndFsync)->Unit(benchmark::kMicrosecond);
+
+// ---- The encodings: each document as code page 866 and as UTF-8, named
+// (no recognition), and the recognition alone.
+
+const std::string& Named(int which) {
+  return which == 0   ? Files().path
+         : which == 1 ? Files().russian866
+                      : Files().russianUtf8;
+}
+
+void LoadAs(benchmark::State& state, int which, kv::pc::Encoding e) {
+  kv::TextArray lines(80, std::string(80, ' '));
+  kv::TextArray sections(45, "");
+  lines.SetReadAs(e);
+  for (auto _ : state) {
+    lines.Dim(1);
+    sections.Dim(0);
+    if (kv::LoadVC(Named(which), lines, sections) != -1)
+      state.SkipWithError("LoadVC failed");
+    benchmark::DoNotOptimize(lines[1]);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(
+      state.iterations() * std::filesystem::file_size(Named(which))));
+  state.counters["lines"] = lines.UBound();
+}
+
+void SaveAs(benchmark::State& state, int which, kv::pc::Encoding e,
+            bool edited) {
+  kv::TextArray lines(80, std::string(80, ' '));
+  kv::TextArray sections(45, "");
+  lines.SetReadAs(e);
+  lines.Dim(1);
+  kv::LoadVC(Named(which), lines, sections);
+  if (edited) {
+    std::string line = kv::pc::Cp866OfUtf8("Узел изменён");
+    line.resize(80, ' ');
+    lines[lines.UBound() / 2] = line;
+  }
+  std::string out = (Files().dir / "saved-as.cfg").string();
+  for (auto _ : state)
+    if (kv::SaveVC(out, lines) != -1) state.SkipWithError("SaveVC failed");
+  state.SetBytesProcessed(static_cast<int64_t>(
+      state.iterations() * std::filesystem::file_size(out)));
+}
+
+using kv::pc::Encoding;
+BENCHMARK_CAPTURE(LoadAs, ascii_cp866, 0, Encoding::kCp866)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LoadAs, ascii_utf8, 0, Encoding::kUtf8)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LoadAs, russian_cp866, 1, Encoding::kCp866)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LoadAs, russian_utf8, 2, Encoding::kUtf8)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SaveAs, ascii_cp866, 0, Encoding::kCp866, false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SaveAs, ascii_utf8, 0, Encoding::kUtf8, false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SaveAs, russian_cp866, 1, Encoding::kCp866, false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SaveAs, russian_utf8, 2, Encoding::kUtf8, false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SaveAs, russian_cp866_one_line_edited, 1, Encoding::kCp866,
+                  true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SaveAs, russian_utf8_one_line_edited, 2, Encoding::kUtf8,
+                  true)
+    ->Unit(benchmark::kMicrosecond);
+
+void Recognize(benchmark::State& state, int which) {
+  std::ifstream in(Named(which), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)),
+                    std::istreambuf_iterator<char>());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(kv::pc::RecognizeEncoding(bytes));
+}
+BENCHMARK_CAPTURE(Recognize, ascii, 0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Recognize, russian_cp866, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Recognize, russian_utf8, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -83,15 +83,17 @@ bool IsLoadedForm(std::string_view content, const std::string& line) {
 
 void LoadedLineInto(pc::Encoding e, std::string_view content,
                     std::string& line) {
-  if (e == pc::Encoding::kCp866) return LoadedLineInto(content, line);
-  std::string text;
+  if (e == pc::Encoding::kCp866 || pc::IsAscii(content))
+    return LoadedLineInto(content, line);
+  thread_local std::string text;
   pc::DecodeInto(e, content, text);
   LoadedLineInto(text, line);
 }
 
 bool IsLoadedForm(pc::Encoding e, std::string_view content,
                   const std::string& line) {
-  if (e == pc::Encoding::kCp866) return IsLoadedForm(content, line);
+  if (e == pc::Encoding::kCp866 || pc::IsAscii(content))
+    return IsLoadedForm(content, line);
   // The decoded text has no NULs: the loader's steps without them.
   thread_local std::string text;
   pc::DecodeInto(e, content, text);

@@ -126,13 +126,15 @@ int LoadVC(const std::string& path, TextArray& lines, TextArray& sections) {
     const std::string_view data = pc::InputData();
     const pc::Encoding encoding =
         readAs ? *readAs : pc::RecognizeEncoding(data);
-    if (pc::CharacterCount(encoding, data) >
-        static_cast<size_t>(pc::MaxInputBytes))
-      RaiseError(err::kOutOfMemory);
     const bool asRead = encoding == pc::Encoding::kCp866;
+    // One byte a character: the byte limit itself.
+    const bool utf8 = encoding == pc::Encoding::kUtf8;
+    if (!utf8 && pc::InputLength() > pc::MaxInputBytes)
+      RaiseError(err::kOutOfMemory);
     int n = 0;
     int k = 0;
-    std::string raw;
+    std::string raw, text;
+    size_t characters = 0;  // of the lines read, in code page 866
     size_t tailAt = 0;
     while (!pc::InputAtEnd()) {
       if (n == kMaxLines) RaiseError(err::kOutOfMemory);
@@ -148,12 +150,22 @@ int LoadVC(const std::string& path, TextArray& lines, TextArray& sections) {
       // Cut or padded to 80 columns, in the element's own storage; another
       // encoding's characters from the line's bytes as they stand in the
       // file, so that the line is what its bytes read as.
-      if (asRead)
+      const std::string_view content = data.substr(at, size - endSize);
+      if (asRead) {
         LoadedLineInto(raw, lines[n]);
-      else
-        LoadedLineInto(encoding, data.substr(at, size - endSize), lines[n]);
+      } else if (pc::IsAscii(content)) {
+        LoadedLineInto(content, lines[n]);
+        characters += size;
+      } else {
+        characters += pc::DecodeInto(encoding, content, text) + endSize;
+        LoadedLineInto(text, lines[n]);
+      }
       if (n >= 4) CollectSection(lines[n], n, sections, k);
     }
+    // The limit is on the document in code page 866.
+    if (utf8 && characters + pc::CharacterCount(encoding, data.substr(tailAt)) >
+                    static_cast<size_t>(pc::MaxInputBytes))
+      RaiseError(err::kOutOfMemory);
     std::string bytes = pc::TakeInputBytes();
     std::string end = MostCommonEnd(lines, n, bytes);
     lines.SetSource(std::move(bytes), tailAt, std::move(end));

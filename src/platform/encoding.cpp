@@ -51,11 +51,19 @@ const std::array<std::string, 128>& Utf8Of866() {
 // A well-formed UTF-8 sequence at s[i]: its length and code point; 0 when
 // the byte there does not begin one (no overlong forms, no surrogates,
 // nothing past U+10FFFF).
-size_t Utf8SequenceAt(std::string_view s, size_t i, char32_t& cp) {
+inline size_t Utf8SequenceAt(std::string_view s, size_t i, char32_t& cp) {
   const auto b = static_cast<unsigned char>(s[i]);
   if (b < 0x80) {
     cp = b;
     return 1;
+  }
+  // Two bytes first: Cyrillic letters.
+  if (b >= 0xC2 && b <= 0xDF) {
+    if (s.size() - i < 2) return 0;
+    const auto c = static_cast<unsigned char>(s[i + 1]);
+    if ((c & 0xC0) != 0x80) return 0;
+    cp = (char32_t(b & 0x1F) << 6) | (c & 0x3F);
+    return 2;
   }
   size_t n;
   char32_t min;
@@ -164,36 +172,87 @@ std::string KnownEncodingNames() {
 
 int WidestForm(Encoding e) { return e == Encoding::kUtf8 ? 4 : 1; }
 
-void DecodeInto(Encoding e, std::string_view bytes, std::string& text) {
-  text.clear();
-  text.reserve(bytes.size());
-  if (e == Encoding::kUtf8) {
-    for (size_t i = 0; i < bytes.size();) {
-      const auto b = static_cast<unsigned char>(bytes[i]);
-      if (b < 0x80) {
-        if (b) text += static_cast<char>(b);
-        ++i;
+bool IsAscii(std::string_view bytes) {
+  size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, bytes.data() + i, 8);
+    if (w & 0x8080808080808080ULL) return false;
+  }
+  for (; i < bytes.size(); ++i)
+    if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
+  return true;
+}
+
+// Eight ASCII bytes without a NUL at p.
+inline bool EightPlainBytes(const char* p, uint64_t& w) {
+  std::memcpy(&w, p, 8);
+  const bool zero =
+      ((w - 0x0101010101010101ULL) & ~w & 0x8080808080808080ULL) != 0;
+  return (w & 0x8080808080808080ULL) == 0 && !zero;
+}
+
+size_t DecodeInto(Encoding e, std::string_view bytes, std::string& text) {
+  text.resize(bytes.size());
+  char* out = text.data();
+  const char* in = bytes.data();
+  const size_t size = bytes.size();
+  size_t i = 0, k = 0, characters = 0;
+  const uint8_t* table = e == Encoding::kKoi8r || e == Encoding::kCp1251
+                             ? DecodeTable(e)
+                             : nullptr;
+  const auto& byteOf = ByteOfCodePoint();
+  while (i < size) {
+    const auto b = static_cast<unsigned char>(in[i]);
+    if (b < 0x80) {
+      uint64_t w;
+      if (size - i >= 8 && EightPlainBytes(in + i, w)) {
+        std::memcpy(out + k, &w, 8);
+        k += 8;
+        i += 8;
+        characters += 8;
         continue;
       }
+      if (b) out[k++] = static_cast<char>(b);
+      ++i;
+    } else if (table) {
+      out[k++] = static_cast<char>(table[b - 0x80]);
+      ++i;
+    } else if (e == Encoding::kCp866) {
+      out[k++] = static_cast<char>(b);
+      ++i;
+    } else if (b >= 0xC2 && b <= 0xDF && i + 1 < size &&
+               (static_cast<unsigned char>(in[i + 1]) & 0xC0) == 0x80) {
+      // Two bytes: the Cyrillic letters among them.
+      const char32_t cp = (char32_t(b & 0x1F) << 6) |
+                          (static_cast<unsigned char>(in[i + 1]) & 0x3F);
+      const uint8_t c = byteOf[cp];
+      out[k++] = static_cast<char>(c ? c : kPlaceholder);
+      i += 2;
+    } else {
       char32_t cp = 0;
       size_t n = Utf8SequenceAt(bytes, i, cp);
-      text += static_cast<char>(n ? Cp866OfCodePoint(cp) : kPlaceholder);
+      unsigned char c = kPlaceholder;
+      if (n && cp <= kHighestOf866 && byteOf[cp]) c = byteOf[cp];
+      out[k++] = static_cast<char>(c);
       i += n ? n : 1;
     }
-    return;
+    ++characters;
   }
-  const uint8_t* table = e == Encoding::kCp866 ? nullptr : DecodeTable(e);
-  for (char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b == 0) continue;
-    text += static_cast<char>(b < 0x80 || !table ? b : table[b - 0x80]);
-  }
+  text.resize(k);
+  return characters;
 }
 
 size_t CharacterCount(Encoding e, std::string_view bytes) {
   if (e != Encoding::kUtf8) return bytes.size();
+  // A well-formed sequence is one character; a continuation byte without
+  // one is a character too.
   size_t n = 0;
-  for (size_t i = 0; i < bytes.size(); i += CharSizeAt(e, bytes, i)) ++n;
+  for (size_t i = 0; i < bytes.size(); ++n) {
+    char32_t cp = 0;
+    size_t k = Utf8SequenceAt(bytes, i, cp);
+    i += k ? k : 1;
+  }
   return n;
 }
 

@@ -29,8 +29,12 @@ int WidestForm(Encoding e);
 
 // The code page 866 text of bytes in e: one byte a character, NULs left
 // out, kPlaceholder for a character code page 866 lacks (in kCp866 the
-// bytes themselves, NULs left out).
-void DecodeInto(Encoding e, std::string_view bytes, std::string& text);
+// bytes themselves, NULs left out). Gives the characters read, NULs
+// included.
+size_t DecodeInto(Encoding e, std::string_view bytes, std::string& text);
+// True when no byte of bytes is past ASCII: the same text in every
+// encoding.
+bool IsAscii(std::string_view bytes);
 // The characters of bytes in e (NULs included, one each).
 size_t CharacterCount(Encoding e, std::string_view bytes);
 // The bytes of the character at bytes[i] in e (a byte of a broken UTF-8

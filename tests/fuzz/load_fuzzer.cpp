@@ -1,16 +1,21 @@
 // Fuzzes LoadVC with any bytes as the document, and checks what it gives
 // against a plain model of the loader's byte rules; a document that loads is
-// saved (the same bytes again) and loaded again (the same document). The files
-// live in memory, so an input costs no system call.
+// saved (the same bytes again) and loaded again (the same document). The same
+// bytes are then loaded in each other encoding and as recognised: the same
+// lines (UTF-8: as many), and a save without edits gives the same bytes. The
+// files live in memory, so an input costs no system call.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "document/document.h"
 #include "load_model.h"
+#include "platform/encoding.h"
 #include "platform/errors.h"
 #include "platform/file.h"
 #include "platform/keynames.h"
@@ -45,6 +50,43 @@ int Load(const std::string& path, kv::TextArray& lines,
   return r;
 }
 
+// The bytes read in encoding e (recognised when empty).
+void CheckEncoding(const std::string& bytes,
+                   const std::vector<std::string>& model,
+                   std::optional<kv::pc::Encoding> readAs) {
+  kv::TextArray lines(80, std::string(80, ' '));
+  kv::TextArray sections(45, "");
+  lines.SetReadAs(readAs);
+  int r = Load("in.cfg", lines, sections);
+  const kv::pc::Encoding e =
+      readAs ? *readAs : kv::pc::RecognizeEncoding(bytes);
+  Check(lines.Encoding() == e || r == 0, "the encoding is not the one read");
+  bool tooLarge =
+      kv::pc::CharacterCount(e, bytes) > 131072 || model.size() > 32767 ||
+      bytes.size() > size_t(131072) * kv::pc::WidestForm(readAs.value_or(
+                                          kv::pc::Encoding::kUtf8));
+  Check((r == 0) == tooLarge, "in an encoding: refused, or not");
+  if (r == 0) return;
+  const size_t n = static_cast<size_t>(lines.UBound());
+  Check(n == std::max<size_t>(model.size(), 1), "in an encoding: line count");
+  if (e != kv::pc::Encoding::kUtf8 && !model.empty()) {
+    // One byte a character: the model's lines, each byte's character.
+    std::vector<std::string> mapped;
+    for (const std::string& line : model) {
+      std::string text;
+      kv::pc::DecodeInto(e, line, text);
+      mapped.push_back(text);
+    }
+    Check(kvfuzz::SameLines(lines, mapped), "in an encoding: lines differ");
+  }
+  for (size_t i = 1; i <= n; ++i)
+    Check(lines[static_cast<int>(i)].size() == 80, "a line not 80 columns");
+  files.erase("out.cfg");
+  Check(kv::SaveVC("out.cfg", lines) == -1, "in an encoding: save failed");
+  Check(files["out.cfg"] == bytes,
+        "in an encoding: a save without edits changed the bytes");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -63,6 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(r == -1 || r == 0, "result neither -1 nor 0");
 
   std::vector<std::string> model = kvfuzz::ModelLines(bytes);
+  for (auto e : {std::optional<kv::pc::Encoding>(),
+                 std::optional(kv::pc::Encoding::kUtf8),
+                 std::optional(kv::pc::Encoding::kKoi8r),
+                 std::optional(kv::pc::Encoding::kCp1251)})
+    CheckEncoding(bytes, model, e);
   bool tooLarge = size > 131072 || model.size() > 32767;
   Check((r == 0) == tooLarge, "refused a document it should load, or not");
   if (r == 0) return 0;
