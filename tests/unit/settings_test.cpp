@@ -2,6 +2,7 @@
 // is a problem that keeps the program from starting.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/settings.h"
@@ -54,6 +55,41 @@ TEST(Settings, MemoryTakesAPlainNumberWithinItsRange) {
                 "536870912, not \"" +
                     shown + "\"")
           << shown;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// KVEDIT_ENCODING names the encoding of every document, case-insensitive;
+// an unknown name is a problem naming the known ones.
+TEST(Settings, EncodingTakesAKnownName) {
+  const struct {
+    const char* value;
+    std::optional<kv::pc::Encoding> encoding;
+    bool refused;
+  } cases[] = {{nullptr, std::nullopt, false},
+               {"", std::nullopt, false},
+               {"UTF8", kv::pc::Encoding::kUtf8, false},
+               {"koi8-r", kv::pc::Encoding::kKoi8r, false},
+               {"Windows-1251", kv::pc::Encoding::kCp1251, false},
+               {"ibm866", kv::pc::Encoding::kCp866, false},
+               {"latin1", std::nullopt, true},
+               {" utf-8", std::nullopt, true}};
+  for (const auto& c : cases) {
+    auto s = kv::pc::ReadSettings([&](const char* name) -> const char* {
+      return std::string(name) == "KVEDIT_ENCODING" ? c.value : nullptr;
+    });
+    EXPECT_EQ(s.encoding, c.encoding) << (c.value ? c.value : "unset");
+    EXPECT_EQ(!s.problem.empty(), c.refused) << (c.value ? c.value : "unset");
+    if (c.refused) {
+      EXPECT_EQ(s.problem,
+                "KVEDIT_ENCODING must be one of cp866 (ibm866, "
+                "866), utf-8 (utf8), koi8-r (koi8r), cp1251 "
+                "(windows-1251, 1251), not \"" +
+                    std::string(c.value) + "\"");
     }
   }
 }
