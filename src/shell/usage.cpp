@@ -19,6 +19,9 @@ Options:
   --version   show the version and end
   --mono      monochrome colours (also when NO_COLOR is set)
   --keys      show the name of every key pressed (F10 twice ends)
+  -e, --encoding=NAME
+              read and write FILE in NAME: cp866, utf-8, koi8-r, cp1251
+              (also ibm866, 866, utf8, koi8r, windows-1251, 1251; any case)
   --          what follows is the file name, even when it starts with -
 
 Menu:   Up Down PgUp PgDn Home End move, F7 search, Enter open, F1 help,
@@ -27,10 +30,18 @@ Editor: F1 help, F2 sections, F7 search, Ins comment mark, Ctrl+Y cut line,
         Shift+Ins/Ctrl+U insert it, Ctrl+Z undo, Ctrl+R redo,
         Esc/F10 leave (asks to save changes).
 
+Encodings: a file that is well-formed UTF-8 with a byte past ASCII is
+UTF-8; otherwise libuchardet tells code page 866, KOI8-R and CP1251 apart,
+and one it cannot tell is code page 866. --encoding (or KVEDIT_ENCODING)
+names it instead. The title bar shows the encoding at its right end when it
+is not code page 866; characters code page 866 lacks show as a black
+square, and a line holding one is kept as read (edits on it are refused).
+
 Settings: KVEDIT_AUTHOR, KVEDIT_CONTACT, KVEDIT_MEMORY, KVEDIT_DEVHOST,
-NO_COLOR. Exit status: 0 for every run that started, 1 when kvedit could
-not start (not a terminal, one that cannot place its cursor, smaller than
-80x25, or a setting out of range). See kvedit(1).)";
+KVEDIT_ENCODING, NO_COLOR. Exit status: 0 for every run that started, 1
+when kvedit could not start (not a terminal, one that cannot place its
+cursor, smaller than 80x25, a setting out of range or an unknown encoding).
+See kvedit(1).)";
 }
 
 std::string VersionText() { return "kvedit 1.12"; }
