@@ -2,7 +2,8 @@
 // run on it, and it is saved and loaded again. Every line the commands left
 // as it was read is written with its bytes as read, in order; the saved
 // file loads back to the edited document. The first byte says how many of
-// the next bytes are commands; the rest is the document.
+// the next bytes are commands and which encoding the document is read in;
+// the rest is the document.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -75,8 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kv::pc::SetConsole(&console);
   files.clear();
   files["in.cfg"] = bytes;
+  // The first byte's rest chooses the encoding the document is read in.
+  const kv::pc::Encoding encodings[] = {
+      kv::pc::Encoding::kCp866, kv::pc::Encoding::kUtf8,
+      kv::pc::Encoding::kKoi8r, kv::pc::Encoding::kCp1251};
+  const kv::pc::Encoding encoding = encodings[data[0] / 13 % 4];
   kv::TextArray lines(80, std::string(80, ' '));
   kv::TextArray sections(45, "");
+  lines.SetReadAs(encoding);
   if (Load("in.cfg", lines, sections, console) != -1) {
     kv::pc::SetConsole(nullptr);
     return 0;
@@ -97,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view b = lines.Bytes(i);
     const kv::LineOrigin& o = lines.Origin(i);
     if (o.kind == kv::LineKind::kRead && !b.empty() &&
-        kv::IsLoadedForm(b.substr(0, b.size() - o.endSize), lines[i]))
+        kv::IsLoadedForm(encoding, b.substr(0, b.size() - o.endSize), lines[i]))
       untouched.emplace_back(b);
   }
   kv::pc::ScriptConsole saving(25, 80);
@@ -119,6 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   kv::TextArray again(80, std::string(80, ' '));
   kv::TextArray againSections(45, "");
+  again.SetReadAs(encoding);
   Check(Load("out.cfg", again, againSections, saving) == -1,
         "saved document refused");
   int n = again.UBound();

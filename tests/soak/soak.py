@@ -595,6 +595,10 @@ def documents(work, corpus):
     docs.append(unix)
     if corpus and os.path.isdir(corpus):
         for p in sorted(glob.glob(os.path.join(corpus, "*"))):
+            # SOURCES.md is UTF-8 text about the corpus, not a document of
+            # it: the model is of code page 866 documents.
+            if os.path.basename(p) == "SOURCES.md":
+                continue
             if os.path.isfile(p) and os.path.getsize(p) <= model.MAX_BYTES:
                 docs.append(p)
     return docs
