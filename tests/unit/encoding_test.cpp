@@ -372,4 +372,16 @@ TEST_F(EncodedDocument, TheLineBufferBetweenEncodings) {
   }
 }
 
+// The emergency copy is written in the document's encoding, the line being
+// typed included, and a kept line as read.
+TEST_F(EncodedDocument, TheEmergencyCopyIsInTheDocumentsEncoding) {
+  const std::string doc = Utf8("Имя = Иван\r\n", "KOI8-R") + "\x97\r\n";
+  EditorRun run;
+  ASSERT_EQ(Load(doc, Encoding::kKoi8r), -1);
+  run.console.onEmpty = [] { throw kv::TerminateRequest{1}; };
+  EXPECT_THROW(run.Run("<End>\"Ж\"", Path("mail.cfg")), kv::TerminateRequest);
+  EXPECT_EQ(Get(Path("mail.cfg.save")),
+            Utf8("Имя = ИванЖ\r\n", "KOI8-R") + "\x97\r\n");
+}
+
 }  // namespace
