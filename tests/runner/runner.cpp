@@ -1,5 +1,7 @@
-// Runs every scenario case, or those whose AREA/CASE contains the filter.
+// Runs every scenario case, or those whose TREE/AREA/CASE contains a filter.
 //   scenario_runner DIR [--update] [FILTER...]
+// DIR holds two trees: calls/AREA/CASE (routines run by a `call` file) and
+// program/AREA/CASE (the whole program from its command line).
 // Files of a case (each optional):
 //   in      the document's bytes, written to the file named by `name`
 //           (default mail.cfg) in the case's working directory
@@ -14,7 +16,8 @@
 //           starts a comment
 //   screen  expected screen: rows ending in |, then @cursor, @beeps, @exit
 //   attrs   expected attributes, one letter a cell, with a legend line
-//   out     expected bytes of the document file at the end
+//   out     expected bytes of the document file at the end; without it the
+//           file must be as `in` was
 //   result  expected lines reported by the calls
 #include "runner.h"
 
@@ -342,16 +345,22 @@ Outcome RunCase(const fs::path& dir, bool update) {
   Compare("screen", dir / "screen", ScreenPicture(console, status, exited),
           update, o);
   Compare("attrs", dir / "attrs", AttrPicture(), update, o);
-  if (fs::exists(dir / "out") || (update && fs::exists(dir / "in"))) {
+  // The document at the end: as `out` says, or, with no `out`, as `in` was.
+  const bool hasIn = fs::exists(dir / "in"), hasOut = fs::exists(dir / "out");
+  if (hasIn || hasOut) {
     std::string actual =
         fs::exists(work / name) ? ReadFile(work / name) : "<no file>";
-    if (!update && fs::exists(dir / "out") && ReadFile(dir / "out") != actual) {
+    std::string expected = ReadFile(dir / (hasOut ? "out" : "in"));
+    if (update) {
+      // A new `out` only for a file that changed; one kept stays current.
+      if (hasOut || actual != expected) WriteFile(dir / "out", actual);
+    } else if (actual != expected) {
       o.ok = false;
-      o.report += "  out differs:\n   expected:\n" +
-                  Escape(ReadFile(dir / "out")) + "\n   actual:\n" +
-                  Escape(actual) + "\n";
-    } else if (update) {
-      WriteFile(dir / "out", actual);
+      o.report +=
+          std::string(hasOut ? "  out differs:\n"
+                             : "  the file changed (no out: as in):\n") +
+          "   expected:\n" + Escape(expected) + "\n   actual:\n" +
+          Escape(actual) + "\n";
     }
   }
   std::string results;
@@ -398,21 +407,34 @@ int main(int argc, char** argv) {
       filters.push_back(a);
   }
   std::vector<fs::path> cases;
-  for (const auto& area : fs::directory_iterator(root))
-    if (area.is_directory())
-      for (const auto& c : fs::directory_iterator(area.path()))
-        if (c.is_directory()) cases.push_back(c.path());
+  for (const char* tree : {"calls", "program"}) {
+    if (!fs::is_directory(root / tree)) {
+      std::cerr << "no " << (root / tree).string() << "\n";
+      return 2;
+    }
+    for (const auto& area : fs::directory_iterator(root / tree))
+      if (area.is_directory())
+        for (const auto& c : fs::directory_iterator(area.path()))
+          if (c.is_directory()) cases.push_back(c.path());
+  }
   std::sort(cases.begin(), cases.end());
   int passed = 0, failed = 0;
   for (const auto& c : cases) {
-    std::string id =
-        c.parent_path().filename().string() + "/" + c.filename().string();
+    std::string id = fs::relative(c, root).generic_string();
     if (!filters.empty() &&
         std::none_of(filters.begin(), filters.end(), [&](const auto& f) {
           return id.find(f) != std::string::npos;
         }))
       continue;
-    auto o = kvtest::RunCase(c, update);
+    kvtest::Outcome o;
+    // A case in the wrong tree would read as the other kind of test.
+    if (fs::exists(c / "call") != id.starts_with("calls/")) {
+      o.ok = false;
+      o.report = fs::exists(c / "call") ? "  a call file outside calls/\n"
+                                        : "  no call file in calls/\n";
+    } else {
+      o = kvtest::RunCase(c, update);
+    }
     if (o.ok) {
       ++passed;
       if (!o.report.empty()) std::cout << "ok   " << id << "\n" << o.report;

@@ -1,7 +1,7 @@
-// The scenario runner: one folder per case (tests/scenarios/AREA/CASE/) with
-// the files the case needs; the real program code runs on the script console
-// in a temporary directory, and the screen it leaves is compared with the
-// expected picture.
+// The scenario runner: one folder per case (tests/scenarios/calls/AREA/CASE/
+// or tests/scenarios/program/AREA/CASE/) with the files the case needs; the
+// real program code runs on the script console in a temporary directory,
+// and the screen it leaves is compared with the expected picture.
 #pragma once
 
 #include <functional>
