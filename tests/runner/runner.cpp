@@ -11,15 +11,15 @@
 //   args    the command line, one argument a line
 //   env     settings, NAME=VALUE a line; ROWS=n sets the terminal's height
 //   call    instead of the whole program: routines to run, one a line
-//   keys    the key script: <Name>, <Name*N>, "text", ~ before a key marks it
-//           typed before the next question showed (which drops it); #
-//           starts a comment
+//   keys    the key script (support/key_script.h)
 //   screen  expected screen: rows ending in |, then @cursor, @beeps, @exit
 //   attrs   expected attributes, one letter a cell, with a legend line
 //   out     expected bytes of the document file at the end; without it the
 //           file must be as `in` was
 //   result  expected lines reported by the calls
 #include "runner.h"
+
+#include "key_script.h"
 
 #include <unistd.h>
 
@@ -36,7 +36,6 @@
 #include "platform/attributes.h"
 #include "platform/cp866.h"
 #include "platform/errors.h"
-#include "platform/keynames.h"
 #include "platform/pool.h"
 #include "platform/script_console.h"
 #include "platform/settings.h"
@@ -110,60 +109,6 @@ std::vector<std::string> Words(const std::string& line) {
 struct ScriptError {
   std::string what;
 };
-
-// Queues the keys of a script on the console.
-void QueueKeys(const std::string& script, kv::pc::ScriptConsole& console) {
-  for (const std::string& raw : Lines(script)) {
-    std::string line;
-    bool quoted = false;
-    for (size_t i = 0; i < raw.size(); ++i) {  // strip the comment
-      if (raw[i] == '"' && (i == 0 || raw[i - 1] != '\\')) quoted = !quoted;
-      if (raw[i] == '#' && !quoted) break;
-      line += raw[i];
-    }
-    size_t i = 0;
-    while (i < line.size()) {
-      char c = line[i];
-      if (c == ' ' || c == '\t') {
-        ++i;
-        continue;
-      }
-      bool ahead = false;
-      if (c == '~') {
-        ahead = true;
-        c = line[++i];
-      }
-      auto push = [&](const kv::pc::RawKey& k) {
-        ahead ? console.TypeAhead(k) : console.Press(k);
-      };
-      if (c == '<') {
-        size_t end = line.find('>', i);
-        if (end == std::string::npos) throw ScriptError{"unclosed <: " + line};
-        std::string name = line.substr(i + 1, end - i - 1);
-        int count = 1;
-        if (size_t star = name.find('*'); star != std::string::npos) {
-          count = std::stoi(name.substr(star + 1));
-          name = name.substr(0, star);
-        }
-        auto key = kv::pc::KeyOfName(name);
-        if (!key) throw ScriptError{"unknown key <" + name + ">"};
-        for (int k = 0; k < count; ++k) push(*key);
-        i = end + 1;
-      } else if (c == '"') {
-        std::string text;
-        for (++i; i < line.size() && line[i] != '"'; ++i) {
-          if (line[i] == '\\' && i + 1 < line.size()) ++i;
-          text += line[i];
-        }
-        ++i;
-        for (unsigned char b : kv::pc::Cp866OfUtf8(text))
-          push(kv::pc::RawKey{b, 0, false});
-      } else {
-        throw ScriptError{"bad token in keys: " + line.substr(i)};
-      }
-    }
-  }
-}
 
 // The letters of the attributes the program paints with.
 const std::string& Legend() {
@@ -330,6 +275,9 @@ Outcome RunCase(const fs::path& dir, bool update) {
   } catch (const ScriptError& e) {
     o.ok = false;
     o.report += "  " + e.what + "\n";
+  } catch (const KeyScriptError& e) {
+    o.ok = false;
+    o.report += std::string("  ") + e.what() + "\n";
   } catch (const kv::VcError& e) {
     o.ok = false;
     o.report += "  uncaught error " + std::to_string(e.number) + "\n";
