@@ -43,6 +43,7 @@
 #include "platform/video.h"
 #include "shared.h"
 #include "shell/shell.h"
+#include "shell/state.h"
 
 namespace fs = std::filesystem;
 

@@ -20,6 +20,7 @@
 #include "platform/video.h"
 #include "screen/keys.h"
 #include "shared.h"
+#include "shell/state.h"
 
 namespace edtest {
 

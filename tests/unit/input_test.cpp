@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/edit_state.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/errors.h"
@@ -14,6 +15,18 @@
 #include "widgets/widgets.h"
 
 namespace {
+
+// The field with the cursor's column in kv::CursorColumn; a negative one
+// asks for the editor's line, watched as the editor watches it.
+void Field(int row, int col, int width, std::string& text, int& key) {
+  if (kv::CursorColumn >= 0) {
+    kv::InputVC(row, col, width, text, key, kv::CursorColumn);
+    return;
+  }
+  kv::CursorColumn = -kv::CursorColumn;
+  kv::LineField line{false, 0, kv::edit::ShowFieldState};
+  kv::InputVC(row, col, width, text, key, kv::CursorColumn, line);
+}
 
 // The script console, with a look at the screen each time a key is awaited.
 class WatchedConsole : public kv::pc::ScriptConsole {
@@ -58,7 +71,7 @@ class InputField : public ::testing::Test {
   // Runs the field at row 5, column 10; false when the keys ran out first.
   bool Run(int width, std::string& text, int& key) {
     try {
-      kv::InputVC(5, 10, width, text, key);
+      Field(5, 10, width, text, key);
       return true;
     } catch (const kv::ScriptEnd&) {
       return false;
@@ -274,7 +287,7 @@ TEST_F(InputField, ColumnFigureIsCutToThreeCharacters) {
   std::string text(80, 'x');
   int key = 0;
   kv::CursorColumn = -80;
-  kv::InputVC(5, 30, 80, text, key);  // column 109: shown as " 10"
+  Field(5, 30, 80, text, key);  // column 109: shown as " 10"
   EXPECT_EQ(Chars(1, 55, 59), "  10 ");
   EXPECT_EQ(kv::CursorColumn, 80);
 }

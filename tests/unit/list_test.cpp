@@ -9,6 +9,7 @@
 #include "platform/script_console.h"
 #include "platform/video.h"
 #include "shared.h"
+#include "shell/state.h"
 #include "widgets/widgets.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "platform/settings.h"
 #include "shared.h"
 #include "shell/control_file.h"
+#include "shell/state.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;

@@ -6,6 +6,9 @@
 
 namespace kv {
 
+// Whom to tell: ends the exit banner and the fault reports.
+extern std::string ContactLine;
+
 // Clears the screen to light grey on black; nothing is left on the terminal.
 [[noreturn]] void EndQuietly();
 // The title, a row of "~", the feedback line and the contact line.

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "document/document.h"
+#include "screen/find_text.h"
 
 namespace kv {
 

@@ -1,5 +1,5 @@
 // Fixed-width number fields with "---" for zero.
-#include "shell/fields.h"
+#include "screen/fields.h"
 
 #include <cmath>
 #include <cstdio>

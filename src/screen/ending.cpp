@@ -1,4 +1,4 @@
-#include "shell/ending.h"
+#include "screen/ending.h"
 
 #include "platform/cp866.h"
 #include "platform/errors.h"
@@ -7,6 +7,8 @@
 #include "shared.h"
 
 namespace kv {
+
+std::string ContactLine;
 
 namespace {
 
