@@ -337,6 +337,12 @@ std::string Text(const std::vector<std::string>& args, size_t i) {
   return i < args.size() ? kv::pc::Cp866OfUtf8(args[i]) : std::string();
 }
 
+std::string WithByte255(std::string text) {
+  for (size_t at; (at = text.find("<255>")) != std::string::npos;)
+    text.replace(at, 5, "\xff");
+  return text;
+}
+
 }  // namespace kvtest
 
 int main(int argc, char** argv) {

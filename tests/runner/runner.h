@@ -24,5 +24,8 @@ void Report(const std::string& line);
 // Helpers for calls: an integer argument, and code page 866 of a UTF-8 word.
 int Int(const std::vector<std::string>& args, size_t i);
 std::string Text(const std::vector<std::string>& args, size_t i);
+// "<255>" in a call's text stands for the byte 255 (the colour switch, the
+// line-drawing mark), which UTF-8 lacks.
+std::string WithByte255(std::string text);
 
 }  // namespace kvtest

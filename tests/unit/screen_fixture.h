@@ -16,6 +16,14 @@
 
 namespace screentest {
 
+// Every cell a letter in attribute 16, different from its neighbours: a
+// screen put back can be told from one painted again or cleared.
+inline void FillPattern() {
+  for (int r = 1; r <= kv::pc::VideoRows(); ++r)
+    for (int c = 1; c <= 80; ++c)
+      kv::pc::PutCell(r, c, static_cast<uint8_t>('a' + (r * 7 + c) % 26), 16);
+}
+
 class Screen : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -35,12 +43,7 @@ class Screen : public ::testing::Test {
     kv::ScreenRows = rows;
   }
 
-  // Every cell a letter in attribute 16, different from its neighbours.
-  static void Pattern() {
-    for (int r = 1; r <= kv::pc::VideoRows(); ++r)
-      for (int c = 1; c <= 80; ++c)
-        kv::pc::PutCell(r, c, static_cast<uint8_t>('a' + (r * 7 + c) % 26), 16);
-  }
+  static void Pattern() { FillPattern(); }
 
   static std::string Chars(int row, int col1, int col2) {
     std::string s;
