@@ -25,16 +25,8 @@ class WatchingConsole : public kv::pc::ScriptConsole {
   }
 };
 
-class ListBox : public ::testing::Test {
+class ListBox : public screentest::WidgetTest<WatchingConsole> {
  protected:
-  void SetUp() override {
-    kv::pc::SetConsole(&console);
-    kv::ResetSharedState();
-    kv::pc::SetScreenSize(25);
-    screentest::FillPattern();
-  }
-  void TearDown() override { kv::pc::SetConsole(nullptr); }
-
   // Key names (Name*N for N presses), or "text" typed as characters.
   void Press(const std::vector<std::string>& keys) {
     std::string script;
@@ -53,7 +45,6 @@ class ListBox : public ::testing::Test {
     return s;
   }
 
-  WatchingConsole console;
   kv::TextArray entries{80, ""};
 };
 

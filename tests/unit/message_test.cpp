@@ -14,16 +14,8 @@
 
 namespace {
 
-class MessageBox : public ::testing::Test {
+class MessageBox : public screentest::WidgetTest<kv::pc::ScriptConsole> {
  protected:
-  void SetUp() override {
-    kv::pc::SetConsole(&console);
-    kv::ResetSharedState();
-    kv::pc::SetScreenSize(25);
-    screentest::FillPattern();
-  }
-  void TearDown() override { kv::pc::SetConsole(nullptr); }
-
   void Press(const std::vector<std::string>& names, bool ahead = false) {
     std::string script;
     for (const auto& n : names) script += (ahead ? "~<" : "<") + n + ">";
@@ -35,8 +27,6 @@ class MessageBox : public ::testing::Test {
     for (int c = col1; c <= col2; ++c) s += char(kv::pc::ReadChar(row, c));
     return s;
   }
-
-  kv::pc::ScriptConsole console;
 };
 
 int SaveQuestion() {

@@ -13,6 +13,7 @@
 #include "platform/testhooks.h"
 #include "platform/video.h"
 #include "shared.h"
+#include "shell/state.h"
 
 namespace screentest {
 
@@ -23,6 +24,22 @@ inline void FillPattern() {
     for (int c = 1; c <= 80; ++c)
       kv::pc::PutCell(r, c, static_cast<uint8_t>('a' + (r * 7 + c) % 26), 16);
 }
+
+// A widget's test: the shared values reset, a 25-row screen with the
+// pattern, on a script console of type C.
+template <class C>
+class WidgetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kv::pc::SetConsole(&console);
+    kv::ResetSharedState();
+    kv::pc::SetScreenSize(25);
+    FillPattern();
+  }
+  void TearDown() override { kv::pc::SetConsole(nullptr); }
+
+  C console;
+};
 
 class Screen : public ::testing::Test {
  protected:
