@@ -10,7 +10,7 @@
 //   files/  more files copied into the working directory
 //   args    the command line, one argument a line
 //   env     settings, NAME=VALUE a line; ROWS=n sets the terminal's height
-//   call    instead of the whole program: routines to run, one a line
+//   call    (calls/ only) routines to run instead of the program, one a line
 //   keys    the key script (support/key_script.h)
 //   screen  expected screen: rows ending in |, then @cursor, @beeps, @exit
 //   attrs   expected attributes, one letter a cell, with a legend line
@@ -18,8 +18,6 @@
 //           file must be as `in` was
 //   result  expected lines reported by the calls
 #include "runner.h"
-
-#include "key_script.h"
 
 #include <unistd.h>
 
@@ -33,6 +31,7 @@
 #include <string>
 #include <utility>
 
+#include "key_script.h"
 #include "platform/attributes.h"
 #include "platform/cp866.h"
 #include "platform/errors.h"
