@@ -1,43 +1,12 @@
 #include "shared.h"
 
-#include "platform/settings.h"
-
 namespace kv {
 
 int ScreenRows = 25;
 std::string TitleLine = "KORVEL Configurations Editor, version 1.12";
-std::string AuthorLine;
-std::string ContactLine;
-std::string HomeDir;
-TextArray TextLines(80, std::string(80, ' '));
-TextArray ControlLines(80, std::string(80, ' '));
-TextArray SectionList(45, "");
-TextArray FileList(80, "");
 int CursorColumn = 0;
 std::string SearchText;
-std::string LineBuffer(80, ' ');
-std::string LineBufferBytes;
-uint32_t LineBufferEndSize = 0;
-int MenuChoice = 0;
 
 std::string BlankLine() { return std::string(80, ' '); }
-
-void ResetSharedState() {
-  ScreenRows = 25;
-  TitleLine = "KORVEL Configurations Editor, version 1.12";
-  AuthorLine = pc::CurrentSettings().author;
-  ContactLine = pc::CurrentSettings().contact;
-  HomeDir.clear();
-  TextLines.Dim(0);
-  ControlLines.Dim(0);
-  SectionList.Dim(0);
-  FileList.Dim(0);
-  CursorColumn = 0;
-  SearchText.clear();
-  LineBuffer = BlankLine();
-  LineBufferBytes.clear();
-  LineBufferEndSize = 0;
-  MenuChoice = 0;
-}
 
 }  // namespace kv

@@ -1,11 +1,12 @@
-// Documents on disk: loading with the section index, saving, and the one
-// case-insensitive search.
+// Documents on disk: loading with the section index, saving, and the
+// search over their lines.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "platform/pool.h"
+#include "screen/find_text.h"
 
 namespace kv {
 
@@ -52,10 +53,6 @@ std::string_view WrittenText(std::string_view bytes, uint32_t endSize,
 // after a lone CR the next line's LF would go to, a blank after a line's
 // last LF, and the document's end on the last line when no CR is left.
 std::string DocumentBytes(const TextArray& lines);
-
-// 1-based position of the first case-insensitive match at or after start,
-// or 0.
-int FindText(int start, const std::string& text, const std::string& pattern);
 
 // The first of lines from..to in which FindText(1, line, pattern) finds the
 // pattern, with its position in at; 0 (and at 0) when none does.

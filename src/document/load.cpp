@@ -3,11 +3,11 @@
 #include "document/document.h"
 #include "platform/errors.h"
 #include "platform/file.h"
+#include "screen/ending.h"
+#include "screen/fields.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "shared.h"
-#include "shell/ending.h"
-#include "shell/fields.h"
 #include "widgets/widgets.h"
 
 namespace kv {

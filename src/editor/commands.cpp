@@ -3,10 +3,19 @@
 // refused whole, so nothing is ever half done.
 #include "document/document.h"
 #include "editor/edit_state.h"
+#include "editor/editor.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "shared.h"
 #include "widgets/widgets.h"
+
+namespace kv {
+
+std::string LineBuffer(80, ' ');
+std::string LineBufferBytes;
+uint32_t LineBufferEndSize = 0;
+
+}  // namespace kv
 
 namespace kv::edit {
 
@@ -57,15 +66,6 @@ void RemoveLine(EditState& st, int at) {
     if (st.CursorRow < TextRows()) ++st.CursorRow;
   }
   st.lines.RedimPreserve(st.LineCount);
-}
-
-void CursorDown(EditState& st) {
-  if (st.CursorRow < TextRows()) {
-    ++st.CursorRow;
-  } else if (st.LineCount > st.BottomLine) {
-    ++st.TopLine;
-    ++st.BottomLine;
-  }
 }
 
 }  // namespace

@@ -134,12 +134,11 @@ void MainLoop(EditState& st) {
     const std::string before = TrimRight(st.lines[line]);
     const bool modifiedOnArrival = st.Modified;
     const SavedLine arrived{st.lines[line], st.lines.Origin(line)};
-    CursorColumn = -CursorColumn;  // editor-line mode
     int key = 0;
-    int& length = st.fieldLength;
-    length = static_cast<int>(text.size());
+    st.field = LineField{isLong, static_cast<int>(text.size()), ShowFieldState};
+    const int& length = st.field.length;
     st.inField = true;
-    InputVC(st.CursorRow + 1, 1, 80, text, key, isLong, length);
+    InputVC(st.CursorRow + 1, 1, 80, text, key, CursorColumn, st.field);
     st.inField = false;
     pc::ShowCursor(false);
     bool changed = text != before;

@@ -8,6 +8,7 @@
 #include "platform/emergency.h"
 #include "platform/file.h"
 #include "platform/pool.h"
+#include "widgets/widgets.h"
 
 namespace kv::edit {
 
@@ -76,11 +77,11 @@ struct EditState {
   // Entry under the section list's bar when it last closed; 0 at first.
   int SectionPick = 0;
   // The field is editing the current line: what is typed there so far is
-  // only on the screen (row CursorRow + 1), not yet in lines.
+  // not yet in lines.
   bool inField = false;
-  // While the field edits a long line: its text and length so far.
+  // While the field edits the current line: its text and length so far.
   std::string fieldText;
-  int fieldLength = 0;
+  LineField field;
   // The file as it was read, to tell a change on disk before saving.
   pc::FileStamp readStamp;
   // The emergency copy the lines came from, removed once they are saved.
@@ -107,6 +108,9 @@ extern Observer AfterEachCommand;
 void PaintTitleBar(const EditState& st, const std::string& title);
 void ShowLineNumber(const EditState& st);
 void MarkModified(EditState& st);
+// The field's watch over the current line (FieldWatch): the "*" mark at the
+// line's first change, and the cursor's column in the title bar.
+void ShowFieldState(int column, bool firstChange);
 // Paints line i at screen row `row`, with the long-line mark in column 80
 // when it holds more than the window shows.
 void PaintLine(const EditState& st, int row, int i);
@@ -115,6 +119,8 @@ void Redraw(const EditState& st);
 // movement.cpp: the movement keys; each keeps the window invariant.
 void MoveUp(EditState& st);
 void MoveDown(EditState& st);
+// Down without painting: true when the window moved down a line.
+bool CursorDown(EditState& st);
 void PageUp(EditState& st);
 void PageDown(EditState& st);
 void ToFirstWindow(EditState& st);

@@ -1,6 +1,7 @@
 // The full-screen editor.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/emergency.h"
@@ -15,6 +16,14 @@ struct EditStart {
   bool modified = false;
   pc::EmergencyCopy removeAfterSave;  // none when its path is empty
 };
+
+// The line cut with Ctrl+Y (80 characters), kept for the whole run.
+extern std::string LineBuffer;
+// The bytes that line was read from, its end the last LineBufferEndSize of
+// them; empty when it was not read from a file. They go with the line into
+// whichever document it is put.
+extern std::string LineBufferBytes;
+extern uint32_t LineBufferEndSize;
 
 // One editing run over the document; title is "Edit: " and the path.
 void EditVC(const std::string& title, TextArray& lines,

@@ -8,24 +8,15 @@
 #include "platform/errors.h"
 #include "platform/file.h"
 #include "platform/video.h"
+#include "screen/ending.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "shared.h"
-#include "shell/ending.h"
 #include "widgets/widgets.h"
 
 namespace kv::edit {
 
 namespace {
-
-// The text the field shows on the cursor's row: while the field waits,
-// what has been typed into the line lives only there.
-std::string FieldTextOnScreen(const EditState& st) {
-  std::string text;
-  for (int c = 1; c <= 80; ++c)
-    text += static_cast<char>(pc::ReadChar(st.CursorRow + 1, c));
-  return TrimRight(text);
-}
 
 // Another program wrote the file (or removed or replaced it) since it was
 // read: saving would drop what it wrote.
@@ -71,13 +62,13 @@ std::string SaveEmergencyCopy(const EditState& st) {
   // is then written as a save would write it.
   if (st.inField && inRange && IsLongLine(st.lines, current)) {
     std::string visible = st.fieldText;
-    visible.resize(std::max<size_t>(visible.size(), st.fieldLength), ' ');
+    visible.resize(std::max<size_t>(visible.size(), st.field.length), ' ');
     if (visible != st.lines[current]) {
       changed = true;
       ReplaceVisiblePart(st.lines, current, visible);
     }
   } else if (st.inField && inRange) {
-    std::string typed = FieldTextOnScreen(st);
+    const std::string& typed = st.fieldText;
     if (typed != TrimRight(st.lines[current])) {
       changed = true;
       st.lines[current] = PadLine(typed);

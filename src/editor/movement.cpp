@@ -19,16 +19,21 @@ void MoveUp(EditState& st) {
   }
 }
 
-void MoveDown(EditState& st) {
+bool CursorDown(EditState& st) {
   if (st.CursorRow < TextRows()) {
     ++st.CursorRow;
   } else if (st.LineCount > st.BottomLine) {
     ++st.TopLine;
     ++st.BottomLine;
-    ScrollRect(2, 1, ScreenRows - 1, 80, attr::kComment,
-               ScrollOp(kScrollUp, 1));
-    PaintLine(st, ScreenRows - 1, st.BottomLine);
+    return true;
   }
+  return false;
+}
+
+void MoveDown(EditState& st) {
+  if (!CursorDown(st)) return;
+  ScrollRect(2, 1, ScreenRows - 1, 80, attr::kComment, ScrollOp(kScrollUp, 1));
+  PaintLine(st, ScreenRows - 1, st.BottomLine);
 }
 
 // A page is one line less than the window, so one line stays in view.

@@ -2,9 +2,9 @@
 #include "document/document.h"
 #include "editor/edit_state.h"
 #include "platform/pool.h"
+#include "screen/fields.h"
 #include "screen/video_lib.h"
 #include "shared.h"
-#include "shell/fields.h"
 #include "widgets/widgets.h"
 
 namespace kv::edit {
@@ -30,11 +30,28 @@ void ShowLineNumber(const EditState& st) {
   PrintAttr(field.substr(0, 5), attr::kPanel);
 }
 
-void MarkModified(EditState& st) {
-  if (st.Modified) return;
+namespace {
+
+void PaintModifiedMark() {
   Locate(1, 39);
   PrintAttr("*", attr::kPanel);
+}
+
+}  // namespace
+
+void MarkModified(EditState& st) {
+  if (st.Modified) return;
+  PaintModifiedMark();
   st.Modified = true;
+}
+
+void ShowFieldState(int column, bool firstChange) {
+  // The mark shows as soon as the line is typed on; whether the document
+  // stays modified is decided when the field returns.
+  if (firstChange) PaintModifiedMark();
+  // The column figure: " 7 ", " 42", " 80".
+  Locate(1, 56);
+  PrintAttr((" " + std::to_string(column) + " ").substr(0, 3), attr::kPanel);
 }
 
 void PaintLine(const EditState& st, int row, int i) {

@@ -5,6 +5,7 @@
 
 #include "platform/settings.h"
 #include "shared.h"
+#include "shell/state.h"
 
 namespace kv {
 

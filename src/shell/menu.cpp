@@ -3,13 +3,14 @@
 #include "document/document.h"
 #include "editor/editor.h"
 #include "platform/pool.h"
+#include "screen/fields.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "shared.h"
 #include "shell/control_file.h"
-#include "shell/fields.h"
 #include "shell/recover.h"
 #include "shell/shell.h"
+#include "shell/state.h"
 #include "widgets/widgets.h"
 
 namespace kv {

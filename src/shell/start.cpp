@@ -7,10 +7,11 @@
 #include "platform/pool.h"
 #include "platform/settings.h"
 #include "platform/video.h"
+#include "screen/ending.h"
 #include "screen/keys.h"
 #include "shared.h"
-#include "shell/ending.h"
 #include "shell/shell.h"
+#include "shell/state.h"
 
 namespace kv {
 

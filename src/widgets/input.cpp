@@ -8,7 +8,6 @@
 #include "platform/video.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
-#include "shared.h"
 #include "widgets/widgets.h"
 
 namespace kv {
@@ -29,8 +28,9 @@ struct Field {
   std::vector<int> cells;  // elements 1..width, each a byte or kEmpty
   int len = 0;             // the characters the field takes the text to have
   std::string lastShown;
-  bool marked = false;    // the modified mark shown in this call
-  bool longLine = false;  // the text goes on past the field: its mark shows
+  bool changed = false;    // the shown text has changed in this call
+  bool newChange = false;  // ... since the caller was last told of it
+  bool longLine = false;   // the text goes on past the field: its mark shows
 };
 
 std::string Joined(const Field& f) {
@@ -54,11 +54,7 @@ void Fill(Field& f, const std::string& text, int pad) {
 
 void Redisplay(Field& f) {
   std::string text = Joined(f);
-  if (f.editorLine && !f.marked && text != f.lastShown) {
-    Locate(1, 39);
-    PrintAttr("*", attr::kPanel);
-    f.marked = true;
-  }
+  if (!f.changed && text != f.lastShown) f.changed = f.newChange = true;
   if (f.editorLine) {
     DrawLineVC(f.row, f.col, text);
     if (f.longLine) MarkLongLineVC(f.row, f.col + f.width - 1);
@@ -70,12 +66,6 @@ void Redisplay(Field& f) {
   f.lastShown = text;
 }
 
-// The column figure of the editor's title bar: " 7 ", " 42", " 80".
-void ShowColumn(int column) {
-  Locate(1, 56);
-  PrintAttr((" " + std::to_string(column) + " ").substr(0, 3), attr::kPanel);
-}
-
 // Elements from pos + 1 on move one to the left; the last becomes a blank.
 void RemoveAt(Field& f, int pos) {
   for (int i = pos; i < f.width; ++i) f.cells[i] = f.cells[i + 1];
@@ -83,7 +73,7 @@ void RemoveAt(Field& f, int pos) {
 }
 
 // False when the character is refused (with a beep).
-bool Insert(Field& f, int ch) {
+bool Insert(Field& f, int ch, int& column) {
   // A full field keeps refusing; 26 and 0 would not survive saving and
   // reading the file back.
   if (f.len >= f.width || ch == 26 || ch == 0) {
@@ -93,16 +83,16 @@ bool Insert(Field& f, int ch) {
   if (f.len == 0) {
     f.cells[1] = ch;
     f.len = 1;
-    CursorColumn = std::min(2, f.width);
-  } else if (f.len < CursorColumn) {
-    f.cells[CursorColumn] = ch;
+    column = std::min(2, f.width);
+  } else if (f.len < column) {
+    f.cells[column] = ch;
     ++f.len;
-    CursorColumn = std::min(CursorColumn + 1, f.width);
+    column = std::min(column + 1, f.width);
   } else {
-    for (int i = f.len; i >= CursorColumn; --i) f.cells[i + 1] = f.cells[i];
-    f.cells[CursorColumn] = ch;
+    for (int i = f.len; i >= column; --i) f.cells[i + 1] = f.cells[i];
+    f.cells[column] = ch;
     ++f.len;
-    ++CursorColumn;
+    ++column;
   }
   return true;
 }
@@ -129,42 +119,38 @@ bool EndsField(int key) {
   }
 }
 
-}  // namespace
-
-void InputVC(int row, int col, int width, std::string& text, int& key) {
-  int length = 0;
-  InputVC(row, col, width, text, key, false, length);
-}
-
-void InputVC(int row, int col, int width, std::string& text, int& key,
-             bool longLine, int& length) {
+// Both modes; line is null in plain mode.
+void RunField(int row, int col, int width, std::string& text, int& key,
+              int& column, LineField* line) {
   Field f;
-  f.longLine = longLine;
+  f.editorLine = line != nullptr;
+  f.longLine = line && line->longLine;
+  int unused = 0;
+  int& length = line ? line->length : unused;
   f.row = row;
   f.col = col;
   f.width = width;
   f.cells.assign(std::max(width, 0) + 2, kEmpty);
   const std::string original = text;
-  if (CursorColumn < 0) {
-    CursorColumn = -CursorColumn;
-    f.editorLine = true;
-  }
   Fill(f, text, kEmpty);
-  if (CursorColumn == 0) CursorColumn = 1;
-  if (CursorColumn > f.len + 1) CursorColumn = f.len + 1;
-  if (CursorColumn > width) CursorColumn = width;
+  if (column < 1) column = 1;
+  if (column > f.len + 1) column = f.len + 1;
+  if (column > width) column = width;
   f.attr = pc::ReadAttr(row, col);
   f.lastShown = text;
   Redisplay(f);
 
   for (;;) {
-    if (f.editorLine) ShowColumn(col + CursorColumn - 1);
-    pc::PlaceCursor(row, col + CursorColumn - 1);
+    if (f.editorLine && line->watch) {
+      line->watch(col + column - 1, f.newChange);
+      f.newChange = false;
+    }
+    pc::PlaceCursor(row, col + column - 1);
     pc::SetCursorShape(12, 13);
     pc::ShowCursor(true);
-    // A long line's text so far is known to the caller while the field
-    // waits (the mark hides its column 80 on the screen).
-    if (f.longLine) {
+    // The line's text so far is known to the caller while the field waits:
+    // the editor writes it into an emergency copy if the program must end.
+    if (f.editorLine) {
       text = WithoutTrailingBlanks(Joined(f));
       length = f.len;
     }
@@ -183,38 +169,38 @@ void InputVC(int row, int col, int width, std::string& text, int& key,
     }
     switch (key) {
       case 0:
-        if (Insert(f, ch)) Redisplay(f);
+        if (Insert(f, ch, column)) Redisplay(f);
         break;
       case key::kLeft:
-        if (CursorColumn > 1) --CursorColumn;
+        if (column > 1) --column;
         break;
       case key::kRight:
-        if (CursorColumn <= f.len) ++CursorColumn;
-        if (CursorColumn > width) CursorColumn = width;
+        if (column <= f.len) ++column;
+        if (column > width) column = width;
         break;
       case key::kTab:
-        CursorColumn += 8;
-        if (CursorColumn > f.len + 1) CursorColumn = f.len + 1;
-        if (CursorColumn > width) CursorColumn = width;
+        column += 8;
+        if (column > f.len + 1) column = f.len + 1;
+        if (column > width) column = width;
         break;
       case key::kHome:
-        CursorColumn = 1;
+        column = 1;
         break;
       case key::kEnd:
-        CursorColumn = f.len + 1 > width ? f.len : f.len + 1;
+        column = f.len + 1 > width ? f.len : f.len + 1;
         break;
       case key::kBackspace:
-        if (CursorColumn > 1) {
-          RemoveAt(f, CursorColumn - 1);
+        if (column > 1) {
+          RemoveAt(f, column - 1);
           if (f.len >= 1) --f.len;
-          --CursorColumn;
+          --column;
           Redisplay(f);
         }
         break;
       case key::kDel:
-        RemoveAt(f, CursorColumn);
+        RemoveAt(f, column);
         --f.len;
-        if (f.len < 1 || f.len < CursorColumn) {
+        if (f.len < 1 || f.len < column) {
           // The caller joins the next line onto what is left.
           std::string joined = Joined(f);
           Locate(row, col);
@@ -234,7 +220,7 @@ void InputVC(int row, int col, int width, std::string& text, int& key,
         }
         if (f.len > 0) {
           Fill(f, original, ' ');
-          CursorColumn = 1;
+          column = 1;
         }
         Redisplay(f);
         break;
@@ -242,6 +228,18 @@ void InputVC(int row, int col, int width, std::string& text, int& key,
         break;
     }
   }
+}
+
+}  // namespace
+
+void InputVC(int row, int col, int width, std::string& text, int& key,
+             int& column) {
+  RunField(row, col, width, text, key, column, nullptr);
+}
+
+void InputVC(int row, int col, int width, std::string& text, int& key,
+             int& column, LineField& line) {
+  RunField(row, col, width, text, key, column, &line);
 }
 
 }  // namespace kv

@@ -5,13 +5,15 @@
 #include <algorithm>
 #include <string>
 
-#include "document/document.h"
+#include "screen/find_text.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "shared.h"
 #include "widgets/widgets.h"
 
 namespace kv {
+
+std::string AuthorLine;
 
 namespace {
 

@@ -74,74 +74,84 @@ void SearchNotice(const std::string& title, const std::string& text,
   Put(t + 14, at(button, 6), button, attr::kNotice);
 }
 
-// Code 6: three buttons on one row; the screen under the box comes back.
-int SaveQuestion(const std::string& title, const std::string& b1,
-                 const std::string& b2, const std::string& b3, int t) {
-  std::string saved(2 + 2 * 52 * 7, ' ');
-  SaveRect(t + 6, 16, t + 12, 67, saved);
-  Boxes(t + 6, 16, t + 11, 65, attr::kRedNotice);
+// A question's red box, rows t+6 to t+5+height with the shadow below, its
+// title on the first row inside; returns the screen it covers.
+std::string OpenQuestion(const std::string& title, int height, int t) {
+  std::string saved(2 + 2 * 52 * (height + 1), ' ');
+  SaveRect(t + 6, 16, t + 6 + height, 67, saved);
+  Boxes(t + 6, 16, t + 5 + height, 65, attr::kRedNotice);
   Put(t + 7, 38, title, attr::kRedNotice);
-  Put(t + 8, 21, "You've made changes since the last save.", attr::kRedNotice);
-  Put(t + 9, 22, b1 + " " + b2 + " " + b3, attr::kRedNotice);
+  return saved;
+}
 
-  int l1 = static_cast<int>(b1.size());
-  int l2 = static_cast<int>(b2.size());
-  int l3 = static_cast<int>(b3.size());
-  const int first[4] = {0, 22, l1 + 23, l1 + l2 + 24};
-  const int last[4] = {0, l1 + 21, l1 + l2 + 22, l1 + l2 + l3 + 23};
-  int selected = 1;
+// The buttons of a question on one row: button i (1..count) from first[i]
+// to last[i]; the row is painted red from first[1] to clearTo before the
+// selected one is painted grey.
+struct Buttons {
+  int row = 0;
+  int count = 0;
+  int first[4] = {};
+  int last[4] = {};
+  int clearTo = 0;
+};
+
+// Left and Right move round the buttons, Enter answers with the selected
+// one, Esc and F10 with escape; the screen under the box comes back.
+int Answer(const Buttons& b, int selected, int escape, int t,
+           const std::string& saved) {
   bool shown = false;
   for (;;) {
-    PaintRect(t + 9, 22, t + 9, l1 + l2 + l3 + 24, attr::kRedNotice);
-    PaintRect(t + 9, first[selected], t + 9, last[selected], attr::kNotice);
+    PaintRect(b.row, b.first[1], b.row, b.clearTo, attr::kRedNotice);
+    PaintRect(b.row, b.first[selected], b.row, b.last[selected], attr::kNotice);
+    // Shown once drawn: an Enter typed ahead would answer unseen.
     if (!shown) ShowQuestion(), shown = true;
     int code = 0, ch = 0;
     KeyVC(code, ch);
     if (code == key::kRight) {
-      selected = selected == 3 ? 1 : selected + 1;
+      selected = selected == b.count ? 1 : selected + 1;
     } else if (code == key::kLeft) {
-      selected = selected == 1 ? 3 : selected - 1;
-    } else if (code == key::kEnter) {
+      selected = selected == 1 ? b.count : selected - 1;
+    } else if (code == key::kEnter || code == key::kEsc || code == key::kF10) {
       RestoreRect(t + 6, 16, saved);
-      return selected;
-    } else if (code == key::kEsc || code == key::kF10) {
-      RestoreRect(t + 6, 16, saved);
-      return 3;
+      return code == key::kEnter ? selected : escape;
     }
   }
+}
+
+// Code 6: three buttons on one row, the first selected; Esc and F10 answer
+// 3, go on editing.
+int SaveQuestion(const std::string& title, const std::string& b1,
+                 const std::string& b2, const std::string& b3, int t) {
+  const std::string saved = OpenQuestion(title, 6, t);
+  Put(t + 8, 21, "You've made changes since the last save.", attr::kRedNotice);
+  Put(t + 9, 22, b1 + " " + b2 + " " + b3, attr::kRedNotice);
+  const int l1 = static_cast<int>(b1.size());
+  const int l2 = static_cast<int>(b2.size());
+  const int l3 = static_cast<int>(b3.size());
+  const Buttons b{t + 9,
+                  3,
+                  {0, 22, l1 + 23, l1 + l2 + 24},
+                  {0, l1 + 21, l1 + l2 + 22, l1 + l2 + l3 + 23},
+                  l1 + l2 + l3 + 24};
+  return Answer(b, 1, 3, t, saved);
 }
 
 // Code 10: the file changed on disk since it was read; two buttons, the
 // second (back to editing, the safe answer) selected at first.
 int ChangedQuestion(const std::string& title, const std::string& b1,
                     const std::string& b2, int t) {
-  std::string saved(2 + 2 * 52 * 7, ' ');
-  SaveRect(t + 6, 16, t + 12, 67, saved);
-  Boxes(t + 6, 16, t + 11, 65, attr::kRedNotice);
-  Put(t + 7, 38, title, attr::kRedNotice);
+  const std::string saved = OpenQuestion(title, 6, t);
   Put(t + 8, 21, "The file has changed since it was read.", attr::kRedNotice);
-  int l1 = static_cast<int>(b1.size());
-  int l2 = static_cast<int>(b2.size());
+  const int l1 = static_cast<int>(b1.size());
+  const int l2 = static_cast<int>(b2.size());
   const int left = 20 + (42 - (l1 + l2 + 1)) / 2;
   Put(t + 9, left, b1 + " " + b2, attr::kRedNotice);
-  int selected = 2;
-  bool shown = false;
-  for (;;) {
-    PaintRect(t + 9, left, t + 9, left + l1 + l2, attr::kRedNotice);
-    if (selected == 1)
-      PaintRect(t + 9, left, t + 9, left + l1 - 1, attr::kNotice);
-    else
-      PaintRect(t + 9, left + l1 + 1, t + 9, left + l1 + l2, attr::kNotice);
-    if (!shown) ShowQuestion(), shown = true;
-    int code = 0, ch = 0;
-    KeyVC(code, ch);
-    if (code == key::kRight || code == key::kLeft) {
-      selected = 3 - selected;
-    } else if (code == key::kEnter || code == key::kEsc || code == key::kF10) {
-      RestoreRect(t + 6, 16, saved);
-      return code == key::kEnter ? selected : 2;
-    }
-  }
+  const Buttons b{t + 9,
+                  2,
+                  {0, left, left + l1 + 1},
+                  {0, left + l1 - 1, left + l1 + l2},
+                  left + l1 + l2};
+  return Answer(b, 2, 2, t, saved);
 }
 
 // Code 11: a document has a newer emergency copy; text names the copy and
@@ -150,10 +160,7 @@ int ChangedQuestion(const std::string& title, const std::string& b1,
 int CopyQuestion(const std::string& title, const std::string& text,
                  const std::string& b1, const std::string& b2,
                  const std::string& b3, int t) {
-  std::string saved(2 + 2 * 52 * 8, ' ');
-  SaveRect(t + 6, 16, t + 13, 67, saved);
-  Boxes(t + 6, 16, t + 12, 65, attr::kRedNotice);
-  Put(t + 7, 38, title, attr::kRedNotice);
+  const std::string saved = OpenQuestion(title, 7, t);
   Put(t + 8, 23, "The file has a newer emergency copy:", attr::kRedNotice);
   std::string name = FitName(text, 40);
   Put(t + 9, 41 - static_cast<int>(name.size()) / 2, name, attr::kRedNotice);
@@ -162,26 +169,12 @@ int CopyQuestion(const std::string& title, const std::string& text,
   const int l3 = static_cast<int>(b3.size());
   const int left = 20 + (42 - (l1 + l2 + l3 + 2)) / 2;
   Put(t + 10, left, b1 + " " + b2 + " " + b3, attr::kRedNotice);
-  const int first[4] = {0, left, left + l1 + 1, left + l1 + l2 + 2};
-  const int last[4] = {0, left + l1 - 1, left + l1 + l2,
-                       left + l1 + l2 + l3 + 1};
-  int selected = 1;
-  bool shown = false;
-  for (;;) {
-    PaintRect(t + 10, left, t + 10, last[3], attr::kRedNotice);
-    PaintRect(t + 10, first[selected], t + 10, last[selected], attr::kNotice);
-    if (!shown) ShowQuestion(), shown = true;  // an Enter would take the copy
-    int code = 0, ch = 0;
-    KeyVC(code, ch);
-    if (code == key::kRight) {
-      selected = selected == 3 ? 1 : selected + 1;
-    } else if (code == key::kLeft) {
-      selected = selected == 1 ? 3 : selected - 1;
-    } else if (code == key::kEnter || code == key::kEsc || code == key::kF10) {
-      RestoreRect(t + 6, 16, saved);
-      return code == key::kEnter ? selected : 2;
-    }
-  }
+  const Buttons b{t + 10,
+                  3,
+                  {0, left, left + l1 + 1, left + l1 + l2 + 2},
+                  {0, left + l1 - 1, left + l1 + l2, left + l1 + l2 + l3 + 1},
+                  left + l1 + l2 + l3 + 1};
+  return Answer(b, 1, 2, t, saved);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ void SearchPromptVC(const std::string& title, std::string& text, int& key) {
   PrintAttr(std::string(64, ' '), attr::kPanel);
   // Keys that end the field but not the prompt go straight back into it.
   do {
-    InputVC(m + 9, 9, 64, text, key);
+    InputVC(m + 9, 9, 64, text, key, CursorColumn);
   } while (key != key::kF10 && key != key::kEnter && key != key::kEsc);
   RestoreRect(m + 6, 4, saved);
 }

@@ -8,6 +8,9 @@
 
 namespace kv {
 
+// The authorship line under TitleLine in list boxes and the help window.
+extern std::string AuthorLine;
+
 // MessageVC's codes: the box it shows.
 namespace message {
 constexpr int kSearching = 1;     // progress: searching for the text
@@ -37,19 +40,34 @@ int MessageVC(const std::string& title, const std::string& text,
 void ListVC(const std::string& title, const TextArray& entries, int row,
             int col, int& rows, int& index, int& key);
 
+// The field in plain mode (the search prompt's text box): drawn in the
+// attribute its first cell has. column is the cursor's place in the field
+// (1..width), taken on entry and given back.
+void InputVC(int row, int col, int width, std::string& text, int& key,
+             int& column);
+
 // In editor-line mode the field also ends on Ctrl+Z and Ctrl+R (these codes)
 // and on Alt+Backspace when it holds text, leaving the editor to put
 // the line back.
 constexpr int UndoCode = 1026;
 constexpr int RedoCode = 1018;
-void InputVC(int row, int col, int width, std::string& text, int& key);
-// The same for a line that holds more than the field shows: the field's
-// last cell carries the long-line mark, and length receives how many
-// characters the field holds on return (blanks before the hidden rest
-// included, which the returned text leaves off); both are kept up to date
-// while the field waits for a key.
+// Called by an editor-line field before each key wait: the cursor's screen
+// column, and whether the text has just changed for the first time in this
+// call (the editor shows both in its title bar).
+using FieldWatch = void (*)(int column, bool firstChange);
+struct LineField {
+  // The line holds more than the field shows: the last cell carries the
+  // long-line mark.
+  bool longLine = false;
+  // How many characters the field holds (blanks before a long line's hidden
+  // rest included, which the text leaves off).
+  int length = 0;
+  FieldWatch watch = nullptr;
+};
+// The field in editor-line mode: the text painted as a document line; text
+// and line.length are kept up to date while the field waits for a key.
 void InputVC(int row, int col, int width, std::string& text, int& key,
-             bool longLine, int& length);
+             int& column, LineField& line);
 void DrawLineVC(int row, int col, const std::string& text);
 // The mark of a line longer than the window, over the cell at (row, col).
 void MarkLongLineVC(int row, int col);

@@ -21,6 +21,7 @@
 #include "platform/testhooks.h"
 #include "platform/video.h"
 #include "shared.h"
+#include "shell/state.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "platform/video.h"
 #include "runner.h"
 #include "shared.h"
+#include "shell/state.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/edit_state.h"
 #include "platform/cp866.h"
 #include "runner.h"
 #include "shared.h"
@@ -19,12 +20,7 @@ using Args = std::vector<std::string>;
 using kvtest::Int;
 using kvtest::Report;
 using kvtest::Text;
-
-std::string WithByte255(std::string text) {
-  for (size_t at; (at = text.find("<255>")) != std::string::npos;)
-    text.replace(at, 5, "\xff");
-  return text;
-}
+using kvtest::WithByte255;
 
 void ReportField(const std::string& name, const std::string& text, int key) {
   Report(name + " text \"" + kv::pc::Utf8OfText(text) + "\" key " +
@@ -35,8 +31,17 @@ void ReportField(const std::string& name, const std::string& text, int key) {
 kvtest::CallRegistrar input("InputVC", [](const Args& a) {
   std::string text = WithByte255(Text(a, 3));
   int key = -1;
+  // A negative column asks for the editor's line, watched as the editor
+  // watches it.
   kv::CursorColumn = Int(a, 4);
-  kv::InputVC(Int(a, 0), Int(a, 1), Int(a, 2), text, key);
+  if (kv::CursorColumn >= 0) {
+    kv::InputVC(Int(a, 0), Int(a, 1), Int(a, 2), text, key, kv::CursorColumn);
+  } else {
+    kv::CursorColumn = -kv::CursorColumn;
+    kv::LineField line{false, 0, kv::edit::ShowFieldState};
+    kv::InputVC(Int(a, 0), Int(a, 1), Int(a, 2), text, key, kv::CursorColumn,
+                line);
+  }
   ReportField("InputVC", text, key);
 });
 

@@ -414,12 +414,21 @@ class Session:
             self.settle()
         chose = rng.random() < 0.6
         self.press(raw("Enter") if chose else (raw("Esc") if rng.random() < 0.5 else named("F10")))
-        screen, info = self.settle()
-        if chose:
-            self.resync_from_screen(screen, info)
-        else:
+        if not chose:
             self.ed.list_closed(False)
-        self.compare(screen, info)
+            return self.settled_compare()
+        # The window is read off the screen, so a screen tmux has not caught
+        # up with is read again (closing the list twice is harmless).
+        for attempt in range(10):
+            screen, info = self.settle()
+            tracked, problems = self.tracked, len(self.problems)
+            self.resync_from_screen(screen, info)
+            self.compare(screen, info)
+            if self.tracked or attempt == 9:
+                return
+            self.tracked = tracked
+            del self.problems[problems:]
+            time.sleep(0.1)
 
     def do_paste(self):
         rng, ed = self.rng, self.ed

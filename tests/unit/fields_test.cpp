@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/fields.h"
+#include "screen/fields.h"
 
 namespace {
 

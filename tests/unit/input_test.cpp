@@ -4,16 +4,29 @@
 #include <string>
 #include <vector>
 
+#include "editor/edit_state.h"
+#include "key_script.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/errors.h"
-#include "platform/keynames.h"
 #include "platform/script_console.h"
 #include "platform/video.h"
 #include "shared.h"
 #include "widgets/widgets.h"
 
 namespace {
+
+// The field with the cursor's column in kv::CursorColumn; a negative one
+// asks for the editor's line, watched as the editor watches it.
+void Field(int row, int col, int width, std::string& text, int& key) {
+  if (kv::CursorColumn >= 0) {
+    kv::InputVC(row, col, width, text, key, kv::CursorColumn);
+    return;
+  }
+  kv::CursorColumn = -kv::CursorColumn;
+  kv::LineField line{false, 0, kv::edit::ShowFieldState};
+  kv::InputVC(row, col, width, text, key, kv::CursorColumn, line);
+}
 
 // The script console, with a look at the screen each time a key is awaited.
 class WatchedConsole : public kv::pc::ScriptConsole {
@@ -40,25 +53,26 @@ class InputField : public ::testing::Test {
     kv::CursorColumn = 0;
   }
 
-  // "ab<Left>x<Enter>": characters and <Key> names.
-  void Keys(const std::string& script) {
-    for (size_t i = 0; i < script.size();) {
-      if (script[i] == '<') {
-        size_t end = script.find('>', i);
-        auto key = kv::pc::KeyOfName(script.substr(i + 1, end - i - 1));
-        ASSERT_TRUE(key) << script.substr(i);
-        console.Press(*key);
-        i = end + 1;
+  // "ab<Left>x<Enter>": characters and <Key> names; each character goes to
+  // the key-script parser as "\c", taken as it is.
+  void Keys(const std::string& keys) {
+    std::string script;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i] == '<') {
+        size_t end = keys.find('>', i);
+        script += keys.substr(i, end - i + 1);
+        i = end;
       } else {
-        console.Press({static_cast<unsigned char>(script[i++]), 0, false});
+        script += std::string("\"\\") + keys[i] + '"';
       }
     }
+    ASSERT_NO_THROW(kvtest::QueueKeys(script, console)) << keys;
   }
 
   // Runs the field at row 5, column 10; false when the keys ran out first.
   bool Run(int width, std::string& text, int& key) {
     try {
-      kv::InputVC(5, 10, width, text, key);
+      Field(5, 10, width, text, key);
       return true;
     } catch (const kv::ScriptEnd&) {
       return false;
@@ -274,7 +288,7 @@ TEST_F(InputField, ColumnFigureIsCutToThreeCharacters) {
   std::string text(80, 'x');
   int key = 0;
   kv::CursorColumn = -80;
-  kv::InputVC(5, 30, 80, text, key);  // column 109: shown as " 10"
+  Field(5, 30, 80, text, key);  // column 109: shown as " 10"
   EXPECT_EQ(Chars(1, 55, 59), "  10 ");
   EXPECT_EQ(kv::CursorColumn, 80);
 }

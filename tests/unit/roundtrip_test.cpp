@@ -14,6 +14,7 @@
 #include "document/document.h"
 #include "document_fixture.h"
 #include "editor_harness.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -297,15 +298,6 @@ std::vector<Doc> Table() {
 
 class RoundTrip : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("kvedit_roundtrip." + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    path = (dir / "doc.cfg").string();
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // Opens the file, runs keys, leaves with " Save " when asked; the bytes
   // on disk after.
   std::string Edited(const std::string& bytes, const std::string& keys) {
@@ -359,8 +351,8 @@ class RoundTrip : public ::testing::Test {
     }
   }
 
-  fs::path dir;
-  std::string path;
+  kvtest::TempFolder tmp;
+  std::string path = tmp.Path("doc.cfg");
 };
 
 TEST_F(RoundTrip, EachCorpusFileChangesOnlyByTheEdit) {

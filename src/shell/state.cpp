@@ -1,0 +1,36 @@
+#include "shell/state.h"
+
+#include "editor/editor.h"
+#include "platform/settings.h"
+#include "screen/ending.h"
+#include "shared.h"
+#include "widgets/widgets.h"
+
+namespace kv {
+
+std::string HomeDir;
+TextArray TextLines(80, std::string(80, ' '));
+TextArray ControlLines(80, std::string(80, ' '));
+TextArray SectionList(45, "");
+TextArray FileList(80, "");
+int MenuChoice = 0;
+
+void ResetSharedState() {
+  ScreenRows = 25;
+  TitleLine = "KORVEL Configurations Editor, version 1.12";
+  AuthorLine = pc::CurrentSettings().author;
+  ContactLine = pc::CurrentSettings().contact;
+  HomeDir.clear();
+  TextLines.Dim(0);
+  ControlLines.Dim(0);
+  SectionList.Dim(0);
+  FileList.Dim(0);
+  CursorColumn = 0;
+  SearchText.clear();
+  LineBuffer = BlankLine();
+  LineBufferBytes.clear();
+  LineBufferEndSize = 0;
+  MenuChoice = 0;
+}
+
+}  // namespace kv

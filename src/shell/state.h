@@ -1,0 +1,32 @@
+// What the shell holds for the whole run: the document and the control
+// file's lines, the file menu, and the reset of every shared value.
+#pragma once
+
+#include <string>
+
+#include "platform/pool.h"
+
+namespace kv {
+
+// The executable's directory ending in "/", or empty.
+extern std::string HomeDir;
+
+// The document: lines 1..N of exactly 80 characters (code page 866), index 0
+// unused, the upper bound is the line count.
+extern TextArray TextLines;
+// The control file's lines, read like a document.
+extern TextArray ControlLines;
+// The section index: 45-character entries, the name in 1-40, the header's
+// line number right-aligned in 41-45.
+extern TextArray SectionList;
+// The file menu's entries: control-file lines without trailing blanks.
+extern TextArray FileList;
+// The menu entry chosen last, kept from one menu pass to the next.
+extern int MenuChoice;
+
+// Puts every shared value back as at program start, AuthorLine and
+// ContactLine from the settings in force (tests run the program many times
+// in one process).
+void ResetSharedState();
+
+}  // namespace kv
