@@ -207,7 +207,8 @@ __attribute__((target("avx2"))) int Run(const std::string* lines, int count,
     const __m256i middle =
         kThree ? Block<kFirst, kLast>(v, s + 32) : _mm256_setzero_si256();
     const __m256i hit = _mm256_or_si256(_mm256_or_si256(head, tail), middle);
-    if (__builtin_expect(!_mm256_testz_si256(hit, hit), 0)) {
+    // One mask test: fewer operations here than vptest.
+    if (__builtin_expect(_mm256_movemask_epi8(hit) != 0, 0)) {
       const int found = Candidates(
           s, places, static_cast<uint32_t>(_mm256_movemask_epi8(head)),
           static_cast<uint32_t>(_mm256_movemask_epi8(middle)),
