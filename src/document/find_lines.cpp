@@ -1,7 +1,8 @@
 // FindText over many lines at once, for the editor's search: each line is
-// sifted 16 or 32 places at a time for a form of the pattern's first
-// character with a form of its last the right distance on, and only those
-// places are compared in full, as FindText compares them.
+// sifted 16 or 32 places at a time for a form of one pattern character with
+// a form of a later one the right distance on (the first and the last, or
+// with 32 places the outermost whose forms differ in one bit), and only
+// those places are compared in full, as FindText compares them.
 #include <cstdint>
 #include <cstring>
 
@@ -69,35 +70,6 @@ int Sift16(const unsigned char* s, int n, const Pattern& p) {
   return 0;
 }
 
-__attribute__((target("avx2"))) int Sift32(const unsigned char* s, int n,
-                                           const Pattern& p,
-                                           const __m256i (&forms)[4]) {
-  const int places = n - p.m + 1;
-  for (int at = 0, done = 0; done < places; at += 32) {
-    if (at > places - 32) at = places - 32;
-    __m256i h = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + at));
-    __m256i t =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + at + p.m - 1));
-    __m256i hit =
-        _mm256_and_si256(_mm256_or_si256(_mm256_cmpeq_epi8(h, forms[0]),
-                                         _mm256_cmpeq_epi8(h, forms[1])),
-                         _mm256_or_si256(_mm256_cmpeq_epi8(t, forms[2]),
-                                         _mm256_cmpeq_epi8(t, forms[3])));
-    if (_mm256_testz_si256(hit, hit)) {
-      done = at + 32;
-      continue;
-    }
-    unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(hit));
-    if (done > at) mask &= ~0u << (done - at);
-    for (; mask; mask &= mask - 1) {
-      int q = at + __builtin_ctz(mask);
-      if (MatchAt(s + q, p)) return q + 1;
-    }
-    done = at + 32;
-  }
-  return 0;
-}
-
 // The first match in line, as FindText(1, line, pattern) finds it.
 inline int Sifted16(const std::string& line, const Pattern& p) {
   const int n = static_cast<int>(line.size());
@@ -119,80 +91,163 @@ Folded Fold(unsigned char lo, unsigned char hi) {
   return {true, d, static_cast<unsigned char>(lo | d)};
 }
 
-// Places s.. s + 31 that hold a form of the first character, with a form of
-// the last m - 1 places on.
+// The sieve: the pattern characters it looks for and their tests, made once
+// for all lines. A place q is a candidate when line[q + first] is a form of
+// pattern[first] and line[q + last] one of pattern[last].
+struct Sieve {
+  int first, last;
+  __m256i f1, f2, l1, l2;  // fold and form when folded, else the forms
+};
+
 template <bool kFolded>
-__attribute__((target("avx2"))) inline __m256i Block(const __m256i (&v)[4],
-                                                     int m,
-                                                     const unsigned char* s) {
-  __m256i h = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-  __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + m - 1));
-  if constexpr (kFolded)
-    return _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(h, v[0]), v[1]),
-                            _mm256_cmpeq_epi8(_mm256_or_si256(t, v[2]), v[3]));
-  return _mm256_and_si256(
-      _mm256_or_si256(_mm256_cmpeq_epi8(h, v[0]), _mm256_cmpeq_epi8(h, v[1])),
-      _mm256_or_si256(_mm256_cmpeq_epi8(t, v[2]), _mm256_cmpeq_epi8(t, v[3])));
+__attribute__((target("avx2"))) inline __m256i Is(__m256i x, __m256i a,
+                                                  __m256i b) {
+  if constexpr (kFolded) return _mm256_cmpeq_epi8(_mm256_or_si256(x, a), b);
+  return _mm256_or_si256(_mm256_cmpeq_epi8(x, a), _mm256_cmpeq_epi8(x, b));
 }
 
-// Lines of n bytes (32 <= n - m + 1 <= 96) sifted in two or three blocks
-// of 32 places with one test at the end; a line with a candidate goes to
-// Sift32 for the places in order.
 template <bool kFolded>
+__attribute__((target("avx2"))) inline void Tests(const Pattern& p, int i,
+                                                  __m256i& a, __m256i& b) {
+  const Folded f = Fold(p.lo[i], p.hi[i]);
+  a = _mm256_set1_epi8(static_cast<char>(kFolded ? f.fold : p.lo[i]));
+  b = _mm256_set1_epi8(static_cast<char>(kFolded ? f.form : p.hi[i]));
+}
+
+// The candidates among places s.. s + 31.
+template <bool kFirst, bool kLast>
+__attribute__((target("avx2"))) inline __m256i Block(const Sieve& v,
+                                                     const unsigned char* s) {
+  __m256i h = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + v.first));
+  __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + v.last));
+  return _mm256_and_si256(Is<kFirst>(h, v.f1, v.f2), Is<kLast>(t, v.l1, v.l2));
+}
+
+// The first match in s (n bytes, n - m + 1 >= 32 places) as a 1-based
+// position, or 0: blocks of 32 places, the last one overlapping the one
+// before.
+template <bool kFirst, bool kLast>
+__attribute__((target("avx2"))) int Sift32(const unsigned char* s, int n,
+                                           const Pattern& p, const Sieve& v) {
+  const int places = n - p.m + 1;
+  for (int at = 0, done = 0; done < places; at += 32) {
+    if (at > places - 32) at = places - 32;
+    const __m256i hit = Block<kFirst, kLast>(v, s + at);
+    if (!_mm256_testz_si256(hit, hit)) {
+      unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(hit));
+      if (done > at) mask &= ~0u << (done - at);
+      for (; mask; mask &= mask - 1) {
+        int q = at + __builtin_ctz(mask);
+        if (MatchAt(s + q, p)) return q + 1;
+      }
+    }
+    done = at + 32;
+  }
+  return 0;
+}
+
+// The first match among a line's candidates: places 0-31 in low, 32-63 in
+// middle, the last 32 (places - 32 on) in tail. Out of the sieve's loop, as
+// few lines have any.
+__attribute__((noinline)) int Candidates(const unsigned char* s, int places,
+                                         uint32_t low, uint32_t middle,
+                                         uint32_t tail, const Pattern& p) {
+  uint64_t head = low | uint64_t{middle} << 32;
+  const int covered = places > 64 ? 64 : 32;
+  uint64_t rest = uint64_t{tail} >> (covered - (places - 32));
+  for (; head; head &= head - 1) {
+    int q = __builtin_ctzll(head);
+    if (MatchAt(s + q, p)) return q + 1;
+  }
+  for (; rest; rest &= rest - 1) {
+    int q = covered + __builtin_ctzll(rest);
+    if (MatchAt(s + q, p)) return q + 1;
+  }
+  return 0;
+}
+
+// The first match in line, as FindText(1, line, pattern) finds it. Lines
+// of 32 to 96 places take two or three blocks and one test.
+template <bool kFirst, bool kLast>
+__attribute__((target("avx2"))) int Sifted32(const std::string& line,
+                                             const Pattern& p, const Sieve& v) {
+  if (p.text->size() > line.size()) return 0;
+  const int n = static_cast<int>(line.size());
+  const int places = n - p.m + 1;
+  const auto* s = reinterpret_cast<const unsigned char*>(line.data());
+  if (places < 32) return Sifted16(line, p);
+  if (places > 96) return Sift32<kFirst, kLast>(s, n, p, v);
+  const __m256i head = Block<kFirst, kLast>(v, s);
+  const __m256i tail = Block<kFirst, kLast>(v, s + places - 32);
+  const __m256i middle =
+      places > 64 ? Block<kFirst, kLast>(v, s + 32) : _mm256_setzero_si256();
+  const __m256i hit = _mm256_or_si256(_mm256_or_si256(head, tail), middle);
+  if (_mm256_testz_si256(hit, hit)) return 0;
+  return Candidates(s, places,
+                    static_cast<uint32_t>(_mm256_movemask_epi8(head)),
+                    static_cast<uint32_t>(_mm256_movemask_epi8(middle)),
+                    static_cast<uint32_t>(_mm256_movemask_epi8(tail)), p);
+}
+
+// Lines of size bytes from the first, sifted in blocks at 0, 32 (kThree)
+// and places - 32; a line with a candidate is compared there. The first
+// match as its line (1-based) and at, or minus the lines sifted when a line
+// of another size stops it.
+template <bool kFirst, bool kLast, bool kThree>
+__attribute__((target("avx2"))) int Run(const std::string* lines, int count,
+                                        size_t size, int places, const Sieve& v,
+                                        const Pattern& p, int& at) {
+  int k = 0;
+  for (; k < count; ++k) {
+    const std::string& line = lines[k];
+    if (line.size() != size) break;
+    const auto* s = reinterpret_cast<const unsigned char*>(line.data());
+    const __m256i head = Block<kFirst, kLast>(v, s);
+    const __m256i tail = Block<kFirst, kLast>(v, s + places - 32);
+    const __m256i middle =
+        kThree ? Block<kFirst, kLast>(v, s + 32) : _mm256_setzero_si256();
+    const __m256i hit = _mm256_or_si256(_mm256_or_si256(head, tail), middle);
+    // One mask test: fewer operations here than vptest.
+    if (__builtin_expect(_mm256_movemask_epi8(hit) != 0, 0)) {
+      const int found = Candidates(
+          s, places, static_cast<uint32_t>(_mm256_movemask_epi8(head)),
+          static_cast<uint32_t>(_mm256_movemask_epi8(middle)),
+          static_cast<uint32_t>(_mm256_movemask_epi8(tail)), p);
+      if (found > 0) {
+        at = found;
+        return k + 1;
+      }
+    }
+  }
+  return -k;
+}
+
+template <bool kFirst, bool kLast>
 __attribute__((target("avx2"))) int Scan32Lines(const std::string* lines,
                                                 int count, const Pattern& p,
-                                                int& at) {
-  const __m256i forms[4] = {_mm256_set1_epi8(static_cast<char>(p.lo[0])),
-                            _mm256_set1_epi8(static_cast<char>(p.hi[0])),
-                            _mm256_set1_epi8(static_cast<char>(p.lo[p.m - 1])),
-                            _mm256_set1_epi8(static_cast<char>(p.hi[p.m - 1]))};
-  const Folded ff = Fold(p.lo[0], p.hi[0]),
-               lf = Fold(p.lo[p.m - 1], p.hi[p.m - 1]);
-  const __m256i fFold = _mm256_set1_epi8(static_cast<char>(ff.fold));
-  const __m256i fForm = _mm256_set1_epi8(static_cast<char>(ff.form));
-  const __m256i lFold = _mm256_set1_epi8(static_cast<char>(lf.fold));
-  const __m256i lForm = _mm256_set1_epi8(static_cast<char>(lf.form));
-  const size_t whole = p.text->size();
-  const __m256i tests[4] = {
-      kFolded ? fFold : forms[0], kFolded ? fForm : forms[1],
-      kFolded ? lFold : forms[2], kFolded ? lForm : forms[3]};
+                                                int first, int last, int& at) {
+  Sieve v;
+  v.first = first, v.last = last;
+  Tests<kFirst>(p, first, v.f1, v.f2);
+  Tests<kLast>(p, last, v.l1, v.l2);
+  const size_t size = lines[0].size();
+  const int places = static_cast<int>(size) - p.m + 1;
+  const bool common = p.text->size() <= size && places >= 32 && places <= 96;
   for (int k = 0; k < count; ++k) {
-    const std::string& line = lines[k];
-    const int n = static_cast<int>(line.size());
-    if (whole > line.size()) continue;
-    const int places = n - p.m + 1;
-    const auto* s = reinterpret_cast<const unsigned char*>(line.data());
-    if (places < 32 || places > 96) {
-      at = places < 32 ? Sifted16(line, p) : Sift32(s, n, p, forms);
-      if (at > 0) return k + 1;
-      continue;
+    if (common) {
+      const int r = places > 64
+                        ? Run<kFirst, kLast, true>(lines + k, count - k, size,
+                                                   places, v, p, at)
+                        : Run<kFirst, kLast, false>(lines + k, count - k, size,
+                                                    places, v, p, at);
+      if (r > 0) return k + r;
+      k -= r;
+      if (k == count) break;
     }
-    const __m256i head = Block<kFolded>(tests, p.m, s);
-    const __m256i tail = Block<kFolded>(tests, p.m, s + places - 32);
-    const __m256i middle = places > 64 ? Block<kFolded>(tests, p.m, s + 32)
-                                       : _mm256_setzero_si256();
-    const __m256i hit = _mm256_or_si256(_mm256_or_si256(head, tail), middle);
-    if (_mm256_testz_si256(hit, hit)) continue;
-    // The candidates in order: places 0-31, 32-63, then the tail's rest.
-    uint64_t low = static_cast<uint32_t>(_mm256_movemask_epi8(head)) |
-                   uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(middle))}
-                       << 32;
-    uint64_t rest = static_cast<uint32_t>(_mm256_movemask_epi8(tail));
-    const int covered = places > 64 ? 64 : 32;
-    rest >>= covered - (places - 32);
-    for (; low; low &= low - 1) {
-      int q = __builtin_ctzll(low);
-      if (MatchAt(s + q, p)) {
-        at = q + 1;
-        return k + 1;
-      }
-    }
-    for (; rest; rest &= rest - 1) {
-      int q = covered + __builtin_ctzll(rest);
-      if (MatchAt(s + q, p)) {
-        at = q + 1;
-        return k + 1;
-      }
+    const int found = Sifted32<kFirst, kLast>(lines[k], p, v);
+    if (found > 0) {
+      at = found;
+      return k + 1;
     }
   }
   return 0;
@@ -200,9 +255,21 @@ __attribute__((target("avx2"))) int Scan32Lines(const std::string* lines,
 
 __attribute__((target("avx2"))) int Scan32(const std::string* lines, int count,
                                            const Pattern& p, int& at) {
-  if (Fold(p.lo[0], p.hi[0]).ok && Fold(p.lo[p.m - 1], p.hi[p.m - 1]).ok)
-    return Scan32Lines<true>(lines, count, p, at);
-  return Scan32Lines<false>(lines, count, p, at);
+  auto folds = [&](int i) { return Fold(p.lo[i], p.hi[i]).ok; };
+  int first = 0, last = p.m - 1;
+  // Forms that differ in more than one bit take two compares: the sieve
+  // looks for the outermost characters whose forms take one, when two are.
+  if (!folds(first) || !folds(last)) {
+    int a = 0, b = p.m - 1;
+    while (a < b && !folds(a)) ++a;
+    while (b > a && !folds(b)) --b;
+    if (a < b && folds(a) && folds(b)) first = a, last = b;
+  }
+  const bool f = folds(first), l = folds(last);
+  if (f && l) return Scan32Lines<true, true>(lines, count, p, first, last, at);
+  if (f) return Scan32Lines<true, false>(lines, count, p, first, last, at);
+  if (l) return Scan32Lines<false, true>(lines, count, p, first, last, at);
+  return Scan32Lines<false, false>(lines, count, p, first, last, at);
 }
 
 int Scan16(const std::string* lines, int count, const Pattern& p, int& at) {

@@ -22,7 +22,7 @@ cmake --build "$build" --target $targets >"$build/fuzz-build.log" 2>&1 ||
 seeds=$(mktemp -d "$build/fuzz-seeds.XXXXXX")
 trap 'rm -rf "$seeds"' EXIT
 n=0
-for f in "$repo"/tests/scenarios/*/*/in "$repo"/tests/corpus/*; do
+for f in "$repo"/tests/scenarios/*/*/*/in "$repo"/tests/corpus/*; do
   [ -f "$f" ] || continue
   n=$((n + 1))
   cp "$f" "$seeds/seed$n"

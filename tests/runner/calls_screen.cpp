@@ -25,13 +25,7 @@ using Args = std::vector<std::string>;
 using kvtest::Int;
 using kvtest::Report;
 using kvtest::Text;
-
-// "<255>" stands for the byte that switches colours, which UTF-8 lacks.
-std::string WithSwitches(std::string text) {
-  for (size_t at; (at = text.find("<255>")) != std::string::npos;)
-    text.replace(at, 5, "\xff");
-  return text;
-}
+using kvtest::WithByte255;
 
 kvtest::CallRegistrar frame("FrameVC",
                             [](const Args& a) { kv::FrameVC(Text(a, 0)); });
@@ -54,7 +48,7 @@ kvtest::CallRegistrar print("PrintAttr", [](const Args& a) {
 });
 
 kvtest::CallRegistrar printTwo("PrintTwoColour", [](const Args& a) {
-  kv::PrintTwoColour(WithSwitches(Text(a, 0)), Int(a, 1), Int(a, 2));
+  kv::PrintTwoColour(WithByte255(Text(a, 0)), Int(a, 1), Int(a, 2));
 });
 
 kvtest::CallRegistrar paint("PaintRect", [](const Args& a) {

@@ -20,12 +20,7 @@ using Args = std::vector<std::string>;
 using kvtest::Int;
 using kvtest::Report;
 using kvtest::Text;
-
-std::string WithByte255(std::string text) {
-  for (size_t at; (at = text.find("<255>")) != std::string::npos;)
-    text.replace(at, 5, "\xff");
-  return text;
-}
+using kvtest::WithByte255;
 
 void ReportField(const std::string& name, const std::string& text, int key) {
   Report(name + " text \"" + kv::pc::Utf8OfText(text) + "\" key " +

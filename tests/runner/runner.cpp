@@ -1,5 +1,7 @@
-// Runs every scenario case, or those whose AREA/CASE contains the filter.
+// Runs every scenario case, or those whose TREE/AREA/CASE contains a filter.
 //   scenario_runner DIR [--update] [FILTER...]
+// DIR holds two trees: calls/AREA/CASE (routines run by a `call` file) and
+// program/AREA/CASE (the whole program from its command line).
 // Files of a case (each optional):
 //   in      the document's bytes, written to the file named by `name`
 //           (default mail.cfg) in the case's working directory
@@ -8,13 +10,12 @@
 //   files/  more files copied into the working directory
 //   args    the command line, one argument a line
 //   env     settings, NAME=VALUE a line; ROWS=n sets the terminal's height
-//   call    instead of the whole program: routines to run, one a line
-//   keys    the key script: <Name>, <Name*N>, "text", ~ before a key marks it
-//           typed before the next question showed (which drops it); #
-//           starts a comment
+//   call    (calls/ only) routines to run instead of the program, one a line
+//   keys    the key script (support/key_script.h)
 //   screen  expected screen: rows ending in |, then @cursor, @beeps, @exit
 //   attrs   expected attributes, one letter a cell, with a legend line
-//   out     expected bytes of the document file at the end
+//   out     expected bytes of the document file at the end; without it the
+//           file must be as `in` was
 //   result  expected lines reported by the calls
 #include "runner.h"
 
@@ -30,10 +31,10 @@
 #include <string>
 #include <utility>
 
+#include "key_script.h"
 #include "platform/attributes.h"
 #include "platform/cp866.h"
 #include "platform/errors.h"
-#include "platform/keynames.h"
 #include "platform/pool.h"
 #include "platform/script_console.h"
 #include "platform/settings.h"
@@ -108,60 +109,6 @@ std::vector<std::string> Words(const std::string& line) {
 struct ScriptError {
   std::string what;
 };
-
-// Queues the keys of a script on the console.
-void QueueKeys(const std::string& script, kv::pc::ScriptConsole& console) {
-  for (const std::string& raw : Lines(script)) {
-    std::string line;
-    bool quoted = false;
-    for (size_t i = 0; i < raw.size(); ++i) {  // strip the comment
-      if (raw[i] == '"' && (i == 0 || raw[i - 1] != '\\')) quoted = !quoted;
-      if (raw[i] == '#' && !quoted) break;
-      line += raw[i];
-    }
-    size_t i = 0;
-    while (i < line.size()) {
-      char c = line[i];
-      if (c == ' ' || c == '\t') {
-        ++i;
-        continue;
-      }
-      bool ahead = false;
-      if (c == '~') {
-        ahead = true;
-        c = line[++i];
-      }
-      auto push = [&](const kv::pc::RawKey& k) {
-        ahead ? console.TypeAhead(k) : console.Press(k);
-      };
-      if (c == '<') {
-        size_t end = line.find('>', i);
-        if (end == std::string::npos) throw ScriptError{"unclosed <: " + line};
-        std::string name = line.substr(i + 1, end - i - 1);
-        int count = 1;
-        if (size_t star = name.find('*'); star != std::string::npos) {
-          count = std::stoi(name.substr(star + 1));
-          name = name.substr(0, star);
-        }
-        auto key = kv::pc::KeyOfName(name);
-        if (!key) throw ScriptError{"unknown key <" + name + ">"};
-        for (int k = 0; k < count; ++k) push(*key);
-        i = end + 1;
-      } else if (c == '"') {
-        std::string text;
-        for (++i; i < line.size() && line[i] != '"'; ++i) {
-          if (line[i] == '\\' && i + 1 < line.size()) ++i;
-          text += line[i];
-        }
-        ++i;
-        for (unsigned char b : kv::pc::Cp866OfUtf8(text))
-          push(kv::pc::RawKey{b, 0, false});
-      } else {
-        throw ScriptError{"bad token in keys: " + line.substr(i)};
-      }
-    }
-  }
-}
 
 // The letters of the attributes the program paints with.
 const std::string& Legend() {
@@ -328,6 +275,9 @@ Outcome RunCase(const fs::path& dir, bool update) {
   } catch (const ScriptError& e) {
     o.ok = false;
     o.report += "  " + e.what + "\n";
+  } catch (const KeyScriptError& e) {
+    o.ok = false;
+    o.report += std::string("  ") + e.what() + "\n";
   } catch (const kv::VcError& e) {
     o.ok = false;
     o.report += "  uncaught error " + std::to_string(e.number) + "\n";
@@ -343,16 +293,22 @@ Outcome RunCase(const fs::path& dir, bool update) {
   Compare("screen", dir / "screen", ScreenPicture(console, status, exited),
           update, o);
   Compare("attrs", dir / "attrs", AttrPicture(), update, o);
-  if (fs::exists(dir / "out") || (update && fs::exists(dir / "in"))) {
+  // The document at the end: as `out` says, or, with no `out`, as `in` was.
+  const bool hasIn = fs::exists(dir / "in"), hasOut = fs::exists(dir / "out");
+  if (hasIn || hasOut) {
     std::string actual =
         fs::exists(work / name) ? ReadFile(work / name) : "<no file>";
-    if (!update && fs::exists(dir / "out") && ReadFile(dir / "out") != actual) {
+    std::string expected = ReadFile(dir / (hasOut ? "out" : "in"));
+    if (update) {
+      // A new `out` only for a file that changed; one kept stays current.
+      if (hasOut || actual != expected) WriteFile(dir / "out", actual);
+    } else if (actual != expected) {
       o.ok = false;
-      o.report += "  out differs:\n   expected:\n" +
-                  Escape(ReadFile(dir / "out")) + "\n   actual:\n" +
-                  Escape(actual) + "\n";
-    } else if (update) {
-      WriteFile(dir / "out", actual);
+      o.report +=
+          std::string(hasOut ? "  out differs:\n"
+                             : "  the file changed (no out: as in):\n") +
+          "   expected:\n" + Escape(expected) + "\n   actual:\n" +
+          Escape(actual) + "\n";
     }
   }
   std::string results;
@@ -380,6 +336,12 @@ std::string Text(const std::vector<std::string>& args, size_t i) {
   return i < args.size() ? kv::pc::Cp866OfUtf8(args[i]) : std::string();
 }
 
+std::string WithByte255(std::string text) {
+  for (size_t at; (at = text.find("<255>")) != std::string::npos;)
+    text.replace(at, 5, "\xff");
+  return text;
+}
+
 }  // namespace kvtest
 
 int main(int argc, char** argv) {
@@ -399,21 +361,34 @@ int main(int argc, char** argv) {
       filters.push_back(a);
   }
   std::vector<fs::path> cases;
-  for (const auto& area : fs::directory_iterator(root))
-    if (area.is_directory())
-      for (const auto& c : fs::directory_iterator(area.path()))
-        if (c.is_directory()) cases.push_back(c.path());
+  for (const char* tree : {"calls", "program"}) {
+    if (!fs::is_directory(root / tree)) {
+      std::cerr << "no " << (root / tree).string() << "\n";
+      return 2;
+    }
+    for (const auto& area : fs::directory_iterator(root / tree))
+      if (area.is_directory())
+        for (const auto& c : fs::directory_iterator(area.path()))
+          if (c.is_directory()) cases.push_back(c.path());
+  }
   std::sort(cases.begin(), cases.end());
   int passed = 0, failed = 0;
   for (const auto& c : cases) {
-    std::string id =
-        c.parent_path().filename().string() + "/" + c.filename().string();
+    std::string id = fs::relative(c, root).generic_string();
     if (!filters.empty() &&
         std::none_of(filters.begin(), filters.end(), [&](const auto& f) {
           return id.find(f) != std::string::npos;
         }))
       continue;
-    auto o = kvtest::RunCase(c, update);
+    kvtest::Outcome o;
+    // A case in the wrong tree would read as the other kind of test.
+    if (fs::exists(c / "call") != id.starts_with("calls/")) {
+      o.ok = false;
+      o.report = fs::exists(c / "call") ? "  a call file outside calls/\n"
+                                        : "  no call file in calls/\n";
+    } else {
+      o = kvtest::RunCase(c, update);
+    }
     if (o.ok) {
       ++passed;
       if (!o.report.empty()) std::cout << "ok   " << id << "\n" << o.report;

@@ -1,7 +1,7 @@
-// The scenario runner: one folder per case (tests/scenarios/AREA/CASE/) with
-// the files the case needs; the real program code runs on the script console
-// in a temporary directory, and the screen it leaves is compared with the
-// expected picture.
+// The scenario runner: one folder per case (tests/scenarios/calls/AREA/CASE/
+// or tests/scenarios/program/AREA/CASE/) with the files the case needs; the
+// real program code runs on the script console in a temporary directory,
+// and the screen it leaves is compared with the expected picture.
 #pragma once
 
 #include <functional>
@@ -24,5 +24,8 @@ void Report(const std::string& line);
 // Helpers for calls: an integer argument, and code page 866 of a UTF-8 word.
 int Int(const std::vector<std::string>& args, size_t i);
 std::string Text(const std::vector<std::string>& args, size_t i);
+// "<255>" in a call's text stands for the byte 255 (the colour switch, the
+// line-drawing mark), which UTF-8 lacks.
+std::string WithByte255(std::string text);
 
 }  // namespace kvtest

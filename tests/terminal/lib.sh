@@ -1,6 +1,8 @@
 # Helpers of the terminal tests: kvedit on a tmux server of its own, started
-# from a shell as a person starts it.
+# from a shell as a person starts it. Every test script begins with
 #   source "$(dirname "$0")/lib.sh" "$1"    # $1: the kvedit executable
+# and gets KVEDIT, SOURCE_DIR and a fresh folder WORK, removed (with the
+# tmux servers' sockets, which live in it) however the script ends.
 set -euo pipefail
 
 KVEDIT=$(readlink -f "${1:?usage: bash $0 PATH_TO_KVEDIT}")
@@ -8,19 +10,23 @@ KVEDIT=$(readlink -f "${1:?usage: bash $0 PATH_TO_KVEDIT}")
 command -v tmux >/dev/null || { echo "FAIL: tmux is needed"; exit 1; }
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 SOURCE_DIR=$(cd "$HERE/../.." && pwd)
-SOCK=kvtest-$$
-SESSIONS=0
 WORK=$(mktemp -d /tmp/kvterm.XXXXXX)
+SOCK=$WORK/tmux.0.sock
+SESSIONS=0
 printf 'set -g status off\nset -s escape-time 0\nset -g history-limit 0\nset -g bell-action any\n' \
   >"$WORK/tmux.conf"
 
-tm() { tmux -L "$SOCK" "$@"; }
+tm() { tmux -S "$SOCK" "$@"; }
 kv_cleanup() {
   tm kill-server 2>/dev/null || true
   # The server may still be writing as it goes.
   rm -rf "$WORK" 2>/dev/null || { sleep 0.3; rm -rf "$WORK"; }
 }
 trap kv_cleanup EXIT
+# A signal ends the script through the EXIT trap too.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 kv_fail() {
   echo "FAIL: $*"
@@ -37,7 +43,7 @@ kv_start() {
   # A server of its own each time: a killed one may still be going away.
   tm kill-server 2>/dev/null || true
   SESSIONS=$((SESSIONS + 1))
-  SOCK=kvtest-$$-$SESSIONS
+  SOCK=$WORK/tmux.$SESSIONS.sock
   tm -f "$WORK/tmux.conf" new-session -d -x "$cols" -y "$rows" -c "$WORK" \
     env -i PATH="$PATH" HOME="$WORK" TERM="$term" LANG=C.UTF-8 "$@" \
     bash --norc --noprofile
@@ -68,19 +74,35 @@ kv_wait() {
 # its status as "EXIT:n" (wait for it with kv_wait_exit).
 kv_run() { kv_type "$1; echo EXIT:\$?"; }
 
-# kv_wait_exit STATUS: until the shell has printed the status; fails when
-# it is another.
+# kv_run_cleared COMMAND: as kv_run, on a screen cleared of the command line
+# too, so that kv_left_behind sees only what COMMAND left.
+kv_run_cleared() { kv_type "clear; $1; echo EXIT:\$?"; }
+
+# kv_wait_exit [STATUS]: until the shell has printed the status, which it
+# sets in STATUS; fails when it is not STATUS.
 kv_wait_exit() {
   local i
   for ((i = 0; i < 200; i++)); do
-    if kv_screen | grep -q '^EXIT:[0-9]'; then
-      kv_screen | grep -q "^EXIT:$1\$" || kv_fail "exit status is not $1"
+    STATUS=$(kv_lines | sed -n 's/^EXIT:\([0-9][0-9]*\)$/\1/p' | tail -1)
+    if [ -n "$STATUS" ]; then
+      [ -z "${1:-}" ] || [ "$STATUS" = "$1" ] || kv_fail "exit status is not $1"
       return 0
     fi
     sleep 0.05
   done
   kv_fail "the program did not end"
 }
+
+# The lines the pane holds, trailing blanks and blank lines dropped.
+kv_lines() {
+  kv_screen | awk '{ sub(/ +$/, ""); line[NR] = $0 }
+    END { n = NR; while (n > 0 && line[n] == "") n--
+          for (i = 1; i <= n; i++) print line[i] }'
+}
+
+# What the program left on the terminal: the lines above "EXIT:" (after
+# kv_run_cleared).
+kv_left_behind() { kv_lines | sed '/^EXIT:/,$d'; }
 
 # kv_pid: the pid that a command started by kv_run_pid wrote.
 kv_run_pid() { kv_run "bash -c 'echo \$\$ >$WORK/pid; exec $1'"; }
@@ -124,4 +146,35 @@ kv_wait_gone() {
     sleep 0.05
   done
   kv_fail "the screen still shows: $1"
+}
+
+# kv_key KEY...: sends keys and waits until the screen (with its colours)
+# has changed, so that the next check sees what they did.
+kv_key() {
+  local before i
+  before=$(tm capture-pane -p -e)
+  tm send-keys "$@"
+  for ((i = 0; i < 200; i++)); do
+    [ "$(tm capture-pane -p -e)" != "$before" ] && return 0
+    sleep 0.05
+  done
+  kv_fail "nothing changed after the key $*"
+}
+
+# kv_terminal_gone PID WHAT: the terminal goes away (its server is killed);
+# fails with WHAT unless PID has ended within 5 s.
+kv_terminal_gone() {
+  local i
+  tm kill-server
+  for ((i = 0; i < 100; i++)); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.05
+  done
+  kill -9 "$1"
+  kv_fail "$2"
+}
+
+# Code page 866 with CR LF line ends, from UTF-8 lines.
+kv_cp866() {
+  python3 -c 'import sys; sys.stdout.buffer.write("".join(l + "\r\n" for l in sys.stdin.read().split("\n")[:-1]).encode("cp866"))'
 }

@@ -1,10 +1,7 @@
 # A request to end is acted on while the program is blocked writing to a
 # terminal that has stopped reading: it ends within a few seconds and keeps
 # the edit in NAME.save. Run on a pseudo-terminal whose reader goes away.
-set -euo pipefail
-KVEDIT=$(readlink -f "${1:?usage: bash $0 PATH_TO_KVEDIT}")
-WORK=$(mktemp -d /tmp/kvblocked.XXXXXX)
-trap 'rm -rf "$WORK"' EXIT
+source "$(dirname "$0")/lib.sh" "$1"  # no tmux here: its KVEDIT and WORK
 python3 - "$KVEDIT" "$WORK" <<'PY'
 import fcntl, os, pty, select, signal, struct, sys, termios, time
 kvedit, work = sys.argv[1], sys.argv[2]

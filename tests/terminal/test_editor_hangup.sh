@@ -4,18 +4,15 @@
 # Nothing is written when nothing changed.
 source "$(dirname "$0")/lib.sh" "$1"
 
-cp866() {
-  python3 -c 'import sys; sys.stdout.buffer.write("".join(l + "\r\n" for l in sys.stdin.read().split("\n")[:-1]).encode("cp866"))'
-}
 type_text() {
   kv_keys -l "$1"
   kv_wait "$2"
 }
-document() { printf '%s\n' "; links" "Link 2:5020/1   ; босс" | cp866 >"$WORK/$1"; }
+document() { printf '%s\n' "; links" "Link 2:5020/1   ; босс" | kv_cp866 >"$WORK/$1"; }
 # The copy, as a save would write it: line 1 changed, line 2 as typed in
 # the field, and not the blank lines that fill the window.
 expected() {
-  printf '%s\n' "x; links" "yLink 2:5020/1   ; босс" | cp866 >"$WORK/expected"
+  printf '%s\n' "x; links" "yLink 2:5020/1   ; босс" | kv_cp866 >"$WORK/expected"
 }
 
 # edit_then SIGNAL NAME: changes NAME (one line stored, one being typed),
@@ -81,13 +78,7 @@ kv_start xterm-256color 80 25
 kv_run_pid "$KVEDIT gone.cfg"
 kv_wait "Edit: gone.cfg"
 type_text "x" "x; links"
-pid=$(kv_pid)
-tm kill-server
-for ((i = 0; i < 100; i++)); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.05
-done
-kill -0 "$pid" 2>/dev/null && { kill -9 "$pid"; kv_fail "kvedit went on without its terminal"; }
+kv_terminal_gone "$(kv_pid)" "kvedit went on without its terminal"
 [ -f "$WORK/gone.cfg.save" ] || kv_fail "no gone.cfg.save after the terminal went away"
 head -c 10 "$WORK/gone.cfg.save" | grep -q "^x; links" || kv_fail "gone.cfg.save lacks the change"
 echo "ok: the terminal gone leaves gone.cfg.save"

@@ -3,9 +3,6 @@
 # do what the key summary says.
 source "$(dirname "$0")/lib.sh" "$1"
 
-cp866() {
-  python3 -c 'import sys; sys.stdout.buffer.write("".join(l + "\r\n" for l in sys.stdin.read().split("\n")[:-1]).encode("cp866"))'
-}
 
 # press KEY TEXT: one key, then wait until the screen shows TEXT.
 press() {
@@ -22,7 +19,7 @@ for term in xterm-256color tmux-256color; do
     echo "; links"
     echo "Link 2:5020/1"
     for i in $(seq 3 30); do echo "Area ECHO.$i"; done
-  } | cp866 >"$WORK/doc.cfg"
+  } | kv_cp866 >"$WORK/doc.cfg"
 
   kv_start "$term" 80 25
   kv_run "$KVEDIT doc.cfg"
@@ -61,7 +58,7 @@ for term in xterm-256color tmux-256color; do
     echo "Link 2:5020/1"
     echo "Link 2:5020/1"
     for i in $(seq 4 30); do echo "Area ECHO.$i"; done
-  } | cp866 >"$WORK/expected"
+  } | kv_cp866 >"$WORK/expected"
   cmp -s "$WORK/expected" "$WORK/doc.cfg" ||
     kv_fail "$term: the saved file differs: $(diff <(iconv -f cp866 "$WORK/expected") <(iconv -f cp866 "$WORK/doc.cfg"))"
   echo "ok: $term"

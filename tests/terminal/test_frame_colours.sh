@@ -6,7 +6,7 @@
 # editor with its cursor once the window has closed (editor/help_closed).
 source "$(dirname "$0")/lib.sh" "$1"
 
-SCENARIOS="$SOURCE_DIR/tests/scenarios"
+SCENARIOS="$SOURCE_DIR/tests/scenarios/program"
 # A copy of the program, so that the menu case's control file lies beside it.
 mkdir -p "$WORK/bin"
 cp "$KVEDIT" "$WORK/bin/kvedit"

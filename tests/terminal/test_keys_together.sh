@@ -4,15 +4,11 @@
 # drops what was typed before it showed.
 source "$(dirname "$0")/lib.sh" "$1"
 
-cp866() {
-  python3 -c 'import sys; sys.stdout.buffer.write("".join(l + "\r\n" for l in sys.stdin.read().split("\n")[:-1]).encode("cp866"))'
-}
-
 # Longer than the window, so that no padding lines come into it.
 {
   printf '; one\n; two\n; three\n; four\n'
   seq 5 30
-} | cp866 >"$WORK/doc.cfg"
+} | kv_cp866 >"$WORK/doc.cfg"
 cp "$WORK/doc.cfg" "$WORK/before"
 
 kv_start tmux-256color 80 25
@@ -51,7 +47,7 @@ kv_wait_exit 0
   printf 'hello world; one\n; two\n; three\nПривет, мир ёЖ; four\n'
   printf 'pasted one\npasted two\n'
   seq 5 30
-} | cp866 >"$WORK/expected"
+} | kv_cp866 >"$WORK/expected"
 cmp -s "$WORK/expected" "$WORK/doc.cfg" ||
   kv_fail "the saved file differs: $(diff <(iconv -f cp866 "$WORK/expected") <(iconv -f cp866 "$WORK/doc.cfg"))"
 echo "ok: all of it in the saved file"

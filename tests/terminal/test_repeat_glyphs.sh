@@ -5,12 +5,12 @@ source "$(dirname "$0")/lib.sh" "$1"
 
 mkdir -p "$WORK/bin"
 cp "$KVEDIT" "$WORK/bin/kvedit"
-cp "$SOURCE_DIR/tests/scenarios/menu/first_pass/ctl" "$WORK/bin/kvedit.ctl"
+cp "$SOURCE_DIR/tests/scenarios/program/menu/first_pass/ctl" "$WORK/bin/kvedit.ctl"
 kv_start xterm-256color 80 25
 kv_run "$WORK/bin/kvedit"
 kv_wait "route.cfg"
 sleep 0.2
-want=$(sed -n '1,25p' "$SOURCE_DIR/tests/scenarios/menu/first_pass/screen" |
+want=$(sed -n '1,25p' "$SOURCE_DIR/tests/scenarios/program/menu/first_pass/screen" |
   sed 's/|$//; s/ *$//')
 got=$(kv_screen | sed 's/ *$//')
 [ "$got" = "$want" ] || kv_fail "the menu differs from its picture:

@@ -4,7 +4,7 @@
 # repainted in full.
 source "$(dirname "$0")/lib.sh" "$1"
 
-CASE="$SOURCE_DIR/tests/scenarios/editor/help_window"
+CASE="$SOURCE_DIR/tests/scenarios/program/editor/help_window"
 cp "$CASE/in" "$WORK/mail.cfg"
 
 # compare ROWS COLS: the top-left part of the pane against the picture.

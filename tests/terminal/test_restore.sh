@@ -36,16 +36,7 @@ ends_with BUS 135
 kv_start xterm-256color 80 25
 kv_run_pid "$KVEDIT --keys"
 kv_wait "Press F10 twice to end"
-pid=$(kv_pid)
-tm kill-server
-for ((i = 0; i < 100; i++)); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.05
-done
-if kill -0 "$pid" 2>/dev/null; then
-  kill -9 "$pid"
-  kv_fail "kvedit went on after its terminal had gone"
-fi
+kv_terminal_gone "$(kv_pid)" "kvedit went on after its terminal had gone"
 echo "ok: ended when the terminal went away"
 
 # SIGTERM and SIGHUP while editing with changes: the editor writes its

@@ -1,13 +1,13 @@
 # A file named on the command line: two arguments make one name, its letter
 # case kept; type, save, and the program ends quietly with status 0, the
 # file holding the change.
-source "$(dirname "$0")/shell_lib.sh"
-kv_setup "$1"
+source "$(dirname "$0")/lib.sh" "$1"
 
 mkdir -p "$WORK/docs"
 printf '%s\n' '; links' 'Link 2:5020/1   ; босс' | kv_cp866 >"$WORK/docs/My Mail.CFG"
 
-kv_start "$WORK/docs" "$KVEDIT My Mail.CFG"
+kv_start tmux-256color 80 25
+kv_run_cleared "cd '$WORK/docs' && $KVEDIT My Mail.CFG"
 kv_wait "Edit: My Mail.CFG"
 kv_wait "Link 2:5020/1   ; босс"
 kv_keys -l "x"

@@ -1,7 +1,6 @@
 # A file that cannot be read, from the command line, and a missing control
 # file: the notice, then a quiet end (nothing left behind) with status 0.
-source "$(dirname "$0")/shell_lib.sh"
-kv_setup "$1"
+source "$(dirname "$0")/lib.sh" "$1"
 
 mkdir -p "$WORK/app" "$WORK/docs" "$WORK/config"
 cp "$KVEDIT" "$WORK/app/kvedit"  # no kvedit.ctl beside this copy
@@ -12,13 +11,15 @@ check_quiet_end() {
   [ "$STATUS" = 0 ] || kv_fail "$1: exit status is not 0"
 }
 
-kv_start "$WORK/docs" "$WORK/app/kvedit nofile.cfg"
+kv_start tmux-256color 80 25
+kv_run_cleared "cd '$WORK/docs' && $WORK/app/kvedit nofile.cfg"
 kv_wait "Can't read the file"
 kv_wait "nofile.cfg"
 kv_keys Enter
 check_quiet_end "command line"
 
-kv_start "$WORK/docs" "XDG_CONFIG_HOME=$WORK/config $WORK/app/kvedit"
+kv_start tmux-256color 80 25
+kv_run_cleared "cd '$WORK/docs' && XDG_CONFIG_HOME=$WORK/config $WORK/app/kvedit"
 kv_wait "Can't read the file"
 kv_wait "kvedit.ctl"
 kv_keys Enter

@@ -1,7 +1,6 @@
 # An installed program has no kvedit.ctl beside it: the user's
 # $XDG_CONFIG_HOME/kvedit/kvedit.ctl is read, or ~/.config/kvedit/kvedit.ctl.
-source "$(dirname "$0")/shell_lib.sh"
-kv_setup "$1"
+source "$(dirname "$0")/lib.sh" "$1"
 
 mkdir -p "$WORK/prefix/bin" "$WORK/docs" "$WORK/xdg/kvedit" \
   "$WORK/home/.config/kvedit"
@@ -11,7 +10,8 @@ echo 'mail.cfg   From XDG_CONFIG_HOME' | kv_cp866 >"$WORK/xdg/kvedit/kvedit.ctl"
 echo 'mail.cfg   From HOME' | kv_cp866 >"$WORK/home/.config/kvedit/kvedit.ctl"
 
 run() {  # run ENV-ASSIGNMENTS DESCRIPTION
-  kv_start "$WORK/docs" "env $1 $WORK/prefix/bin/kvedit"
+  kv_start tmux-256color 80 25
+  kv_run_cleared "cd '$WORK/docs' && env $1 $WORK/prefix/bin/kvedit"
   kv_wait "mail.cfg   $2"
   kv_keys Enter
   kv_wait "Edit: mail.cfg"

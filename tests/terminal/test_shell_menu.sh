@@ -1,8 +1,7 @@
 # The " Files " menu beside a control file: open an entry, leave the editor,
 # the menu again with that entry, F10, and the exit banner left on the
 # terminal with exactly its four lines; exit status 0.
-source "$(dirname "$0")/shell_lib.sh"
-kv_setup "$1"
+source "$(dirname "$0")/lib.sh" "$1"
 
 mkdir -p "$WORK/app" "$WORK/docs"
 cp "$KVEDIT" "$WORK/app/kvedit"  # the control file goes beside the program
@@ -12,7 +11,8 @@ printf '%s\n' '; first' 'Address 2:5020/9999' | kv_cp866 >"$WORK/docs/a.cfg"
 printf '%s\n' '; second' 'Link 2:5020/1' | kv_cp866 >"$WORK/docs/b.cfg"
 
 # Entries are looked up in the current directory, not the program's.
-kv_start "$WORK/docs" "KVEDIT_CONTACT='Sysop, 2:5020/9999' $WORK/app/kvedit"
+kv_start tmux-256color 80 25
+kv_run_cleared "cd '$WORK/docs' && KVEDIT_CONTACT='Sysop, 2:5020/9999' $WORK/app/kvedit"
 kv_wait "a.cfg   First document"
 kv_wait "b.cfg   Второй документ"
 kv_wait "Free"

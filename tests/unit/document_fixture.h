@@ -26,6 +26,7 @@
 #include "platform/script_console.h"
 #include "platform/video.h"
 #include "shared.h"
+#include "temp_folder.h"
 
 namespace doctest {
 
@@ -33,15 +34,17 @@ namespace fs = std::filesystem;
 
 constexpr uid_t kNobody = 65534;
 
-inline void Put(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using kvtest::Get;
+using kvtest::Put;
 
-inline std::string Get(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
+// The error number op raises, or 0.
+inline int ErrorOf(const std::function<void()>& op) {
+  try {
+    op();
+    return 0;
+  } catch (const kv::VcError& e) {
+    return e.number;
+  }
 }
 
 inline void GiveToNobody(const std::string& path) {
@@ -75,10 +78,7 @@ inline int AsNobody(const std::function<int()>& op) {
 class DocumentTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "kvdoc.XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    chmod(dir_.c_str(), 0777);
+    ASSERT_TRUE(tmp_.Made());
     kv::pc::SetConsole(&console_);
     UseRows(25);
     kv::SetPoolSize(4194304);
@@ -87,15 +87,9 @@ class DocumentTest : public ::testing::Test {
     kv::pc::AbandonChannel();
     kv::pc::SetConsole(nullptr);
     kv::ScreenRows = 25;
-    std::error_code ec;
-    fs::permissions(dir_, fs::perms::all, ec);
-    for (auto& e : fs::recursive_directory_iterator(dir_, ec))
-      fs::permissions(e.path(), fs::perms::owner_all,
-                      fs::perm_options::add | fs::perm_options::nofollow, ec);
-    fs::remove_all(dir_, ec);
   }
 
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string Path(const std::string& name) const { return tmp_.Path(name); }
 
   // A screen of rows rows filled with a pattern of characters and colours.
   void UseRows(int rows) {
@@ -132,7 +126,8 @@ class DocumentTest : public ::testing::Test {
   }
   void PressEnter() { console_.Press(*kv::pc::KeyOfName("Enter")); }
 
-  std::string dir_;
+  kvtest::TempFolder tmp_{0777};  // open to nobody
+  std::string dir_ = tmp_.Dir();
   kv::pc::ScriptConsole console_;
 };
 

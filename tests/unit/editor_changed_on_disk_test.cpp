@@ -12,31 +12,19 @@
 
 #include "document/document.h"
 #include "editor_harness.h"
+#include "temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using edtest::EditorRun;
 
-std::string Read(const std::string& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using kvtest::Get;
 
 class ChangedOnDisk : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("kvedit_changed." + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    path = (dir / "mail.cfg").string();
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
-  std::string path;
+  kvtest::TempFolder tmp;
+  std::string path = tmp.Path("mail.cfg");
 };
 
 // The document as saved after "x" typed on its first line "abc".
@@ -75,7 +63,7 @@ TEST_F(ChangedOnDisk, TheQuestionComesOnlyWhenTheFileChanged) {
     EditorRun run;
     ASSERT_EQ(kv::LoadVC(path, kv::TextLines, kv::SectionList), -1);
     c.change(path);
-    std::string onDisk = fs::exists(path) ? Read(path) : "";
+    std::string onDisk = fs::exists(path) ? Get(path) : "";
     // Each time the question is up, the file is still as the other
     // program left it.
     int asked = 0;
@@ -86,7 +74,7 @@ TEST_F(ChangedOnDisk, TheQuestionComesOnlyWhenTheFileChanged) {
            "The file has changed since it was read.";
       if (!up) return;
       asked += !was;
-      EXPECT_EQ(fs::exists(path) ? Read(path) : "", onDisk);
+      EXPECT_EQ(fs::exists(path) ? Get(path) : "", onDisk);
       EXPECT_EQ(EditorRun::ScreenText(9, 25, 32),
                 " Save anyway   Continue editing ");
     };
@@ -97,7 +85,7 @@ TEST_F(ChangedOnDisk, TheQuestionComesOnlyWhenTheFileChanged) {
                 "<Esc><Enter><F10><Esc><Enter><Left><Enter>",
                 path));
     EXPECT_EQ(asked, c.asked ? 4 : 0);
-    EXPECT_EQ(Read(path), Edited());
+    EXPECT_EQ(Get(path), Edited());
   }
 }
 

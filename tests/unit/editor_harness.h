@@ -11,6 +11,7 @@
 #include "document/document.h"
 #include "editor/edit_state.h"
 #include "editor/editor.h"
+#include "key_script.h"
 #include "platform/cp866.h"
 #include "platform/errors.h"
 #include "platform/keynames.h"
@@ -30,33 +31,17 @@ struct Snapshot {
   int line() const { return top + row - 1; }
 };
 
-// A key script: <Name>, <Name*N> and "text" (UTF-8, typed as code page 866).
+// The keys of a script (key_script.h), to be Press()ed in order.
 inline std::vector<kv::pc::RawKey> Keys(const std::string& script) {
   std::vector<kv::pc::RawKey> keys;
-  size_t i = 0;
-  while (i < script.size()) {
-    char c = script[i];
-    if (c == '<') {
-      size_t end = script.find('>', i);
-      std::string name = script.substr(i + 1, end - i - 1);
-      int count = 1;
-      if (size_t star = name.find('*'); star != std::string::npos) {
-        count = std::stoi(name.substr(star + 1));
-        name = name.substr(0, star);
-      }
-      auto key = kv::pc::KeyOfName(name);
-      if (!key) ADD_FAILURE() << "unknown key " << name;
-      for (int k = 0; key && k < count; ++k) keys.push_back(*key);
-      i = end + 1;
-    } else if (c == '"') {
-      size_t end = script.find('"', i + 1);
-      for (unsigned char b :
-           kv::pc::Cp866OfUtf8(script.substr(i + 1, end - i - 1)))
-        keys.push_back({b, 0, false});
-      i = end + 1;
-    } else {
-      ++i;
+  try {
+    for (const kvtest::ScriptKey& k : kvtest::ParseKeys(script)) {
+      if (k.ahead)
+        ADD_FAILURE() << "~ in " << script << ": only Run() types ahead";
+      keys.push_back(k.key);
     }
+  } catch (const kvtest::KeyScriptError& e) {
+    ADD_FAILURE() << e.what();
   }
   return keys;
 }
@@ -157,7 +142,11 @@ class EditorRun {
 
   // Runs EditVC until it returns or the keys run out; true when it returned.
   bool Run(const std::string& script, const std::string& path = "mail.cfg") {
-    for (const auto& k : Keys(script)) console.Press(k);
+    try {
+      kvtest::QueueKeys(script, console);
+    } catch (const kvtest::KeyScriptError& e) {
+      ADD_FAILURE() << e.what();
+    }
     try {
       kv::EditVC("Edit: " + path, kv::TextLines, kv::SectionList);
       return true;

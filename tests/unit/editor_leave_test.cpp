@@ -10,6 +10,7 @@
 
 #include "editor_harness.h"
 #include "platform/testhooks.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -18,23 +19,7 @@ using edtest::EditorRun;
 
 class EditorLeave : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("kvedit_leave." + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    path = (dir / "mail.cfg").string();
-  }
-  void TearDown() override {
-    kv::pc::FailWritesWith(0);
-    fs::remove_all(dir);
-  }
-  static std::string Read(const std::string& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
+  void TearDown() override { kv::pc::FailWritesWith(0); }
   // The bytes a saved document of these lines has (the blank lines that
   // fill the window are not written).
   static std::string Saved(const std::vector<std::string>& lines) {
@@ -42,8 +27,9 @@ class EditorLeave : public ::testing::Test {
     for (const std::string& line : lines) out += line + "\r\n";
     return out;
   }
-  fs::path dir;
-  std::string path;
+  kvtest::TempFolder tmp;
+  fs::path dir = tmp.Dir();
+  std::string path = tmp.Path("mail.cfg");
 };
 
 TEST_F(EditorLeave, UnchangedDocumentLeavesAtOnce) {
@@ -76,7 +62,7 @@ TEST_F(EditorLeave, TheQuestionsThreeAnswers) {
     EXPECT_EQ(run.Run(std::string("<End>\"x\"") + c.keys, path), c.left);
     EXPECT_EQ(fs::exists(path), c.saved);
     if (c.saved) {
-      EXPECT_EQ(Read(path), Saved({"abcx", "  b"}));
+      EXPECT_EQ(kvtest::Get(path), Saved({"abcx", "  b"}));
     }
     if (!c.left) {
       // Back in the field on the same line, the question gone.
@@ -104,7 +90,7 @@ TEST_F(EditorLeave, FailedSaveGoesBackToEditingAndCanBeRetried) {
   EXPECT_TRUE(afterFailure.modified);
   EXPECT_EQ(afterFailure.line(), 1);
   EXPECT_EQ(afterFailure.column, 5);
-  EXPECT_EQ(Read(path), Saved({"abcx"}));
+  EXPECT_EQ(kvtest::Get(path), Saved({"abcx"}));
 }
 
 TEST_F(EditorLeave, SaveIntoAMissingDirectoryGoesBackToEditing) {
@@ -171,7 +157,7 @@ TEST_F(EditorLeave, TerminationWritesTheEmergencyCopyWithTheLineBeingTyped) {
   run.Document({"abc", "def"});
   run.console.onEmpty = [] { throw kv::TerminateRequest{1}; };
   EXPECT_THROW(run.Run("<End>\"xyz\"", path), kv::TerminateRequest);
-  EXPECT_EQ(Read(path + ".save"), Saved({"abcxyz", "def"}));
+  EXPECT_EQ(kvtest::Get(path + ".save"), Saved({"abcxyz", "def"}));
   EXPECT_FALSE(fs::exists(path));
 }
 
@@ -180,7 +166,7 @@ TEST_F(EditorLeave, TerminationInAPopUpWritesTheChangedDocument) {
   run.Document({"abc", "def"});
   run.console.onEmpty = [] { throw kv::TerminateRequest{15}; };
   EXPECT_THROW(run.Run("<Ctrl-Y><F1>", path), kv::TerminateRequest);
-  EXPECT_EQ(Read(path + ".save"), Saved({"def"}));
+  EXPECT_EQ(kvtest::Get(path + ".save"), Saved({"def"}));
 }
 
 TEST_F(EditorLeave, TerminationWithoutChangesWritesNothing) {
@@ -200,7 +186,7 @@ TEST_F(EditorLeave, FaultWritesTheCopyThenReports) {
   run.console.onEmpty = [] { throw kv::VcError{5}; };
   EXPECT_THROW(run.Run("\"q\"<Down>", path), kv::ProgramExit);
   EXPECT_EQ(EditorRun::ScreenText(1, 1, 28), "Error # 5 in EditVC function");
-  EXPECT_EQ(Read(path + ".save"), Saved({"qabc"}));
+  EXPECT_EQ(kvtest::Get(path + ".save"), Saved({"qabc"}));
 }
 
 // Out of memory elsewhere than in a growing command: the notice, the copy,
@@ -217,7 +203,7 @@ TEST_F(EditorLeave, StrayOutOfMemoryShowsTheNoticeAndKeepsACopy) {
   };
   EXPECT_TRUE(run.Run("<Ins><F1>", path));
   EXPECT_EQ(EditorRun::ScreenText(13, 30, 22), "is too large for Edit.");
-  EXPECT_EQ(Read(path + ".save"), Saved({";abc"}));
+  EXPECT_EQ(kvtest::Get(path + ".save"), Saved({";abc"}));
   EXPECT_FALSE(fs::exists(path));
 }
 

@@ -17,6 +17,7 @@
 
 #include "document/document.h"
 #include "editor_harness.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -110,11 +111,8 @@ std::string InvariantFault(const kv::edit::EditState& st) {
 // Runs the keys over the document; empty, or the first fault seen.
 std::string RunKeys(const Doc& doc, const std::vector<RawKey>& keys,
                     bool undoAll) {
-  const fs::path dir =
-      fs::temp_directory_path() / ("kvedit_random." + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const std::string path = (dir / "mail.cfg").string();
+  const kvtest::TempFolder tmp;
+  const std::string path = tmp.Path("mail.cfg");
   std::string original;
   for (const auto& l : doc.lines) original += kv::pc::Cp866OfUtf8(l) + doc.end;
   std::ofstream(path, std::ios::binary) << original;
@@ -176,10 +174,7 @@ std::string RunKeys(const Doc& doc, const std::vector<RawKey>& keys,
   }
   if (!fault.empty()) return fault;
   if (!returned) return "the editor was not left";
-  if (undoAll) {
-    fs::remove_all(dir);
-    return "";
-  }
+  if (undoAll) return "";
 
   // Saved (or left unchanged): the file loads back to the same lines.
   std::vector<std::string> edited;
@@ -197,7 +192,6 @@ std::string RunKeys(const Doc& doc, const std::vector<RawKey>& keys,
       if (back[i] != edited[i - 1])
         return "line " + std::to_string(i) + " did not load back";
   }
-  fs::remove_all(dir);
   return "";
 }
 

@@ -12,6 +12,7 @@
 #include "editor_harness.h"
 #include "platform/emergency.h"
 #include "platform/testhooks.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -19,9 +20,8 @@ namespace fs = std::filesystem;
 using edtest::EditorRun;
 
 TEST(EditorRecovered, StartsModifiedAndRemovesTheCopyOnlyAfterASave) {
-  const fs::path dir = fs::temp_directory_path() /
-                       ("kvedit_recovered." + std::to_string(getpid()));
-  const std::string path = (dir / "mail.cfg").string();
+  const kvtest::TempFolder tmp;
+  const std::string path = tmp.Path("mail.cfg");
   const std::string copy = path + ".save";
   struct Case {
     const char* keys;
@@ -36,8 +36,7 @@ TEST(EditorRecovered, StartsModifiedAndRemovesTheCopyOnlyAfterASave) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    tmp.Clear();
     std::ofstream(path, std::ios::binary) << "file\r\n";
     struct timespec old[2] = {{1700000000, 0}, {1700000000, 0}};
     utimensat(AT_FDCWD, path.c_str(), old, 0);
@@ -70,7 +69,6 @@ TEST(EditorRecovered, StartsModifiedAndRemovesTheCopyOnlyAfterASave) {
     EXPECT_EQ(first, c.saved ? "copy\r" : "file\r");
     EXPECT_EQ(fs::exists(copy), c.copyStays);
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -10,11 +10,13 @@
 
 #include "document/document.h"
 #include "editor_harness.h"
+#include "temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using edtest::EditorRun;
+using kvtest::Get;
 
 // A LF file with what only a byte-exact save keeps: a tab, trailing blanks,
 // an empty line, a line past the window, no end on the last line.
@@ -24,21 +26,6 @@ const std::string kFile =
 
 class Undo : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir =
-        fs::temp_directory_path() / ("kvedit_undo." + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    path = (dir / "doc.cfg").string();
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  static std::string Get(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
   // Opens the bytes as the shell does and runs the keys; true when the
   // editor returned.
   bool Edit(EditorRun& run, const std::string& bytes, const std::string& keys) {
@@ -54,8 +41,8 @@ class Undo : public ::testing::Test {
     EXPECT_TRUE(Edit(run, kFile, keys + "<Esc><Enter>"));
     return Get(path);
   }
-  fs::path dir;
-  std::string path;
+  kvtest::TempFolder tmp;
+  std::string path = tmp.Path("doc.cfg");
 };
 
 struct Case {

@@ -12,6 +12,7 @@
 #include "document_fixture.h"
 #include "editor_harness.h"
 #include "platform/attributes.h"
+#include "temp_folder.h"
 #include "widgets/widgets.h"
 
 namespace {
@@ -25,15 +26,7 @@ using namespace std::string_literals;
 
 class WholeLines : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("kvedit_whole." + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  std::string Path(const std::string& name) { return (dir / name).string(); }
+  std::string Path(const std::string& name) { return tmp.Path(name); }
   // Loads the file into the document as the shell does.
   static void Open(const std::string& p) {
     kv::TextLines.Dim(1);
@@ -71,7 +64,7 @@ class WholeLines : public ::testing::Test {
     EXPECT_TRUE(run.Run(pasteKeys + "<Esc><Enter>", to));
     return run.console.beeps;
   }
-  fs::path dir;
+  kvtest::TempFolder tmp;
 };
 
 std::string Cols(int n, char first = 'a') {

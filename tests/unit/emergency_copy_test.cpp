@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "platform/file.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -21,12 +22,7 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
-std::string Get(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using kvtest::Get;
 
 // The copy of a one-line document "a" beside path.
 std::string Copy(const std::string& path) {
@@ -35,18 +31,9 @@ std::string Copy(const std::string& path) {
 
 class EmergencyCopyTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "kvcopy.XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    chmod(dir_.c_str(), 0777);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-  std::string dir_;
+  void SetUp() override { ASSERT_TRUE(tmp_.Made()); }
+  std::string Path(const std::string& name) const { return tmp_.Path(name); }
+  kvtest::TempFolder tmp_{0777};  // open to nobody
 };
 
 TEST_F(EmergencyCopyTest, ALongNameIsCutBeforeSaveAndTheCounter) {

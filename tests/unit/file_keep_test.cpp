@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "document_fixture.h"
@@ -60,14 +61,7 @@ void WriteDoc(const std::string& path, const std::vector<std::string>& lines) {
   CloseChannel();
 }
 
-int ErrorOf(const std::function<void()>& op) {
-  try {
-    op();
-    return 0;
-  } catch (const kv::VcError& e) {
-    return e.number;
-  }
-}
+using doctest::ErrorOf;
 
 // A folder on a file system that takes user extended attributes (a tmpfs
 // /tmp may not): the temporary folder, /var/tmp or the build folder.
@@ -77,32 +71,24 @@ class KeepTest : public ::testing::Test {
     for (std::string base :
          {fs::temp_directory_path().string(), std::string("/var/tmp"),
           fs::current_path().string()}) {
-      std::string tmpl = base + "/kvkeep.XXXXXX";
-      if (!mkdtemp(tmpl.data())) continue;
-      if (setxattr(tmpl.c_str(), "user.kvtest", "1", 1, 0) == 0) {
-        dir_ = tmpl;
+      tmp_.emplace(0700, base);
+      if (tmp_->Made() &&
+          setxattr(tmp_->Dir().c_str(), "user.kvtest", "1", 1, 0) == 0) {
+        dir_ = tmp_->Dir();
         return;
       }
-      rmdir(tmpl.c_str());
+      tmp_.reset();
     }
     GTEST_SKIP() << "no folder here takes user extended attributes";
   }
   void TearDown() override {
     AbandonChannel();
     kv::pc::FailWritesWith(0);
-    std::error_code ec;
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
   }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   // What the folder holds besides known.
   std::vector<std::string> Strays(const std::vector<std::string>& known) {
-    std::vector<std::string> out;
-    for (auto& e : fs::directory_iterator(dir_)) {
-      std::string n = e.path().filename().string();
-      if (std::find(known.begin(), known.end(), n) == known.end())
-        out.push_back(n);
-    }
-    return out;
+    return kvtest::Strays(dir_, known);
   }
   // mail.cfg with an ACL (the group narrower than the mask) and a user
   // attribute.
@@ -115,6 +101,7 @@ class KeepTest : public ::testing::Test {
     ASSERT_EQ(setxattr(Path("mail.cfg").c_str(), "user.origin", "corp", 4, 0),
               0);
   }
+  std::optional<kvtest::TempFolder> tmp_;
   std::string dir_;
 };
 

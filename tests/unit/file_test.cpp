@@ -34,25 +34,17 @@ constexpr uid_t kNobody = 65534;
 class FileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "kvfile.XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    chmod(dir_.c_str(), 0777);
+    ASSERT_TRUE(tmp_.Made());
     mask_ = umask(022);
   }
   void TearDown() override {
     umask(mask_);
     AbandonChannel();
     kv::pc::FailWritesWith(0);
-    std::error_code ec;
-    fs::permissions(dir_, fs::perms::all, ec);
-    for (auto& e : fs::recursive_directory_iterator(dir_, ec))
-      fs::permissions(e.path(), fs::perms::owner_all,
-                      fs::perm_options::add | fs::perm_options::nofollow, ec);
-    fs::remove_all(dir_, ec);
   }
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-  std::string dir_;
+  std::string Path(const std::string& name) const { return tmp_.Path(name); }
+  kvtest::TempFolder tmp_{0777};  // open to nobody
+  std::string dir_ = tmp_.Dir();
   mode_t mask_ = 022;
 };
 
@@ -65,15 +57,7 @@ int ModeOf(const std::string& path) {
                                       : -1;
 }
 
-// The error number op raises, or 0.
-int ErrorOf(const std::function<void()>& op) {
-  try {
-    op();
-    return 0;
-  } catch (const kv::VcError& e) {
-    return e.number;
-  }
-}
+using doctest::ErrorOf;
 
 // Runs op in a child process as user nobody (root ignores permission bits)
 // and gives back the error number it raised, 0, or -1 when the child failed.
@@ -105,17 +89,7 @@ std::vector<std::string> ReadAll(const std::string& path) {
   return lines;
 }
 
-// What the directory holds besides the names given.
-std::vector<std::string> Strays(const fs::path& dir,
-                                const std::vector<std::string>& known) {
-  std::vector<std::string> out;
-  for (auto& e : fs::directory_iterator(dir)) {
-    std::string n = e.path().filename().string();
-    if (std::find(known.begin(), known.end(), n) == known.end())
-      out.push_back(n);
-  }
-  return out;
-}
+using kvtest::Strays;
 
 TEST_F(FileTest, LinesFollowTheLoadersByteRules) {
   using L = std::vector<std::string>;

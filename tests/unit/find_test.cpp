@@ -187,10 +187,11 @@ TEST(FindText, AgreesWithThePlainSearch) {
   EXPECT_GT(found, 5000);
 }
 
-// Documents of lines short and long around the sieve's blocks, every byte
-// that has a case partner, matches at line edges and block edges, and lines
-// that hold the pattern's first and last characters in the right places
-// but not the rest; both sieves.
+// Documents of lines short and long around the sieve's blocks, lines of
+// one length and of many, every byte that has a case partner, matches at
+// line edges and block edges, patterns whose outer characters have forms
+// that differ in more than one bit, and lines that hold the pattern's first
+// and last characters in the right places but not the rest; both sieves.
 TEST(FindInLines, AgreesWithThePlainSearchLineByLine) {
   std::mt19937 rng(1251);
   std::string alphabet =
@@ -216,13 +217,21 @@ TEST(FindInLines, AgreesWithThePlainSearchLineByLine) {
       lines[i] = line;
     }
     std::string pattern;
-    const std::string& from = lines[any(1, count)];
+    std::string& from = lines[any(1, count)];
     if (!from.empty() && round % 4) {
       static const int kEdges[] = {0, 1, 15, 16, 17, 31, 32, 33, 48, 63, 64};
       int len = any(1, std::min<int>(90, static_cast<int>(from.size())));
       int at =
           round % 5 ? kEdges[any(0, 10)] : static_cast<int>(from.size()) - len;
       at = std::clamp(at, 0, static_cast<int>(from.size()) - 1);
+      if (round % 3 == 1) {
+        // Outer characters among Р-Я and р-я, whose forms differ in more
+        // than one bit: the sieve looks for inner ones instead.
+        int end = std::min<int>(at + len, static_cast<int>(from.size())) - 1;
+        for (int i : {at, end})
+          from[i] =
+              static_cast<char>(any(0, 1) ? any(0x90, 0x9f) : any(0xe0, 0xef));
+      }
       pattern = from.substr(at, len);
       for (auto& c : pattern)
         if (rng() % 2) c = static_cast<char>(Mates()[(unsigned char)c]);

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "editor/edit_state.h"
+#include "key_script.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/errors.h"
-#include "platform/keynames.h"
 #include "platform/script_console.h"
 #include "platform/video.h"
 #include "shared.h"
@@ -53,19 +53,20 @@ class InputField : public ::testing::Test {
     kv::CursorColumn = 0;
   }
 
-  // "ab<Left>x<Enter>": characters and <Key> names.
-  void Keys(const std::string& script) {
-    for (size_t i = 0; i < script.size();) {
-      if (script[i] == '<') {
-        size_t end = script.find('>', i);
-        auto key = kv::pc::KeyOfName(script.substr(i + 1, end - i - 1));
-        ASSERT_TRUE(key) << script.substr(i);
-        console.Press(*key);
-        i = end + 1;
+  // "ab<Left>x<Enter>": characters and <Key> names; each character goes to
+  // the key-script parser as "\c", taken as it is.
+  void Keys(const std::string& keys) {
+    std::string script;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i] == '<') {
+        size_t end = keys.find('>', i);
+        script += keys.substr(i, end - i + 1);
+        i = end;
       } else {
-        console.Press({static_cast<unsigned char>(script[i++]), 0, false});
+        script += std::string("\"\\") + keys[i] + '"';
       }
     }
+    ASSERT_NO_THROW(kvtest::QueueKeys(script, console)) << keys;
   }
 
   // Runs the field at row 5, column 10; false when the keys ran out first.

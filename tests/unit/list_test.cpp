@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/keynames.h"
+#include "key_script.h"
 #include "platform/pool.h"
 #include "platform/script_console.h"
 #include "platform/video.h"
+#include "screen_fixture.h"
 #include "shared.h"
 #include "shell/state.h"
 #include "widgets/widgets.h"
@@ -24,32 +25,13 @@ class WatchingConsole : public kv::pc::ScriptConsole {
   }
 };
 
-class ListBox : public ::testing::Test {
+class ListBox : public screentest::WidgetTest<WatchingConsole> {
  protected:
-  void SetUp() override {
-    kv::pc::SetConsole(&console);
-    kv::ResetSharedState();
-    kv::pc::SetScreenSize(25);
-    for (int r = 1; r <= 25; ++r)
-      for (int c = 1; c <= 80; ++c)
-        kv::pc::PutCell(r, c, static_cast<uint8_t>('a' + (r + c) % 26), 16);
-  }
-  void TearDown() override { kv::pc::SetConsole(nullptr); }
-
   // Key names (Name*N for N presses), or "text" typed as characters.
   void Press(const std::vector<std::string>& keys) {
-    for (const auto& k : keys) {
-      if (k.size() > 1 && k[0] == '"') {
-        for (size_t i = 1; i + 1 < k.size(); ++i)
-          console.Press({static_cast<unsigned char>(k[i]), 0, false});
-        continue;
-      }
-      size_t star = k.find('*');
-      int count = star == std::string::npos ? 1 : std::stoi(k.substr(star + 1));
-      auto key = kv::pc::KeyOfName(k.substr(0, star));
-      ASSERT_TRUE(key) << k;
-      for (int i = 0; i < count; ++i) console.Press(*key);
-    }
+    std::string script;
+    for (const auto& k : keys) script += k[0] == '"' ? k : "<" + k + ">";
+    ASSERT_NO_THROW(kvtest::QueueKeys(script, console)) << script;
   }
 
   void Fill(int n) {
@@ -63,7 +45,6 @@ class ListBox : public ::testing::Test {
     return s;
   }
 
-  WatchingConsole console;
   kv::TextArray entries{80, ""};
 };
 

@@ -3,34 +3,23 @@
 #include <string>
 #include <vector>
 
+#include "key_script.h"
 #include "platform/errors.h"
-#include "platform/keynames.h"
 #include "platform/script_console.h"
 #include "platform/video.h"
+#include "screen_fixture.h"
 #include "shared.h"
 #include "shell/state.h"
 #include "widgets/widgets.h"
 
 namespace {
 
-class MessageBox : public ::testing::Test {
+class MessageBox : public screentest::WidgetTest<kv::pc::ScriptConsole> {
  protected:
-  void SetUp() override {
-    kv::pc::SetConsole(&console);
-    kv::ResetSharedState();
-    kv::pc::SetScreenSize(25);
-    for (int r = 1; r <= 25; ++r)
-      for (int c = 1; c <= 80; ++c)
-        kv::pc::PutCell(r, c, static_cast<uint8_t>('a' + (r * 7 + c) % 26), 16);
-  }
-  void TearDown() override { kv::pc::SetConsole(nullptr); }
-
   void Press(const std::vector<std::string>& names, bool ahead = false) {
-    for (const auto& n : names) {
-      auto key = kv::pc::KeyOfName(n);
-      ASSERT_TRUE(key) << n;
-      ahead ? console.TypeAhead(*key) : console.Press(*key);
-    }
+    std::string script;
+    for (const auto& n : names) script += (ahead ? "~<" : "<") + n + ">";
+    ASSERT_NO_THROW(kvtest::QueueKeys(script, console)) << script;
   }
 
   std::string Row(int row, int col1, int col2) {
@@ -38,8 +27,6 @@ class MessageBox : public ::testing::Test {
     for (int c = col1; c <= col2; ++c) s += char(kv::pc::ReadChar(row, c));
     return s;
   }
-
-  kv::pc::ScriptConsole console;
 };
 
 int SaveQuestion() {

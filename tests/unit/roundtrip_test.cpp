@@ -16,6 +16,7 @@
 #include "document/document.h"
 #include "document_fixture.h"
 #include "editor_harness.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -347,15 +348,6 @@ std::string Transcoded(const std::string& cp866, const char* to) {
 
 class RoundTrip : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("kvedit_roundtrip." + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    path = (dir / "doc.cfg").string();
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // Opens the file, runs keys, leaves with " Save " when asked; the bytes
   // on disk after.
   std::string Edited(const std::string& bytes, const std::string& keys) {
@@ -420,8 +412,8 @@ class RoundTrip : public ::testing::Test {
     }
   }
 
-  fs::path dir;
-  std::string path;
+  kvtest::TempFolder tmp;
+  std::string path = tmp.Path("doc.cfg");
   std::optional<kv::pc::Encoding> readAs;  // recognised unless set
 };
 

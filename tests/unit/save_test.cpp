@@ -13,16 +13,7 @@ namespace {
 using doctest::Get;
 using doctest::Put;
 
-std::vector<std::string> Strays(const std::string& dir,
-                                const std::vector<std::string>& known) {
-  std::vector<std::string> out;
-  for (auto& e : std::filesystem::directory_iterator(dir)) {
-    std::string n = e.path().filename().string();
-    if (std::find(known.begin(), known.end(), n) == known.end())
-      out.push_back(n);
-  }
-  return out;
-}
+using kvtest::Strays;
 
 class SaveTest : public doctest::DocumentTest {
  protected:

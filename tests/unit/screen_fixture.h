@@ -13,8 +13,33 @@
 #include "platform/testhooks.h"
 #include "platform/video.h"
 #include "shared.h"
+#include "shell/state.h"
 
 namespace screentest {
+
+// Every cell a letter in attribute 16, different from its neighbours: a
+// screen put back can be told from one painted again or cleared.
+inline void FillPattern() {
+  for (int r = 1; r <= kv::pc::VideoRows(); ++r)
+    for (int c = 1; c <= 80; ++c)
+      kv::pc::PutCell(r, c, static_cast<uint8_t>('a' + (r * 7 + c) % 26), 16);
+}
+
+// A widget's test: the shared values reset, a 25-row screen with the
+// pattern, on a script console of type C.
+template <class C>
+class WidgetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kv::pc::SetConsole(&console);
+    kv::ResetSharedState();
+    kv::pc::SetScreenSize(25);
+    FillPattern();
+  }
+  void TearDown() override { kv::pc::SetConsole(nullptr); }
+
+  C console;
+};
 
 class Screen : public ::testing::Test {
  protected:
@@ -35,12 +60,7 @@ class Screen : public ::testing::Test {
     kv::ScreenRows = rows;
   }
 
-  // Every cell a letter in attribute 16, different from its neighbours.
-  static void Pattern() {
-    for (int r = 1; r <= kv::pc::VideoRows(); ++r)
-      for (int c = 1; c <= 80; ++c)
-        kv::pc::PutCell(r, c, static_cast<uint8_t>('a' + (r * 7 + c) % 26), 16);
-  }
+  static void Pattern() { FillPattern(); }
 
   static std::string Chars(int row, int col1, int col2) {
     std::string s;

@@ -8,6 +8,7 @@
 #include "shared.h"
 #include "shell/control_file.h"
 #include "shell/state.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -38,8 +39,6 @@ void Touch(const fs::path& p) {
 class ControlFilePathTest : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("kvctl." + std::to_string(getpid()));
-    fs::remove_all(root_);
     fs::create_directories(root_ / "bin");
     kv::HomeDir = (root_ / "bin").string() + "/";
     saved_ = kv::pc::CurrentSettings();
@@ -50,9 +49,9 @@ class ControlFilePathTest : public testing::Test {
   void TearDown() override {
     kv::pc::UseSettings(saved_);
     kv::HomeDir.clear();
-    fs::remove_all(root_);
   }
-  fs::path root_;
+  kvtest::TempFolder tmp_;
+  fs::path root_ = tmp_.Dir();
   kv::pc::Settings saved_;
 };
 
