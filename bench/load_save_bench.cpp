@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "document/document.h"
@@ -200,7 +201,8 @@ const std::string& Named(int which) {
                       : Files().russianUtf8;
 }
 
-void LoadAs(benchmark::State& state, int which, kv::pc::Encoding e) {
+void LoadAs(benchmark::State& state, int which,
+            std::optional<kv::pc::Encoding> e) {
   kv::TextArray lines(80, std::string(80, ' '));
   kv::TextArray sections(45, "");
   lines.SetReadAs(e);
@@ -239,6 +241,13 @@ using kv::pc::Encoding;
 BENCHMARK_CAPTURE(LoadAs, ascii_cp866, 0, Encoding::kCp866)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(LoadAs, ascii_utf8, 0, Encoding::kUtf8)
+    ->Unit(benchmark::kMicrosecond);
+// Recognised, as the program starts with no encoding named.
+BENCHMARK_CAPTURE(LoadAs, ascii_recognised, 0, std::nullopt)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LoadAs, russian_cp866_recognised, 1, std::nullopt)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LoadAs, russian_utf8_recognised, 2, std::nullopt)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(LoadAs, russian_cp866, 1, Encoding::kCp866)
     ->Unit(benchmark::kMicrosecond);

@@ -368,8 +368,8 @@ bool IsUtf8(std::string_view bytes) {
 
 Encoding RecognizeEncoding(std::string_view bytes) {
   std::string_view text = bytes.substr(0, LinesEnd(bytes));
+  if (IsAscii(text)) return Encoding::kCp866;
   std::string sample = DetectorSample(text);
-  if (sample.empty()) return Encoding::kCp866;  // ASCII
   if (IsUtf8(text)) return Encoding::kUtf8;
   std::unique_ptr<uchardet, void (*)(uchardet_t)> detector(uchardet_new(),
                                                            uchardet_delete);
