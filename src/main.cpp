@@ -26,10 +26,15 @@ int main(int argc, char** argv) {
     if (options &&
         (a == "--encoding" || a == "-e" || a.starts_with("--encoding="))) {
       std::string name;
-      if (a.starts_with("--encoding="))
+      if (a.starts_with("--encoding=")) {
         name = a.substr(11);
-      else if (i + 1 < argc)
+      } else if (i + 1 < argc) {
         name = argv[++i];
+      } else {
+        kv::pc::Say(a + " needs the name of an encoding: " +
+                    kv::pc::KnownEncodingNames());
+        return 1;
+      }
       kv::pc::Encoding e;
       if (!kv::pc::EncodingOfName(name, e)) {
         kv::pc::Say("unknown encoding \"" + name + "\": the known ones are " +

@@ -57,6 +57,11 @@ kv_wait_exit 1
 kv_screen | grep -qF 'unknown encoding "latin1": the known ones are cp866' ||
   kv_fail "no message for an unknown --encoding"
 kv_type clear
+kv_run "$KVEDIT -e"
+kv_wait_exit 1
+kv_screen | grep -qF -- '-e needs the name of an encoding' ||
+  kv_fail "no message for -e without a name"
+kv_type clear
 kv_run "KVEDIT_ENCODING=ebcdic $KVEDIT x.cfg"
 kv_wait_exit 1
 kv_screen | grep -qF 'KVEDIT_ENCODING must be one of cp866' ||
