@@ -67,9 +67,7 @@ inline size_t Utf8SequenceAt(std::string_view s, size_t i, char32_t& cp) {
   }
   size_t n;
   char32_t min;
-  if (b >= 0xC2 && b <= 0xDF)
-    n = 2, min = 0x80, cp = b & 0x1F;
-  else if (b >= 0xE0 && b <= 0xEF)
+  if (b >= 0xE0 && b <= 0xEF)
     n = 3, min = 0x800, cp = b & 0x0F;
   else if (b >= 0xF0 && b <= 0xF4)
     n = 4, min = 0x10000, cp = b & 0x07;
