@@ -94,6 +94,9 @@ bool IsLoadedForm(pc::Encoding e, std::string_view content,
                   const std::string& line) {
   if (e == pc::Encoding::kCp866 || pc::IsAscii(content))
     return IsLoadedForm(content, line);
+  // Without tabs the loaded form is the characters, cut and padded.
+  if (!std::memchr(content.data(), '\t', content.size()))
+    return line.size() == kLineWidth && pc::DecodesTo(e, content, line);
   // The decoded text has no NULs: the loader's steps without them.
   thread_local std::string text;
   pc::DecodeInto(e, content, text);

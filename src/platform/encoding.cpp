@@ -241,6 +241,48 @@ size_t DecodeInto(Encoding e, std::string_view bytes, std::string& text) {
   return characters;
 }
 
+bool DecodesTo(Encoding e, std::string_view bytes, std::string_view text) {
+  const char* in = bytes.data();
+  const size_t size = bytes.size(), width = text.size();
+  size_t i = 0, k = 0;
+  const uint8_t* table = e == Encoding::kKoi8r || e == Encoding::kCp1251
+                             ? DecodeTable(e)
+                             : nullptr;
+  const auto& byteOf = ByteOfCodePoint();
+  while (i < size && k < width) {
+    const auto b = static_cast<unsigned char>(in[i]);
+    unsigned char c;
+    if (b < 0x80) {
+      uint64_t w;
+      if (size - i >= 8 && width - k >= 8 && EightPlainBytes(in + i, w)) {
+        if (std::memcmp(text.data() + k, &w, 8) != 0) return false;
+        k += 8;
+        i += 8;
+        continue;
+      }
+      ++i;
+      if (!b) continue;
+      c = b;
+    } else if (table) {
+      c = table[b - 0x80];
+      ++i;
+    } else if (e == Encoding::kCp866) {
+      c = b;
+      ++i;
+    } else {
+      char32_t cp = 0;
+      size_t n = Utf8SequenceAt(bytes, i, cp);
+      c = kPlaceholder;
+      if (n && cp <= kHighestOf866 && byteOf[cp]) c = byteOf[cp];
+      i += n ? n : 1;
+    }
+    if (static_cast<unsigned char>(text[k++]) != c) return false;
+  }
+  for (; k < width; ++k)
+    if (text[k] != ' ') return false;
+  return true;
+}
+
 size_t CharacterCount(Encoding e, std::string_view bytes) {
   if (e != Encoding::kUtf8) return bytes.size();
   // A well-formed sequence is one character; a continuation byte without

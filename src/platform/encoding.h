@@ -32,6 +32,10 @@ int WidestForm(Encoding e);
 // bytes themselves, NULs left out). Gives the characters read, NULs
 // included.
 size_t DecodeInto(Encoding e, std::string_view bytes, std::string& text);
+// True when the code page 866 text of bytes in e, cut to text's length
+// and padded with blanks, is text: DecodeInto's result compared as it is
+// made, without being kept.
+bool DecodesTo(Encoding e, std::string_view bytes, std::string_view text);
 // True when no byte of bytes is past ASCII: the same text in every
 // encoding.
 bool IsAscii(std::string_view bytes);
