@@ -1,8 +1,10 @@
 // FindText over many lines at once, for the editor's search: each line is
 // sifted 16 or 32 places at a time for a form of one pattern character with
 // a form of a later one the right distance on (the first and the last, or
-// with 32 places the outermost whose forms differ in one bit), and only
-// those places are compared in full, as FindText compares them.
+// with 32 places the outermost whose forms differ in one bit, and then a
+// third in blocks that have candidates), and only those places are
+// compared in full, as FindText compares them.
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -93,10 +95,12 @@ Folded Fold(unsigned char lo, unsigned char hi) {
 
 // The sieve: the pattern characters it looks for and their tests, made once
 // for all lines. A place q is a candidate when line[q + first] is a form of
-// pattern[first] and line[q + last] one of pattern[last].
+// pattern[first] and line[q + last] one of pattern[last]; blocks with a
+// candidate are checked for pattern[third] too before any place is compared.
 struct Sieve {
-  int first, last;
+  int first, last, third;
   __m256i f1, f2, l1, l2;  // fold and form when folded, else the forms
+  __m256i t1, t2;          // the forms of pattern[third]
 };
 
 template <bool kFolded>
@@ -123,6 +127,15 @@ __attribute__((target("avx2"))) inline __m256i Block(const Sieve& v,
   return _mm256_and_si256(Is<kFirst>(h, v.f1, v.f2), Is<kLast>(t, v.l1, v.l2));
 }
 
+// The places among s.. s + 31 with a form of pattern[third] where it
+// belongs: asked only of blocks that have candidates.
+__attribute__((target("avx2"))) inline uint32_t Third(const Sieve& v,
+                                                      const unsigned char* s) {
+  __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + v.third));
+  return static_cast<uint32_t>(_mm256_movemask_epi8(
+      _mm256_or_si256(_mm256_cmpeq_epi8(x, v.t1), _mm256_cmpeq_epi8(x, v.t2))));
+}
+
 // The first match in s (n bytes, n - m + 1 >= 32 places) as a 1-based
 // position, or 0: blocks of 32 places, the last one overlapping the one
 // before.
@@ -134,7 +147,8 @@ __attribute__((target("avx2"))) int Sift32(const unsigned char* s, int n,
     if (at > places - 32) at = places - 32;
     const __m256i hit = Block<kFirst, kLast>(v, s + at);
     if (!_mm256_testz_si256(hit, hit)) {
-      unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(hit));
+      unsigned mask =
+          static_cast<unsigned>(_mm256_movemask_epi8(hit)) & Third(v, s + at);
       if (done > at) mask &= ~0u << (done - at);
       for (; mask; mask &= mask - 1) {
         int q = at + __builtin_ctz(mask);
@@ -166,6 +180,25 @@ __attribute__((noinline)) int Candidates(const unsigned char* s, int places,
   return 0;
 }
 
+// Candidates for the blocks head, middle (when three) and tail of a line
+// of 32 to 96 places, those without pattern[third] dropped first.
+__attribute__((target("avx2"))) inline int Checked(const unsigned char* s,
+                                                   int places, __m256i head,
+                                                   __m256i middle, __m256i tail,
+                                                   bool three, const Sieve& v,
+                                                   const Pattern& p) {
+  const uint32_t low =
+      static_cast<uint32_t>(_mm256_movemask_epi8(head)) & Third(v, s);
+  const uint32_t mid =
+      three ? static_cast<uint32_t>(_mm256_movemask_epi8(middle)) &
+                  Third(v, s + 32)
+            : 0;
+  const uint32_t end = static_cast<uint32_t>(_mm256_movemask_epi8(tail)) &
+                       Third(v, s + places - 32);
+  if ((low | mid | end) == 0) return 0;
+  return Candidates(s, places, low, mid, end, p);
+}
+
 // The first match in line, as FindText(1, line, pattern) finds it. Lines
 // of 32 to 96 places take two or three blocks and one test.
 template <bool kFirst, bool kLast>
@@ -183,10 +216,7 @@ __attribute__((target("avx2"))) int Sifted32(const std::string& line,
       places > 64 ? Block<kFirst, kLast>(v, s + 32) : _mm256_setzero_si256();
   const __m256i hit = _mm256_or_si256(_mm256_or_si256(head, tail), middle);
   if (_mm256_testz_si256(hit, hit)) return 0;
-  return Candidates(s, places,
-                    static_cast<uint32_t>(_mm256_movemask_epi8(head)),
-                    static_cast<uint32_t>(_mm256_movemask_epi8(middle)),
-                    static_cast<uint32_t>(_mm256_movemask_epi8(tail)), p);
+  return Checked(s, places, head, middle, tail, places > 64, v, p);
 }
 
 // Lines of size bytes from the first, sifted in blocks at 0, 32 (kThree)
@@ -209,10 +239,7 @@ __attribute__((target("avx2"))) int Run(const std::string* lines, int count,
     const __m256i hit = _mm256_or_si256(_mm256_or_si256(head, tail), middle);
     // One mask test: fewer operations here than vptest.
     if (__builtin_expect(_mm256_movemask_epi8(hit) != 0, 0)) {
-      const int found = Candidates(
-          s, places, static_cast<uint32_t>(_mm256_movemask_epi8(head)),
-          static_cast<uint32_t>(_mm256_movemask_epi8(middle)),
-          static_cast<uint32_t>(_mm256_movemask_epi8(tail)), p);
+      const int found = Checked(s, places, head, middle, tail, kThree, v, p);
       if (found > 0) {
         at = found;
         return k + 1;
@@ -225,9 +252,12 @@ __attribute__((target("avx2"))) int Run(const std::string* lines, int count,
 template <bool kFirst, bool kLast>
 __attribute__((target("avx2"))) int Scan32Lines(const std::string* lines,
                                                 int count, const Pattern& p,
-                                                int first, int last, int& at) {
+                                                int first, int last, int third,
+                                                int& at) {
   Sieve v;
-  v.first = first, v.last = last;
+  v.first = first, v.last = last, v.third = third;
+  v.t1 = _mm256_set1_epi8(static_cast<char>(p.lo[third]));
+  v.t2 = _mm256_set1_epi8(static_cast<char>(p.hi[third]));
   Tests<kFirst>(p, first, v.f1, v.f2);
   Tests<kLast>(p, last, v.l1, v.l2);
   const size_t size = lines[0].size();
@@ -253,6 +283,25 @@ __attribute__((target("avx2"))) int Scan32Lines(const std::string* lines,
   return 0;
 }
 
+// How common a byte is in configuration text, by letter frequency in
+// English and Russian (either form); blank above all.
+int Commonness(unsigned char c) {
+  static const auto kRank = [] {
+    std::array<unsigned char, 256> r{};
+    static const unsigned char latin[] = "etaoinshrdlcumwfgypbvkjxqz";
+    static const unsigned char russian[] =
+        "\xae\xa5\xa0\xa8\xad\xe2\xe1\xe0\xa2\xab\xaa\xac\xa4\xaf\xe3\xef\xeb"
+        "\xec\xa3\xa7\xa1\xe7\xa9\xe5\xa6\xe8\xee\xe6\xe9\xed\xe4\xea\xf1";
+    for (int i = 33; i < 127; ++i) r[i] = 20;  // digits, signs
+    for (const unsigned char* w : {latin, russian})
+      for (int i = 0; w[i]; ++i)
+        r[w[i]] = r[Mate(w[i])] = static_cast<unsigned char>(40 - i);
+    r[' '] = 100;
+    return r;
+  }();
+  return kRank[c];
+}
+
 __attribute__((target("avx2"))) int Scan32(const std::string* lines, int count,
                                            const Pattern& p, int& at) {
   auto folds = [&](int i) { return Fold(p.lo[i], p.hi[i]).ok; };
@@ -265,11 +314,20 @@ __attribute__((target("avx2"))) int Scan32(const std::string* lines, int count,
     while (b > a && !folds(b)) --b;
     if (a < b && folds(a) && folds(b)) first = a, last = b;
   }
+  // The third character: of the others, the one least common in
+  // configuration text; the first again when there is no other.
+  int third = first, rank = 256;
+  for (int i = 0; i < p.m; ++i)
+    if (i != first && i != last && Commonness(p.lo[i]) < rank)
+      third = i, rank = Commonness(p.lo[i]);
   const bool f = folds(first), l = folds(last);
-  if (f && l) return Scan32Lines<true, true>(lines, count, p, first, last, at);
-  if (f) return Scan32Lines<true, false>(lines, count, p, first, last, at);
-  if (l) return Scan32Lines<false, true>(lines, count, p, first, last, at);
-  return Scan32Lines<false, false>(lines, count, p, first, last, at);
+  if (f && l)
+    return Scan32Lines<true, true>(lines, count, p, first, last, third, at);
+  if (f)
+    return Scan32Lines<true, false>(lines, count, p, first, last, third, at);
+  if (l)
+    return Scan32Lines<false, true>(lines, count, p, first, last, third, at);
+  return Scan32Lines<false, false>(lines, count, p, first, last, third, at);
 }
 
 int Scan16(const std::string* lines, int count, const Pattern& p, int& at) {

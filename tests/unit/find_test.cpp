@@ -257,4 +257,49 @@ TEST(FindInLines, AgreesWithThePlainSearchLineByLine) {
   EXPECT_GT(found, 1000);
 }
 
+// Lines that hold the pattern at one place with one character changed,
+// each character in turn, and then a line with the pattern in the other
+// case: whichever character the sieve also looks for, a near-miss holds
+// all the others, and the match holds its other form. Every place of lines
+// that take the one-size loop, the lone lines and the long ones.
+TEST(FindInLines, NearMissesOneCharacterOffAreNotMatches) {
+  const std::string patterns[] = {
+      "x",
+      "aB",
+      "a b",
+      "Ab;",
+      "sessionfinal",
+      Cp866OfUtf8("сервер резервный"),
+      Cp866OfUtf8("ПрСя ёЁ"),
+      Cp866OfUtf8("Щ-ф"),
+      Cp866OfUtf8("Route 2:5020/77.1 ; маршрут через узел щ"),
+  };
+  kv::TextArray lines(80, std::string(80, ' '));
+  for (const std::string& pattern : patterns) {
+    const int m = static_cast<int>(pattern.size());
+    std::string other = pattern;
+    for (auto& c : other) c = static_cast<char>(Mates()[(unsigned char)c]);
+    for (int size : {40, 80, 100, 130}) {
+      for (bool lone : {false, true}) {
+        for (int at = 0; at + m <= size; ++at) {
+          lines.Dim(m + 2);
+          // A first line of another size sends the rest down the path for
+          // lines one at a time.
+          lines[1] = std::string(lone ? size + 1 : size, ' ');
+          for (int j = 0; j < m; ++j) {
+            std::string near = pattern;
+            near[j] = '\x01';
+            lines[j + 2] = std::string(size, ' ').replace(at, m, near);
+          }
+          lines[m + 2] = std::string(size, ' ').replace(at, m, other);
+          int found = -1;
+          ASSERT_EQ(kv::FindInLines(lines, 1, m + 2, pattern, found), m + 2)
+              << pattern << " size " << size << " at " << at;
+          ASSERT_EQ(found, at + 1) << pattern << " size " << size;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
