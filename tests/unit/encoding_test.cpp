@@ -135,7 +135,7 @@ TEST(EncodingNames, AliasesInAnyCase) {
 
 // Each Cyrillic corpus document in each encoding is told right; one without
 // a byte past ASCII, and a short text the detector cannot tell, are code
-// page 866.
+// page 866 for want of evidence.
 TEST(Recognition, EachCorpusDocumentInEachEncoding) {
   const fs::path corpus = fs::path(KVEDIT_SOURCE_DIR) / "tests" / "corpus";
   for (const char* name : {"stamp.ru", "FDSETUP.DEF", "Russian.isl",
@@ -154,12 +154,19 @@ TEST(Recognition, EachCorpusDocumentInEachEncoding) {
       EXPECT_EQ(kv::pc::RecognizeEncoding(*bytes),
                 ascii ? Encoding::kCp866 : e.encoding)
           << name << " in " << e.iconvName;
+      EXPECT_EQ(kv::pc::ToldEncoding(*bytes),
+                ascii ? std::nullopt : std::optional(e.encoding))
+          << name << " in " << e.iconvName;
     }
   }
   for (const std::string& text : {"Name=\xC4\xC5\xC6\r\n"s, "\x80\r\n"s,
-                                  "a\xC0z\n"s, ""s, "plain ASCII = 1\n"s})
+                                  "a\xC0z\n"s, ""s, "plain ASCII = 1\n"s}) {
     EXPECT_EQ(kv::pc::RecognizeEncoding(text), Encoding::kCp866)
         << ::testing::PrintToString(text);
+    // For want of evidence: nothing told.
+    EXPECT_EQ(kv::pc::ToldEncoding(text), std::nullopt)
+        << ::testing::PrintToString(text);
+  }
   // Well-formed UTF-8 only: one stray byte and it is not.
   auto utf8 = *Iconv(Get((corpus / "stamp.ru").string()), "CP866", "UTF-8");
   EXPECT_EQ(kv::pc::RecognizeEncoding(utf8), Encoding::kUtf8);
