@@ -407,6 +407,9 @@ TEST_F(EncodedDocument, AByteOrderMarkBeforeTheFirstLine) {
       {{}, M + "a\nb\n", "a", "<Ctrl-Y><Ctrl-Z>\"Q\"", M + "Qa\nb\n"},
       {{}, M + "a\n", "a", "<Ctrl-Y>", M},
       {{}, M, "", "\"Q\"", M + "Q\r\n"},
+      // A mark further on is a character of its line; brought to the top,
+      // its bytes are written as they are, nothing added.
+      {Encoding::kUtf8, "a\n" + M + "b\n", "a", "<Ctrl-Y>", M + "b\n"},
       // A second mark is line 1's character, kept.
       {{},
        M + M + "a\n",
