@@ -103,6 +103,21 @@ bool IsLoadedForm(pc::Encoding e, std::string_view content,
   return IsLoadedForm(text, line);
 }
 
+// The rest from i on (column col) when it holds more than blanks, tabs and
+// NULs, which alone past column 80 are trailing blanks.
+static bool RestPast(std::string_view content, size_t i, int col,
+                     size_t& restAt, int& tailCols) {
+  for (size_t j = i; j < content.size(); ++j) {
+    char c = content[j];
+    if (c != ' ' && c != '\t' && c != '\0') {
+      restAt = i;
+      tailCols = static_cast<int>(kLineWidth) - col;
+      return true;
+    }
+  }
+  return false;
+}
+
 bool FindHiddenRest(pc::Encoding e, std::string_view content, size_t& restAt,
                     int& tailCols) {
   if (e != pc::Encoding::kUtf8)
@@ -124,15 +139,7 @@ bool FindHiddenRest(pc::Encoding e, std::string_view content, size_t& restAt,
     col += width;
     i += pc::CharSizeAt(e, content, i);
   }
-  for (size_t j = i; j < content.size(); ++j) {
-    char c = content[j];
-    if (c != ' ' && c != '\t' && c != '\0') {
-      restAt = i;
-      tailCols = static_cast<int>(kLineWidth) - col;
-      return true;
-    }
-  }
-  return false;
+  return RestPast(content, i, col, restAt, tailCols);
 }
 
 bool HoldsPlaceholder(const TextArray& lines, int i) {
@@ -154,16 +161,7 @@ bool FindHiddenRest(std::string_view content, size_t& restAt, int& tailCols) {
     if (col + width > static_cast<int>(kLineWidth)) break;
     col += width;
   }
-  // Blanks, tabs and NULs alone past column 80 are trailing blanks.
-  for (size_t j = i; j < content.size(); ++j) {
-    char c = content[j];
-    if (c != ' ' && c != '\t' && c != '\0') {
-      restAt = i;
-      tailCols = static_cast<int>(kLineWidth) - col;
-      return true;
-    }
-  }
-  return false;
+  return RestPast(content, i, col, restAt, tailCols);
 }
 
 bool IsLongLine(const TextArray& lines, int i) {
