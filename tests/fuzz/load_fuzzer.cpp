@@ -82,9 +82,13 @@ void CheckEncoding(const std::string& bytes,
   }
   for (size_t i = 1; i <= n; ++i)
     Check(lines[static_cast<int>(i)].size() == 80, "a line not 80 columns");
-  if (kv::pc::LeadingMarkSize(e, bytes) > 0) {
-    // The mark is no text: the lines are those of the bytes after it.
-    files["rest.cfg"] = bytes.substr(kv::pc::kUtf8Mark.size());
+  const std::string after = kv::pc::LeadingMarkSize(e, bytes)
+                                ? bytes.substr(kv::pc::kUtf8Mark.size())
+                                : "";
+  // The mark is no text: the lines are those of the bytes after it (read
+  // alone, a second mark would be theirs).
+  if (!after.empty() && !after.starts_with(kv::pc::kUtf8Mark)) {
+    files["rest.cfg"] = after;
     kv::TextArray rest(80, std::string(80, ' '));
     kv::TextArray restSections(45, "");
     rest.SetReadAs(e);
