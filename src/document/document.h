@@ -2,6 +2,7 @@
 // search over their lines.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ constexpr int kMaxLines = 32767;
 // -1 when the file was read into lines and sections, 0 after a notice.
 int LoadVC(const std::string& path, TextArray& lines, TextArray& sections);
 std::string ExpandTabsVC(const std::string& text);
+// The encoding a file's own bytes tell (pc::ToldEncoding); empty when they
+// tell none or the file cannot be read.
+std::optional<pc::Encoding> EncodingToldBy(const std::string& path);
 
 // -1 when every line was written, 0 after "Can't save the file".
 int SaveVC(const std::string& path, const TextArray& lines);

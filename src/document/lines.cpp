@@ -244,7 +244,7 @@ std::string DocumentBytes(const TextArray& lines) {
   while (last >= 1 && lines.Origin(last).kind == LineKind::kFiller &&
          IsBlank(lines[last]))
     --last;
-  std::string out;
+  std::string out(lines.Lead());
   std::string_view tail = lines.Tail();
   out.reserve(lines.SourceSize() + 64);
   const std::string_view documentEnd = lines.LineEnd();

@@ -109,6 +109,20 @@ std::string ExpandTabsVC(const std::string& text) {
   return out;
 }
 
+std::optional<pc::Encoding> EncodingToldBy(const std::string& path) {
+  try {
+    pc::OpenInput(path,
+                  pc::MaxInputBytes * pc::WidestForm(pc::Encoding::kUtf8));
+    const std::optional<pc::Encoding> told = pc::ToldEncoding(pc::InputData());
+    pc::CloseChannel();
+    return told;
+  } catch (...) {
+    FailureNumber();  // anything else passes
+    if (pc::ChannelOpen()) pc::AbandonChannel();
+    return std::nullopt;
+  }
+}
+
 int LoadVC(const std::string& path, TextArray& lines, TextArray& sections) {
   int t = (ScreenRows - 25) / 2;
   std::string name = FileNameVC(path);
@@ -131,11 +145,14 @@ int LoadVC(const std::string& path, TextArray& lines, TextArray& sections) {
     const bool utf8 = encoding == pc::Encoding::kUtf8;
     if (!utf8 && pc::InputLength() > pc::MaxInputBytes)
       RaiseError(err::kOutOfMemory);
+    // A byte-order mark is no text: line 1 begins after it.
+    const size_t lead = pc::LeadingMarkSize(encoding, data);
+    if (lead) pc::SkipInputBytes(lead);
     int n = 0;
     int k = 0;
     std::string raw, text;
     size_t characters = 0;  // of the lines read, in code page 866
-    size_t tailAt = 0;
+    size_t tailAt = lead;
     while (!pc::InputAtEnd()) {
       if (n == kMaxLines) RaiseError(err::kOutOfMemory);
       ++n;
@@ -168,7 +185,7 @@ int LoadVC(const std::string& path, TextArray& lines, TextArray& sections) {
       RaiseError(err::kOutOfMemory);
     std::string bytes = pc::TakeInputBytes();
     std::string end = MostCommonEnd(lines, n, bytes);
-    lines.SetSource(std::move(bytes), tailAt, std::move(end));
+    lines.SetSource(std::move(bytes), lead, tailAt, std::move(end));
     lines.SetEncoding(encoding);
     pc::CloseChannel();
     // A last section named like "End" marks the end of the file.

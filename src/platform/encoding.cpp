@@ -406,21 +406,31 @@ bool IsUtf8(std::string_view bytes) {
   return true;
 }
 
+size_t LeadingMarkSize(Encoding e, std::string_view bytes) {
+  return e == Encoding::kUtf8 && bytes.starts_with(kUtf8Mark) ? kUtf8Mark.size()
+                                                              : 0;
+}
+
 Encoding RecognizeEncoding(std::string_view bytes) {
+  return ToldEncoding(bytes).value_or(Encoding::kCp866);
+}
+
+std::optional<Encoding> ToldEncoding(std::string_view bytes) {
   std::string_view text = bytes.substr(0, LinesEnd(bytes));
-  if (IsAscii(text)) return Encoding::kCp866;
+  if (IsAscii(text)) return std::nullopt;
   std::string sample = DetectorSample(text);
   if (IsUtf8(text)) return Encoding::kUtf8;
   std::unique_ptr<uchardet, void (*)(uchardet_t)> detector(uchardet_new(),
                                                            uchardet_delete);
-  if (!detector) return Encoding::kCp866;
+  if (!detector) return std::nullopt;
   if (uchardet_handle_data(detector.get(), sample.data(), sample.size()) != 0)
-    return Encoding::kCp866;
+    return std::nullopt;
   uchardet_data_end(detector.get());
   const std::string told = Folded(uchardet_get_charset(detector.get()));
   if (told == "koi8-r") return Encoding::kKoi8r;
   if (told == "windows-1251") return Encoding::kCp1251;
-  return Encoding::kCp866;  // IBM866, or none of the three
+  if (told == "ibm866") return Encoding::kCp866;
+  return std::nullopt;  // none of the three, or too little text to tell
 }
 
 }  // namespace kv::pc

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -58,10 +59,19 @@ bool Convert(Encoding from, Encoding to, std::string_view bytes,
 
 // True when bytes are well-formed UTF-8.
 bool IsUtf8(std::string_view bytes);
+// UTF-8's byte-order mark.
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+// The bytes at the start of a file in e that come before its first line
+// and belong to no line: UTF-8's byte-order mark, which a save writes back
+// as read; 0 in the 8-bit encodings, whose characters those bytes are.
+size_t LeadingMarkSize(Encoding e, std::string_view bytes);
 // The encoding of a file's text: UTF-8 when it is well-formed UTF-8 with a
 // byte past ASCII; else what the statistical detector tells of code page
 // 866, KOI8-R and CP1251 from the lines that hold such bytes; code page 866
 // when it tells none of them (ASCII, too little text).
 Encoding RecognizeEncoding(std::string_view bytes);
+// The same, but empty where RecognizeEncoding falls back to code page 866
+// for want of evidence: the encoding the bytes themselves tell.
+std::optional<Encoding> ToldEncoding(std::string_view bytes);
 
 }  // namespace kv::pc

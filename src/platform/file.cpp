@@ -251,6 +251,11 @@ bool InputAtEnd() {
   return channel.pos >= channel.end;
 }
 
+void SkipInputBytes(size_t n) {
+  CheckReadable();
+  channel.pos = channel.done = std::min(channel.pos + n, channel.end);
+}
+
 void ReadLineInto(std::string& line) {
   CheckReadable();
   const size_t start = channel.done;

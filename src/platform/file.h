@@ -35,6 +35,9 @@ long InputLength();
 // True when no byte of the file is left (a Ctrl+Z ends the file; NUL bytes
 // do not count, they are dropped).
 bool InputAtEnd();
+// Moves past the first n bytes of the file before any line is read: they
+// belong to no line (a byte-order mark).
+void SkipInputBytes(size_t n);
 // The next line by the loader's rules: CR ends a line and takes a LF right
 // after it; other LF bytes are ordinary, and so is a CR right after such a
 // LF; in a file that holds no CR (before a Ctrl+Z) each LF ends a line

@@ -39,7 +39,7 @@ void TextArray::Dim(int ubound) {
   items_.assign(ubound + 1, blank_);
   origins_.assign(ubound + 1, LineOrigin());
   std::string().swap(source_);
-  tailAt_ = sourceEnd_ = 0;
+  leadSize_ = tailAt_ = sourceEnd_ = 0;
   lineEnd_ = "\r\n";
   lastAddedAt_ = lastAddedSize_ = 0;
 }
@@ -107,13 +107,18 @@ uint32_t TextArray::AddSource(std::string_view bytes) {
   return lastAddedAt_;
 }
 
-void TextArray::SetSource(std::string bytes, size_t tailAt,
+void TextArray::SetSource(std::string bytes, size_t leadSize, size_t tailAt,
                           std::string lineEnd) {
   source_ = std::move(bytes);
   sourceEnd_ = source_.size();
-  tailAt_ = std::min(tailAt, sourceEnd_);
+  leadSize_ = std::min(leadSize, sourceEnd_);
+  tailAt_ = std::min(std::max(tailAt, leadSize_), sourceEnd_);
   lineEnd_ = std::move(lineEnd);
   lastAddedAt_ = lastAddedSize_ = 0;
+}
+
+std::string_view TextArray::Lead() const {
+  return std::string_view(source_).substr(0, leadSize_);
 }
 
 std::string_view TextArray::Tail() const {

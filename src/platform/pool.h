@@ -66,9 +66,13 @@ class TextArray {
   // Adds bytes to the source (once, when the same bytes were added last) and
   // gives their offset.
   uint32_t AddSource(std::string_view bytes);
-  // The loaded file: its bytes, where the bytes after its last line begin
-  // (NULs, a Ctrl+Z and what followed it) and the end new lines get.
-  void SetSource(std::string bytes, size_t tailAt, std::string lineEnd);
+  // The loaded file: its bytes, how many of them come before its first line
+  // and belong to none (a byte-order mark), where the bytes after its last
+  // line begin (NULs, a Ctrl+Z and what followed it) and the end new lines
+  // get.
+  void SetSource(std::string bytes, size_t leadSize, size_t tailAt,
+                 std::string lineEnd);
+  std::string_view Lead() const;
   std::string_view Tail() const;
   size_t SourceSize() const { return source_.size(); }
   const std::string& LineEnd() const { return lineEnd_; }
@@ -87,6 +91,7 @@ class TextArray {
   std::vector<std::string> items_;
   std::vector<LineOrigin> origins_;
   std::string source_;
+  size_t leadSize_ = 0;
   size_t tailAt_ = 0;
   size_t sourceEnd_ = 0;  // the loaded file's bytes end here
   std::string lineEnd_ = "\r\n";

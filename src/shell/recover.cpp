@@ -2,6 +2,8 @@
 // copy back, leaves it, or deletes it, before the document is loaded.
 #include "shell/recover.h"
 
+#include <optional>
+
 #include "document/document.h"
 #include "platform/console.h"
 #include "platform/emergency.h"
@@ -24,12 +26,46 @@ void CannotReadNotice(const std::string& path) {
   RestoreRect(t + 10, 25, under);
 }
 
+// The encoding the copy is read in when the user chose none: its own when
+// its bytes tell it, else the document's, so that a copy with too little
+// text to tell keeps the document's encoding for its edited lines.
+std::optional<pc::Encoding> CopyEncoding(const pc::EmergencyCopy& copy,
+                                         const std::string& path) {
+  if (EncodingToldBy(copy.path)) return std::nullopt;  // recognised anyway
+  std::optional<pc::Encoding> document = EncodingToldBy(path);
+  if (document == pc::Encoding::kCp866) return std::nullopt;
+  return document;
+}
+
+// The encoding the array reads the next file in, for one load.
+class ReadAsForOneLoad {
+ public:
+  ReadAsForOneLoad(TextArray& lines, std::optional<pc::Encoding> e)
+      : lines_(lines), chosen_(lines.ReadAs()) {
+    if (e) lines_.SetReadAs(e);
+  }
+  ~ReadAsForOneLoad() { lines_.SetReadAs(chosen_); }
+  ReadAsForOneLoad(const ReadAsForOneLoad&) = delete;
+  ReadAsForOneLoad& operator=(const ReadAsForOneLoad&) = delete;
+
+ private:
+  TextArray& lines_;
+  std::optional<pc::Encoding> chosen_;
+};
+
 // Loads the copy in place of the document; false, with the arrays as they
 // were given, when it could not be read.
 bool LoadCopy(const pc::EmergencyCopy& copy, const std::string& path,
               TextArray& lines, TextArray& sections) {
   const int lineBound = lines.UBound(), sectionBound = sections.UBound();
-  if (LoadVC(copy.path, lines, sections) == -1) {
+  int loaded;
+  {
+    // A chosen encoding wins over both.
+    ReadAsForOneLoad readAs(
+        lines, lines.ReadAs() ? std::nullopt : CopyEncoding(copy, path));
+    loaded = LoadVC(copy.path, lines, sections);
+  }
+  if (loaded == -1) {
     if (pc::TakeEmergencyCopy(copy, path)) return true;
     // Another file took the copy's name since it was found.
     CannotReadNotice(copy.path);

@@ -2,8 +2,9 @@
 // against a plain model of the loader's byte rules; a document that loads is
 // saved (the same bytes again) and loaded again (the same document). The same
 // bytes are then loaded in each other encoding and as recognised: the same
-// lines (UTF-8: as many), and a save without edits gives the same bytes. The
-// files live in memory, so an input costs no system call.
+// lines (UTF-8: as many, and after a byte-order mark those of the bytes
+// after it), and a save without edits gives the same bytes. The files live
+// in memory, so an input costs no system call.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -81,6 +82,19 @@ void CheckEncoding(const std::string& bytes,
   }
   for (size_t i = 1; i <= n; ++i)
     Check(lines[static_cast<int>(i)].size() == 80, "a line not 80 columns");
+  const std::string after = kv::pc::LeadingMarkSize(e, bytes)
+                                ? bytes.substr(kv::pc::kUtf8Mark.size())
+                                : "";
+  // The mark is no text: the lines are those of the bytes after it (read
+  // alone, a second mark would be theirs).
+  if (!after.empty() && !after.starts_with(kv::pc::kUtf8Mark)) {
+    files["rest.cfg"] = after;
+    kv::TextArray rest(80, std::string(80, ' '));
+    kv::TextArray restSections(45, "");
+    rest.SetReadAs(e);
+    Check(Load("rest.cfg", rest, restSections) == -1, "after a mark: refused");
+    Check(kvfuzz::SameLines(lines, rest), "after a mark: lines differ");
+  }
   files.erase("out.cfg");
   Check(kv::SaveVC("out.cfg", lines) == -1, "in an encoding: save failed");
   Check(files["out.cfg"] == bytes,

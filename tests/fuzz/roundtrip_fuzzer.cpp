@@ -132,7 +132,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int n = again.UBound();
   Check(n <= lines.UBound() || (n == 1 && lines.UBound() == 0),
         "lines added by a save");
-  for (int i = 1; i <= n && i <= lines.UBound(); ++i)
+  int from = 1;
+  if (again.Lead().size() > lines.Lead().size()) {
+    // A UTF-8 line whose bytes begin with a byte-order mark came to the top
+    // of a file without one: read back, the mark is the file's.
+    Check(lines.Lead().empty() && lines.UBound() >= 1 &&
+              lines.Bytes(1).starts_with(again.Lead()),
+          "a mark the document did not have");
+    std::string_view b = lines.Bytes(1);
+    std::string first;
+    kv::LoadedLineInto(
+        encoding,
+        b.substr(again.Lead().size(),
+                 b.size() - again.Lead().size() - lines.Origin(1).endSize),
+        first);
+    Check(again[1] == first, "the line after a mark changed");
+    from = 2;
+  }
+  for (int i = from; i <= n && i <= lines.UBound(); ++i)
     Check(again[i] == lines[i], "a line changed by saving and loading");
   // Past the last line loaded again only blank lines that have no bytes
   // to say them: fillers, and a last line without a line end made empty.

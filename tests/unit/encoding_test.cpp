@@ -135,7 +135,7 @@ TEST(EncodingNames, AliasesInAnyCase) {
 
 // Each Cyrillic corpus document in each encoding is told right; one without
 // a byte past ASCII, and a short text the detector cannot tell, are code
-// page 866.
+// page 866 for want of evidence.
 TEST(Recognition, EachCorpusDocumentInEachEncoding) {
   const fs::path corpus = fs::path(KVEDIT_SOURCE_DIR) / "tests" / "corpus";
   for (const char* name : {"stamp.ru", "FDSETUP.DEF", "Russian.isl",
@@ -154,12 +154,19 @@ TEST(Recognition, EachCorpusDocumentInEachEncoding) {
       EXPECT_EQ(kv::pc::RecognizeEncoding(*bytes),
                 ascii ? Encoding::kCp866 : e.encoding)
           << name << " in " << e.iconvName;
+      EXPECT_EQ(kv::pc::ToldEncoding(*bytes),
+                ascii ? std::nullopt : std::optional(e.encoding))
+          << name << " in " << e.iconvName;
     }
   }
   for (const std::string& text : {"Name=\xC4\xC5\xC6\r\n"s, "\x80\r\n"s,
-                                  "a\xC0z\n"s, ""s, "plain ASCII = 1\n"s})
+                                  "a\xC0z\n"s, ""s, "plain ASCII = 1\n"s}) {
     EXPECT_EQ(kv::pc::RecognizeEncoding(text), Encoding::kCp866)
         << ::testing::PrintToString(text);
+    // For want of evidence: nothing told.
+    EXPECT_EQ(kv::pc::ToldEncoding(text), std::nullopt)
+        << ::testing::PrintToString(text);
+  }
   // Well-formed UTF-8 only: one stray byte and it is not.
   auto utf8 = *Iconv(Get((corpus / "stamp.ru").string()), "CP866", "UTF-8");
   EXPECT_EQ(kv::pc::RecognizeEncoding(utf8), Encoding::kUtf8);
@@ -372,16 +379,89 @@ TEST_F(EncodedDocument, TheLineBufferBetweenEncodings) {
   }
 }
 
+// A UTF-8 byte-order mark at the start of the file is no part of line 1:
+// not shown, line 1 edits and counts its columns like any other line, and
+// each save writes the mark first as it was read, whatever became of line
+// 1. A mark further on is a character code page 866 lacks; in the 8-bit
+// encodings the mark's bytes are line 1's characters.
+TEST_F(EncodedDocument, AByteOrderMarkBeforeTheFirstLine) {
+  const std::string M(kv::pc::kUtf8Mark), k79(79, 'k');
+  const struct {
+    std::optional<Encoding> readAs;  // recognised when empty
+    std::string doc, first, keys, saved;
+  } kCases[] = {
+      // Recognised by the mark alone: ASCII after it.
+      {{}, M + "Key = 1\r\nx\r\n", "Key = 1", "\"Q\"", M + "QKey = 1\r\nx\r\n"},
+      {Encoding::kUtf8, M + "Имя\n", Cp866("Имя"), "<End>\"Ж\"", M + "ИмяЖ\n"},
+      // 80 columns after the mark: no hidden rest, the 80th typed.
+      {{}, M + k79 + "\n", k79, "<End>\"Q\"", M + k79 + "Q\n"},
+      {{},
+       M + k79 + "Q\n",
+       k79 + "Q",
+       "<Home><Del>",
+       M + k79.substr(1) + "Q\n"},
+      // Line 1 cut and put back below, a line opened before it, a line cut
+      // and its undo: the mark stays first.
+      {{}, M + "a\nb\nc\n", "a", "<Ctrl-Y><Down><Ctrl-U>", M + "b\na\nc\n"},
+      {{}, M + "a\n", "a", "<Enter>", M + "\na\n"},
+      {{}, M + "a\nb\n", "a", "<Ctrl-Y><Ctrl-Z>\"Q\"", M + "Qa\nb\n"},
+      {{}, M + "a\n", "a", "<Ctrl-Y>", M},
+      {{}, M, "", "\"Q\"", M + "Q\r\n"},
+      // A mark further on is a character of its line; brought to the top,
+      // its bytes are written as they are, nothing added.
+      {Encoding::kUtf8, "a\n" + M + "b\n", "a", "<Ctrl-Y>", M + "b\n"},
+      // A second mark is line 1's character, kept.
+      {{},
+       M + M + "a\n",
+       "\xFE"
+       "a",
+       "\"Q\"<Enter>",
+       M + M + "a\n"},
+      {Encoding::kCp866, M + "a\n",
+       "\xEF\xBB\xBF"
+       "a",
+       "\"Q\"", "Q" + M + "a\n"},
+      {Encoding::kKoi8r, M + "a\n",
+       Cp866("О╩") + "\xFE"
+                     "a",
+       "\"Q\"<Enter>", M + "a\n"},
+      {Encoding::kCp1251, M + "a\n", Cp866("п") + "\xFE" + Cp866("ї") + "a",
+       "\"Q\"<Enter>", M + "a\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(::testing::PrintToString(c.doc) + " " + c.keys);
+    {
+      EditorRun run;  // the console the loader's notice shows on
+      ASSERT_EQ(Load(c.doc, c.readAs), -1);
+      EXPECT_EQ(kv::TextLines[1],
+                c.first + std::string(80 - c.first.size(), ' '));
+      EXPECT_FALSE(kv::IsLongLine(kv::TextLines, 1));
+      EXPECT_EQ(kv::DocumentBytes(kv::TextLines), c.doc);
+    }
+    EXPECT_EQ(Edited(c.doc, c.keys, c.readAs), c.saved);
+  }
+}
+
 // The emergency copy is written in the document's encoding, the line being
-// typed included, and a kept line as read.
+// typed included, a kept line as read, and a UTF-8 mark first.
 TEST_F(EncodedDocument, TheEmergencyCopyIsInTheDocumentsEncoding) {
-  const std::string doc = Utf8("Имя = Иван\r\n", "KOI8-R") + "\x97\r\n";
-  EditorRun run;
-  ASSERT_EQ(Load(doc, Encoding::kKoi8r), -1);
-  run.console.onEmpty = [] { throw kv::TerminateRequest{1}; };
-  EXPECT_THROW(run.Run("<End>\"Ж\"", Path("mail.cfg")), kv::TerminateRequest);
-  EXPECT_EQ(Get(Path("mail.cfg.save")),
-            Utf8("Имя = ИванЖ\r\n", "KOI8-R") + "\x97\r\n");
+  const std::string M(kv::pc::kUtf8Mark);
+  const struct {
+    std::optional<Encoding> readAs;
+    std::string doc, copy;
+  } kCases[] = {
+      {Encoding::kKoi8r, Utf8("Имя = Иван\r\n", "KOI8-R") + "\x97\r\n",
+       Utf8("Имя = ИванЖ\r\n", "KOI8-R") + "\x97\r\n"},
+      {{}, M + "Имя = Иван\r\n", M + "Имя = ИванЖ\r\n"},
+  };
+  for (const auto& c : kCases) {
+    EditorRun run;
+    ASSERT_EQ(Load(c.doc, c.readAs), -1);
+    run.console.onEmpty = [] { throw kv::TerminateRequest{1}; };
+    EXPECT_THROW(run.Run("<End>\"Ж\"", Path("mail.cfg")), kv::TerminateRequest);
+    EXPECT_EQ(Get(Path("mail.cfg.save")), c.copy);
+    fs::remove(Path("mail.cfg.save"));
+  }
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -48,6 +47,41 @@ std::string Fault(const std::string& file, const std::string& header,
   return "";
 }
 
+// The header an `#include "..."` line names, or empty for any other line.
+std::string QuotedInclude(const std::string& line) {
+  static const char* const kBlanks = " \t\r\v\f";
+  size_t i = line.find_first_not_of(kBlanks);
+  if (i == std::string::npos || line[i] != '#') return "";
+  i = line.find_first_not_of(kBlanks, i + 1);
+  static const std::string kInclude = "include";
+  if (i == std::string::npos || line.compare(i, kInclude.size(), kInclude))
+    return "";
+  i = line.find_first_not_of(kBlanks, i + kInclude.size());
+  if (i == std::string::npos || line[i] != '"') return "";
+  const size_t end = line.find('"', i + 1);
+  if (end == std::string::npos || end == i + 1) return "";
+  return line.substr(i + 1, end - i - 1);
+}
+
+TEST(Layers, IncludeLinesAreRead) {
+  const struct {
+    const char* line;
+    const char* header;
+  } cases[] = {
+      {"#include \"shell/state.h\"", "shell/state.h"},
+      {"  #  include\t\"a.h\"  // why", "a.h"},
+      {"#include\"a.h\"", "a.h"},
+      {"#include <vector>", ""},
+      {"// #include \"a.h\"", ""},
+      {"#included \"a.h\"", ""},
+      {"#include \"\"", ""},
+      {"#include \"a.h", ""},
+      {"#", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(QuotedInclude(c.line), c.header) << c.line;
+}
+
 TEST(Layers, TheRuleTellsUpFromDown) {
   const struct {
     const char* file;
@@ -77,7 +111,6 @@ TEST(Layers, TheRuleTellsUpFromDown) {
 
 TEST(Layers, NoFileOfSrcIncludesAHigherLayer) {
   const fs::path src = fs::path(KVEDIT_SOURCE_DIR) / "src";
-  const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
   std::vector<std::string> faults;
   int files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(src)) {
@@ -86,10 +119,9 @@ TEST(Layers, NoFileOfSrcIncludesAHigherLayer) {
     ++files;
     const std::string file = entry.path().lexically_relative(src).string();
     std::ifstream in(entry.path());
-    std::smatch m;
     for (std::string line; std::getline(in, line);) {
-      if (!std::regex_search(line, m, include)) continue;
-      const std::string header = m[1];
+      const std::string header = QuotedInclude(line);
+      if (header.empty()) continue;
       const bool neighbour = fs::exists(entry.path().parent_path() / header);
       std::string fault = Fault(file, header, neighbour);
       if (!fault.empty()) faults.push_back(fault);

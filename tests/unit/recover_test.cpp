@@ -8,13 +8,16 @@
 #include "document/document.h"
 #include "document_fixture.h"
 #include "editor/editor.h"
+#include "platform/cp866.h"
 #include "platform/emergency.h"
+#include "platform/encoding.h"
 #include "shell/recover.h"
 
 namespace {
 
 using doctest::Get;
 using doctest::Put;
+using kv::pc::Encoding;
 namespace fs = std::filesystem;
 
 constexpr time_t kDocTime = 1700000000;
@@ -176,6 +179,87 @@ TEST_F(RecoverTest, TheThreeAnswers) {
     EXPECT_EQ(Get(doc_), "file\r\n");
     fs::remove(copy);
     fs::remove(copy + ".1");
+  }
+}
+
+// The copy taken back is read in its own encoding when its bytes tell it,
+// else in the document's (a copy of little Cyrillic, or none); an encoding
+// the user chose wins over both, and the next file is recognised again.
+TEST_F(RecoverTest, TheCopysEncodingOrElseTheDocuments) {
+  const std::string text = kv::pc::Cp866OfUtf8(
+      "; Настройки почты для этого узла: адрес, имя и пароль сервера.\r\n"
+      "Сервер = почта.пример.рф ; через него уходят все письма узла\r\n"
+      "Пароль = секретный ; его никому не сообщайте, даже администратору\r\n");
+  const std::string name = kv::pc::Cp866OfUtf8("Имя = Иван\r\n");
+  auto in = [](Encoding e, const std::string& cp866) {
+    return kv::pc::Encode(e, cp866);
+  };
+  const struct {
+    const char* what;
+    std::optional<std::string> document;  // nullopt: gone
+    std::string copy;
+    std::optional<Encoding> chosen;
+    Encoding read;
+  } kCases[] = {
+      {"a short KOI8-R copy",
+       in(Encoding::kKoi8r, text),
+       in(Encoding::kKoi8r, name),
+       {},
+       Encoding::kKoi8r},
+      {"an ASCII copy",
+       in(Encoding::kCp1251, text),
+       "copy\r\n",
+       {},
+       Encoding::kCp1251},
+      {"a UTF-8 copy",
+       in(Encoding::kKoi8r, text),
+       in(Encoding::kUtf8, name),
+       {},
+       Encoding::kUtf8},
+      {"a copy told CP1251",
+       in(Encoding::kKoi8r, text),
+       in(Encoding::kCp1251, text),
+       {},
+       Encoding::kCp1251},
+      {"a copy told code page 866",
+       in(Encoding::kKoi8r, text),
+       text,
+       {},
+       Encoding::kCp866},
+      {"the document code page 866",
+       text,
+       in(Encoding::kKoi8r, name),
+       {},
+       Encoding::kCp866},
+      {"the document gone",
+       std::nullopt,
+       in(Encoding::kKoi8r, name),
+       {},
+       Encoding::kCp866},
+      {"chosen", in(Encoding::kKoi8r, text), in(Encoding::kKoi8r, name),
+       Encoding::kCp1251, Encoding::kCp1251},
+  };
+  const std::string copy = doc_ + ".save";
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    if (c.document)
+      Put(doc_, *c.document);
+    else
+      fs::remove(doc_);
+    Put(copy, c.copy);
+    SetTime(copy, kDocTime + 60);
+    if (c.document) SetTime(doc_, kDocTime);
+    lines_.SetReadAs(c.chosen);
+    Key("Enter");  // open the copy
+    kv::EditStart start;
+    std::string first;
+    ASSERT_EQ(Open(start, first), -1);
+    EXPECT_TRUE(start.modified);
+    EXPECT_EQ(lines_.Encoding(), c.read);
+    std::string shown;
+    kv::pc::DecodeInto(c.read, c.copy.substr(0, c.copy.find('\r')), shown);
+    EXPECT_EQ(lines_[1].substr(0, shown.size()), shown);
+    EXPECT_EQ(lines_.ReadAs(), c.chosen);
   }
 }
 

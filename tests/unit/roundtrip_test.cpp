@@ -366,14 +366,15 @@ class RoundTrip : public ::testing::Test {
   // In another encoding than code page 866 (iconv's name), the document is
   // bytes in that encoding; the edits are worked out on its code page 866
   // form and the expected file is their result in that encoding, with a
-  // Cyrillic letter typed.
+  // Cyrillic letter typed. The mark comes before the file's bytes, and
+  // before the expected ones.
   void Check(const std::string& what, const std::string& cp866, int seed,
              const char* encoding = nullptr) {
     SCOPED_TRACE(what);
     auto in = [&](const std::string& b) {
       return encoding ? Transcoded(b, encoding) : b;
     };
-    const std::string bytes = in(cp866);
+    const std::string bytes = mark + in(cp866);
     const std::string typed = encoding ? kv::pc::Cp866OfUtf8("Ж") : "Q";
     EXPECT_TRUE(Edited(bytes, "") == bytes) << "saved without a change";
     const File original = Parse(cp866);
@@ -396,7 +397,7 @@ class RoundTrip : public ::testing::Test {
                    std::to_string(k) +
                    (edit == kCutPaste ? " to line " + std::to_string(j) : ""));
       std::string got = Edited(bytes, keys);
-      std::string expected = in(Bytes(want));
+      std::string expected = mark + in(Bytes(want));
       if (got != expected) {
         // The first difference, with a little around it.
         size_t at = 0;
@@ -415,6 +416,7 @@ class RoundTrip : public ::testing::Test {
   kvtest::TempFolder tmp;
   std::string path = tmp.Path("doc.cfg");
   std::optional<kv::pc::Encoding> readAs;  // recognised unless set
+  std::string mark;  // the bytes before the document's first line
 };
 
 TEST_F(RoundTrip, EachCorpusFileChangesOnlyByTheEdit) {
@@ -459,6 +461,23 @@ TEST_F(RoundTrip, RussianDocumentsInEachEncodingChangeOnlyByTheEdit) {
       Check(std::string("Russian lines in ") + e.iconvName,
             AssortedRussian(end), seed++, e.iconvName);
   }
+}
+
+// A UTF-8 byte-order mark before the first line, the file recognised as
+// UTF-8 by it (ASCII after it) or chosen: every line, the first among
+// them, edits as it would without the mark, which each save writes first.
+TEST_F(RoundTrip, AByteOrderMarkStaysBeforeTheFirstLine) {
+  mark = kv::pc::kUtf8Mark;
+  int seed = 0xFEFF;
+  Check("ASCII after a mark", Assorted("\r\n"), seed++);
+  Check("a long first line after a mark",
+        Cols(200) + "\n" + std::string(77, 'x') + "\tz\n" + Assorted("\n"),
+        seed++);
+  Check("a tab across column 80 on the first line after a mark",
+        std::string(77, 'x') + "\tz\r" + Assorted("\r"), seed++);
+  readAs = kv::pc::Encoding::kUtf8;
+  for (const char* end : {"\r\n", "\n"})
+    Check("Russian lines after a mark", AssortedRussian(end), seed++, "UTF-8");
 }
 
 }  // namespace

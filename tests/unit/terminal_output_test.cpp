@@ -6,7 +6,6 @@
 #include <term.h>
 #include <unistd.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -280,28 +279,51 @@ TEST(TerminalOutput, SmallerTerminalShowsANoticeUntilItFits) {
   EXPECT_TRUE(bytes.ends_with("\x1b[?25h")) << bytes;  // the cursor back
 }
 
+// True when bytes hold an SGR sequence that sets a blue background: 44
+// among its numbers.
+bool SetsBlue(const std::string& bytes) {
+  for (size_t at = bytes.find("\x1b["); at != std::string::npos;
+       at = bytes.find("\x1b[", at + 1)) {
+    const size_t from = at + 2;
+    const size_t end = bytes.find_first_not_of("0123456789;", from);
+    if (end == std::string::npos || bytes[end] != 'm' || end == from) continue;
+    const std::string numbers = bytes.substr(from, end - from);
+    bool wellFormed = true, blue = false;
+    for (size_t p = 0; p <= numbers.size();) {
+      size_t semi = numbers.find(';', p);
+      if (semi == std::string::npos) semi = numbers.size();
+      const std::string number = numbers.substr(p, semi - p);
+      wellFormed = wellFormed && !number.empty();
+      blue = blue || number == "44";
+      p = semi + 1;
+    }
+    if (wellFormed && blue) return true;
+  }
+  return false;
+}
+
 // A larger terminal is the desktop's blue past column 80 and below the
 // screen, once; a scrolled-in row gets its part past column 80 again.
 TEST(TerminalOutput, LargerTerminalIsBlueAroundTheScreen) {
   // The screen is grey on black: any blue is the part around it.
-  const std::regex blue("\x1b\\[([0-9]+;)*44(;[0-9]+)*m");
+  for (const char* sgr : {"\x1b[44m", "x\x1b[0;37;44;1my", "\x1b[1;44m"})
+    EXPECT_TRUE(SetsBlue(sgr)) << ::testing::PrintToString(sgr);
+  for (const char* sgr : {"\x1b[0;34m", "\x1b[144m", "\x1b[;44m", "\x1b[44"})
+    EXPECT_FALSE(SetsBlue(sgr)) << ::testing::PrintToString(sgr);
   TerminalOutput out(Xterm(), ColourDepth::kSixteen, Charset::kAscii);
   out.SetTerminalSize(kRows + 1, 90);
   auto screen = Screen(0x07, {{0, 0, "A", 0x07}});
   std::string bytes = out.Frame(screen, kRows, 1, 1, false);
-  EXPECT_TRUE(std::regex_search(bytes, blue))
-      << ::testing::PrintToString(bytes);
+  EXPECT_TRUE(SetsBlue(bytes)) << ::testing::PrintToString(bytes);
   EXPECT_EQ(out.Frame(screen, kRows, 1, 1, false), "");
   // The row scrolled in is blue past column 80 again.
   out.Scrolled(1, kRows, 1);
   bytes = out.Frame(screen, kRows, 1, 1, false);
-  EXPECT_TRUE(std::regex_search(bytes, blue))
-      << ::testing::PrintToString(bytes);
+  EXPECT_TRUE(SetsBlue(bytes)) << ::testing::PrintToString(bytes);
   // At 80 columns there is nothing around the screen.
   TerminalOutput exact(Xterm(), ColourDepth::kSixteen, Charset::kAscii);
   exact.SetTerminalSize(kRows, 80);
-  EXPECT_FALSE(
-      std::regex_search(exact.Frame(screen, kRows, 1, 1, false), blue));
+  EXPECT_FALSE(SetsBlue(exact.Frame(screen, kRows, 1, 1, false)));
 }
 
 TEST(TerminalOutput, PaddingIsDropped) {
