@@ -17,7 +17,7 @@ extern std::string TitleLine;
 // to another line.
 extern int CursorColumn;
 // The text last searched for (at most 64 characters, no trailing blanks).
-extern std::string SearchText;
+extern std::u32string SearchText;
 
 // A line of 80 blanks.
 std::string BlankLine();

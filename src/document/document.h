@@ -1,85 +1,156 @@
-// Documents on disk: loading with the section index, saving, and the
-// search over their lines.
+// The document model: each line's whole content as the file holds it (its
+// bytes in the document's encoding) with its own end, the file's bytes kept
+// end to end and a compact index of lines over them; reading a file into it
+// with its section index, the bytes a save writes, and the search over its
+// lines. Nothing here draws: the layers above show what happens.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/encoding.h"
 #include "platform/pool.h"
-#include "screen/find_text.h"
 
 namespace kv {
 
-// Highest line count a document may reach, loaded or edited: line numbers
-// are 16-bit signed.
-constexpr int kMaxLines = 32767;
+// How a line ends in the file. A LF always ends a line, taking a CR right
+// before it; a lone CR ends lines only in a file whose ends are all lone
+// CRs, and stays in the line as its character otherwise.
+enum class LineEnd : uint8_t { kNone, kLf, kCrLf, kCr };
+std::string_view EndBytes(LineEnd end);
 
-// -1 when the file was read into lines and sections, 0 after a notice.
-int LoadVC(const std::string& path, TextArray& lines, TextArray& sections);
-std::string ExpandTabsVC(const std::string& text);
+// How a line came into the document: a blank that only fills the window
+// (never written unless typed on or followed by a written line), a line the
+// user made, or a line as read.
+enum class LineKind : uint8_t { kFiller, kNew, kRead };
+
+// One line of the index: size bytes of content from at (in the file's
+// bytes, or in the bytes editing added when at has kAddedBit), and its end.
+struct LineRef {
+  uint64_t at = 0;
+  uint32_t size = 0;
+  LineEnd end = LineEnd::kNone;
+  LineKind kind = LineKind::kFiller;
+  bool operator==(const LineRef&) const = default;
+};
+constexpr uint64_t kAddedBit = uint64_t{1} << 63;
+
+// A document: lines 1..UBound() (index 0 holds nothing, as in every array
+// here), the file's bytes as read (not charged to the memory pool: it bounds
+// what editing adds), and the bytes editing added (charged).
+class Document {
+ public:
+  Document() = default;
+  ~Document();
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+
+  // No lines, no bytes; the encoding to read the next file in is kept.
+  void Clear();
+  int UBound() const { return static_cast<int>(lines_.size()) - 1; }
+  // Raise 9 outside 1..UBound().
+  const LineRef& Ref(int i) const;
+  std::string_view Content(int i) const;
+  std::string_view ContentOf(const LineRef& r) const;
+  LineEnd End(int i) const { return Ref(i).end; }
+  LineKind Kind(int i) const { return Ref(i).kind; }
+  void SetRef(int i, const LineRef& r);
+
+  // Lines first..first+n-1 give way to refs; the lines after move. Lines
+  // beyond those read are charged a slot each.
+  void Replace(int first, int n, const std::vector<LineRef>& refs);
+  // Drops lines past ubound, or adds fillers up to it.
+  void Resize(int ubound);
+  // Keeps content (charged; raises 7 when the pool has no room) and gives
+  // a line of it.
+  LineRef Store(std::string_view content, LineEnd end, LineKind kind);
+  // The bytes editing added, kept only where a line of the document or
+  // one that forEachMore hands to its visitor (the undo history's) still
+  // points, those lines moved with them; their charge follows.
+  using RefVisitor = std::function<void(LineRef&)>;
+  void Compact(const std::function<void(const RefVisitor&)>& forEachMore);
+  // Bytes editing added, and how many of them are charged.
+  size_t AddedSize() const { return added_.size(); }
+
+  // The file as read: its bytes, the lines over them, what stands before
+  // the first line (a byte-order mark) and after the text (a Ctrl+Z and
+  // what follows it), the end new lines get.
+  void SetFile(std::string bytes, std::vector<LineRef> lines, size_t leadSize,
+               size_t tailAt, LineEnd documentEnd);
+  std::string_view Lead() const;
+  std::string_view Tail() const;
+  size_t FileSize() const { return file_.size(); }
+  LineEnd DocumentEnd() const { return documentEnd_; }
+  void SetDocumentEnd(LineEnd e) { documentEnd_ = e; }
+  // The encoding of every line's bytes.
+  pc::Encoding Encoding() const { return encoding_; }
+  void SetEncoding(pc::Encoding e) { encoding_ = e; }
+  // The encoding the next file is read in: recognised from its bytes when
+  // empty. Code page 866 unless set.
+  const std::optional<pc::Encoding>& ReadAs() const { return readAs_; }
+  void SetReadAs(std::optional<pc::Encoding> e) { readAs_ = e; }
+
+ private:
+  void ChargeLines(long before);
+
+  std::vector<LineRef> lines_{LineRef()};
+  std::string file_;
+  std::string added_;
+  long addedCharge_ = 0;  // bytes of added_ charged to the pool
+  long lineCharge_ = 0;   // slots charged for lines past those read
+  size_t readLines_ = 0;  // lines the file had when read
+  size_t leadSize_ = 0, tailAt_ = 0;
+  LineEnd documentEnd_ = LineEnd::kCrLf;
+  pc::Encoding encoding_ = pc::Encoding::kCp866;
+  std::optional<pc::Encoding> readAs_ = pc::Encoding::kCp866;
+};
+
+// What the pool is charged for each line an edit adds beyond those read,
+// and for each line the undo history keeps.
+constexpr long kLineSlot = sizeof(LineRef);
+
+// Reads the file at path into doc (its lines, encoding, lead and tail) and
+// its section headers into sections; on a failure raises its error number,
+// doc and sections as far as they went.
+void ReadDocument(const std::string& path, Document& doc, TextArray& sections);
 // The encoding a file's own bytes tell (pc::ToldEncoding); empty when they
 // tell none or the file cannot be read.
 std::optional<pc::Encoding> EncodingToldBy(const std::string& path);
 
-// -1 when every line was written, 0 after "Can't save the file".
-int SaveVC(const std::string& path, const TextArray& lines);
+// A header line (from line 4 on): "=== ", then " ===" found from one
+// character after that marker; the name is what stands between.
+bool HeaderName(std::string_view content, std::string_view& name);
+// The section entry of a header named name (code page 866 text) on line n:
+// the name cut or padded to 40 columns, then n right-aligned in 5 columns
+// (more when n needs them).
+std::string SectionEntry(std::string_view name, int n);
+// The header's line number at an entry's end; blanks before it do not count.
+int SectionLineNumber(const std::string& entry);
 
-// The line the loader makes of a line's bytes (its end left off): NULs
-// dropped, cut or padded to 80 columns, tabs expanded.
-void LoadedLineInto(std::string_view content, std::string& line);
-// True when line is still what the loader made of content.
-bool IsLoadedForm(std::string_view content, const std::string& line);
-// The same for content in encoding e: its characters in code page 866
-// (kPlaceholder for those it lacks), one column each.
-void LoadedLineInto(pc::Encoding e, std::string_view content,
-                    std::string& line);
-bool IsLoadedForm(pc::Encoding e, std::string_view content,
-                  const std::string& line);
-// A line whose text passes column 80 (tabs expanded): where in content its
-// hidden rest begins, and how many columns of the window the byte there
-// fills (a tab that begins inside it).
-bool FindHiddenRest(std::string_view content, size_t& restAt, int& tailCols);
-bool FindHiddenRest(pc::Encoding e, std::string_view content, size_t& restAt,
-                    int& tailCols);
-// Line i of a document in another encoding than code page 866 shows a
-// character that encoding's file holds and code page 866 lacks (or a broken
-// UTF-8 sequence): its window part cannot be edited without losing it.
-bool HoldsPlaceholder(const TextArray& lines, int i);
-// Line i shows its first 80 columns of a longer line and holds the rest.
-bool IsLongLine(const TextArray& lines, int i);
-// Puts visible, the edited window part of long line i, before its hidden
-// rest and its end; the line is then what the loader makes of that.
-void ReplaceVisiblePart(TextArray& lines, int i, std::string visible);
-// The bytes long line i would hold with visible before its hidden rest.
-std::string WithHiddenRest(const TextArray& lines, int i, std::string visible);
-// By the CR rules a CR is part of a line only right after a LF (NULs
-// between aside): true when text holds one that is not.
-bool HoldsLoneCr(std::string_view text);
-// What a save writes of a line with these bytes (empty when not read) and
-// this text: the bytes without their end while the text is what the loader
-// made of them, else the text without trailing blanks.
-std::string_view WrittenText(std::string_view bytes, uint32_t endSize,
-                             const std::string& line);
-// The same in encoding e, the text's bytes in e built in scratch.
-std::string_view WrittenText(pc::Encoding e, std::string_view bytes,
-                             uint32_t endSize, const std::string& line,
-                             std::string& scratch);
-// What a save writes: each line as read while it is what the loader made
-// of it, else its text without trailing blanks, each with its own end (new
-// lines get the document's); fillers after the last written line left off;
-// then the bytes that followed the last line of the file. By the CR rules a
-// byte is added where lines meet anew so that the file reads back: a LF
-// after a lone CR the next line's LF would go to, a blank after a line's
-// last LF, and the document's end on the last line when no CR is left.
-std::string DocumentBytes(const TextArray& lines);
+// What a save writes: the lead, each line's content with its end (lines
+// 1..the last that is not an untouched filler; a line without an end but the
+// last gets the document's), then the tail.
+std::string DocumentBytes(const Document& doc);
 
-// The first of lines from..to in which FindText(1, line, pattern) finds the
-// pattern, with its position in at; 0 (and at 0) when none does.
-int FindInLines(const TextArray& lines, int from, int to,
-                const std::string& pattern, int& at);
-// Seam for tests: FindInLines sifts 16 places at a time even where the
-// machine could take 32.
-extern bool NarrowSieve;
+// The characters of line i, and a line's text as code page 866 (the black
+// square for characters code page 866 lacks).
+std::u32string LineChars(const Document& doc, int i);
+std::string LineText866(const Document& doc, int i);
+
+// Writes doc's bytes to path through the file channel (a new file that
+// replaces the old one only when complete); raises the error number of a
+// failure, the old file as it was.
+void WriteDocument(const std::string& path, const Document& doc);
+
+// The first of lines from..to in which the pattern (the document's
+// characters) is found case-insensitively (Latin and Russian letters), at
+// or after character `start` (1-based) of line from; 0 when none is, else the
+// line, with at the 1-based character position of the match.
+int FindInLines(const Document& doc, int from, int to,
+                const std::u32string& pattern, int& at, int start = 1);
 
 }  // namespace kv

@@ -1,20 +1,23 @@
 // The line commands: open, split and join lines, cut and paste a line, the
-// comment mark. A command that would grow the document checks first and is
-// refused whole, so nothing is ever half done.
+// comment mark. Each works on whole lines, their bytes as they are; a
+// command that would grow the document past the memory pool is refused
+// whole, so nothing is ever half done.
+#include <functional>
+
 #include "document/document.h"
 #include "editor/edit_state.h"
 #include "editor/editor.h"
 #include "platform/console.h"
 #include "platform/encoding.h"
 #include "platform/errors.h"
+#include "platform/text.h"
 #include "shared.h"
 #include "widgets/widgets.h"
 
 namespace kv {
 
-std::string LineBuffer(80, ' ');
-std::string LineBufferBytes;
-uint32_t LineBufferEndSize = 0;
+std::string LineBuffer;
+LineEnd LineBufferEnd = LineEnd::kNone;
 pc::Encoding LineBufferEncoding = pc::Encoding::kCp866;
 
 }  // namespace kv
@@ -23,144 +26,123 @@ namespace kv::edit {
 
 namespace {
 
-// Adds a blank last line; false (after the too-large notice) when the
-// document may not grow or the pool has no room, the document unchanged.
-bool GrowByOne(EditState& st) {
-  if (st.LineCount >= kMaxLines) {
+// Lines first..first+n-1 give way to the lines `make` gives, the document
+// keeping at least H lines (fillers at the end); false after the too-large
+// notice, nothing changed. make runs each time room is tried for, since
+// making room moves the bytes lines point to.
+using MakeLines = std::function<std::vector<LineRef>()>;
+bool ReplaceLines(EditState& st, int first, int n, const MakeLines& make) {
+  int count = 0;
+  const bool done = WithRoom(st, [&] {
+    const std::vector<LineRef> refs = make();
+    count =
+        std::max(st.LineCount - n + static_cast<int>(refs.size()), TextRows());
+    st.lines.Replace(first, n, refs);
+    st.lines.Resize(count);
+  });
+  if (!done) {
     TooLargeNotice(st);
     return false;
   }
-  if (!GrowLines(st, st.LineCount + 1)) {
-    TooLargeNotice(st);
-    return false;
-  }
-  ++st.LineCount;
+  st.LineCount = count;
   return true;
 }
 
-// Moves lines from..LineCount-1 one place down, the last first; line
-// `from` is then free to be overwritten.
-void ShiftDown(EditState& st, int from) {
-  for (int i = st.LineCount; i > from; --i) st.lines.Swap(i, i - 1);
+// A line the user opened: empty, with the document's end.
+LineRef OpenedLine(const EditState& st) {
+  LineRef r;
+  r.kind = LineKind::kNew;
+  r.end = st.lines.DocumentEnd();
+  return r;
 }
 
-// Line i becomes a blank line the user opened: it is written, with the
-// document's line end.
-void OpenBlankLine(EditState& st, int i) {
-  st.lines[i] = BlankLine();
-  LineOrigin opened;
-  opened.kind = LineKind::kNew;
-  st.lines.SetOrigin(i, opened);
-}
-
-// Removes line `at`: the lines below move up, the last becomes blank, the
-// document shrinks by one but never below the window, and the window
-// follows so the cursor keeps its line number.
-void RemoveLine(EditState& st, int at) {
-  for (int i = at; i < st.LineCount; ++i) st.lines.Swap(i, i + 1);
-  // At H lines the last becomes a filler, written only when typed on.
-  st.lines[st.LineCount] = BlankLine();
-  st.lines.SetOrigin(st.LineCount, LineOrigin());
-  if (st.LineCount > TextRows()) --st.LineCount;
+// The window follows a line removed above or at the cursor so that the
+// cursor keeps its line number.
+void FollowRemoval(EditState& st) {
   if (st.LineCount < st.BottomLine) {
     --st.TopLine;
     --st.BottomLine;
     if (st.CursorRow < TextRows()) ++st.CursorRow;
   }
-  st.lines.RedimPreserve(st.LineCount);
+}
+
+// The byte offset in line i of the character under the cursor.
+size_t CursorByte(const EditState& st, int i, size_t& charIndex) {
+  const std::u32string chars = LineChars(st.lines, i);
+  charIndex = pc::CharAtColumn(chars, std::max(CursorColumn, 1) - 1);
+  return pc::ByteOffsetOf(st.lines.Encoding(), st.lines.Content(i), charIndex);
 }
 
 }  // namespace
 
+bool SetContent(EditState& st, int i, std::string_view bytes) {
+  const LineRef r = st.lines.Ref(i);
+  const LineKind kind = r.kind == LineKind::kFiller ? LineKind::kNew : r.kind;
+  const LineEnd end =
+      r.kind == LineKind::kFiller ? st.lines.DocumentEnd() : r.end;
+  if (!WithRoom(st, [&] { st.lines.SetRef(i, st.lines.Store(bytes, end, kind)); })) {
+    TooLargeNotice(st);
+    return false;
+  }
+  return true;
+}
+
 void OpenOrSplitLine(EditState& st) {
-  const int c = CursorColumn;
   const int line = CurrentLine(st);
-  // A long line fills the field: its blanks before the hidden rest count.
-  const int length = IsLongLine(st.lines, line)
-                         ? 80
-                         : static_cast<int>(TrimRight(st.lines[line]).size());
-  // A CR right after a LF stays in the line only with it: a split between
-  // them has no bytes that read back.
-  if (c > 1 && c != length + 1 && c != 80 && st.lines[line][c - 1] == '\r') {
-    pc::Beep();
-    return;
-  }
-  // Either half would be an edit of a line that keeps what it shows.
-  if (c > 1 && c != length + 1 && c != 80 && HoldsPlaceholder(st.lines, line))
-    return LineNotice(st, message::kKeptLine);
+  size_t at = 0;
+  const size_t byte = CursorByte(st, line, at);
+  const size_t length = LineChars(st.lines, line).size();
   BeginChange(st, line, 1);
-  if (!GrowByOne(st)) return CancelChange(st);
-  if (c == 1) {  // open a line above
-    ShiftDown(st, line);
-    OpenBlankLine(st, line);
-  } else if (c == length + 1 || c == 80) {  // open a line below
-    ShiftDown(st, line + 1);
-    OpenBlankLine(st, line + 1);
-  } else {  // split at the cursor
-    ShiftDown(st, line + 1);
-    const std::string whole = st.lines[line];
-    // Both halves keep the line's end; the second takes a hidden rest.
-    st.lines.SetOrigin(line + 1, st.lines.Origin(line));
-    if (IsLongLine(st.lines, line)) {
-      st.lines[line + 1] = whole;
-      ReplaceVisiblePart(st.lines, line + 1, whole.substr(c - 1));
-      // The first half may show just what the long line showed (blanks
-      // went to the second): it gets bytes of its own, so that it is not
-      // taken for the line as read.
-      LineOrigin head = st.lines.Origin(line);
-      std::string bytes =
-          pc::Encode(st.lines.Encoding(), TrimRight(whole.substr(0, c - 1)));
-      // The end's CR right after a LF the half ends in would not end it:
-      // a blank between, which the loaded line shows anyway.
-      if (!bytes.empty() && bytes.back() == '\n' && head.endSize > 0)
-        bytes += ' ';
-      bytes += st.lines.Bytes(line).substr(head.size - head.endSize);
-      head.size = static_cast<uint32_t>(bytes.size());
-      head.at = st.lines.AddSource(bytes);
-      st.lines.SetOrigin(line, head);
-    } else {
-      st.lines[line + 1] = PadLine(whole.substr(c - 1));
-    }
-    st.lines[line] = PadLine(whole.substr(0, c - 1));
-  }
+  const bool done = ReplaceLines(st, line, 1, [&]() -> std::vector<LineRef> {
+    const LineRef whole = st.lines.Ref(line);
+    if (at == 0) return {OpenedLine(st), whole};  // open a line above
+    if (at >= length) return {whole, OpenedLine(st)};  // open one below
+    // Split at the cursor: both halves keep the line's end.
+    LineRef head = whole, tail = whole;
+    head.size = static_cast<uint32_t>(byte);
+    tail.at += byte;
+    tail.size -= static_cast<uint32_t>(byte);
+    if (head.kind == LineKind::kFiller) head.kind = LineKind::kNew;
+    tail.kind = LineKind::kNew;
+    return {head, tail};
+  });
+  if (!done) return CancelChange(st);
   CursorColumn = 1;
   CursorDown(st);
   EndChange(st, 2);
   MarkModified(st);
+  ShowCursorColumn(st);
   Redraw(st);
 }
 
 void JoinNextLine(EditState& st) {
   const int line = CurrentLine(st);
   if (line >= st.LineCount) return;  // the last line: nothing to join
-  // A long line whose deletion pulled its rest into view reaches the
-  // cursor: a join would drop text, and is refused like one too long.
-  if (IsLongLine(st.lines, line) ||
-      TrimRight(st.lines[line]).size() > size_t(CursorColumn - 1) ||
-      (CursorColumn > 1 && IsLongLine(st.lines, line + 1))) {
-    pc::Beep();
-    return;
-  }
-  if (CursorColumn == 1 && st.lines.Origin(line + 1).kind == LineKind::kRead) {
-    // Del on an empty line removes it; the next line stays as it was read.
-    BeginChange(st, line, 2);
-    RemoveLine(st, line);
-    EndChange(st, 1);
-    MarkModified(st);
-    Redraw(st);
-    return;
-  }
-  if (HoldsPlaceholder(st.lines, line) || HoldsPlaceholder(st.lines, line + 1))
-    return LineNotice(st, message::kKeptLine);
-  const std::string head = st.lines[line].substr(0, CursorColumn - 1);
-  const std::string next = TrimRight(st.lines[line + 1]);
-  if (head.size() + next.size() > 80) {
-    pc::Beep();
-    return;
-  }
+  const std::string_view head = st.lines.Content(line);
+  const LineRef next = st.lines.Ref(line + 1);
   BeginChange(st, line, 2);
-  st.lines[line] = PadLine(head + next);
-  RemoveLine(st, line + 1);
+  if (head.empty() || (next.kind == LineKind::kFiller && next.size == 0)) {
+    // Del on an empty line removes it, the next line staying as it was;
+    // an empty filler after the line just goes.
+    const int gone = head.empty() ? line : line + 1;
+    if (!ReplaceLines(st, gone, 1, [] { return std::vector<LineRef>(); }))
+      return CancelChange(st);
+  } else {
+    // The joined line ends as the second did: only the end between them
+    // goes.
+    std::string joined(head);
+    joined.append(st.lines.Content(line + 1));
+    const LineKind kind = st.lines.Kind(line) == LineKind::kFiller
+                              ? LineKind::kNew
+                              : st.lines.Kind(line);
+    const LineEnd end =
+        next.kind == LineKind::kFiller ? st.lines.DocumentEnd() : next.end;
+    if (!ReplaceLines(st, line, 2, [&]() -> std::vector<LineRef> {
+          return {st.lines.Store(joined, end, kind)};
+        }))
+      return CancelChange(st);
+  }
+  FollowRemoval(st);
   EndChange(st, 1);
   MarkModified(st);
   Redraw(st);
@@ -168,12 +150,15 @@ void JoinNextLine(EditState& st) {
 
 void CutLine(EditState& st) {
   const int line = CurrentLine(st);
-  LineBuffer = st.lines[line];
-  LineBufferBytes.assign(st.lines.Bytes(line));
-  LineBufferEndSize = st.lines.Origin(line).endSize;
+  LineBuffer.assign(st.lines.Content(line));
+  LineBufferEnd = st.lines.Kind(line) == LineKind::kFiller
+                      ? LineEnd::kNone
+                      : st.lines.End(line);
   LineBufferEncoding = st.lines.Encoding();
   BeginChange(st, line, 1);
-  RemoveLine(st, line);
+  if (!ReplaceLines(st, line, 1, [] { return std::vector<LineRef>(); }))
+    return CancelChange(st);
+  FollowRemoval(st);
   EndChange(st, 0);
   MarkModified(st);
   Redraw(st);
@@ -181,74 +166,50 @@ void CutLine(EditState& st) {
 
 void PasteLine(EditState& st) {
   const int line = CurrentLine(st);
-  std::string text = PadLine(LineBuffer);
-  std::string bytes = LineBufferBytes;
-  uint32_t endSize = LineBufferEndSize;
   const pc::Encoding encoding = st.lines.Encoding();
+  std::string bytes = LineBuffer;
   if (LineBufferEncoding != encoding) {
     // A line from a document in another encoding: its characters in this
-    // one, or it is not inserted, so that none of them is lost.
-    std::string converted;
-    const std::string_view content =
-        std::string_view(bytes).substr(0, bytes.size() - endSize);
-    if (bytes.empty()
-            ? !pc::EncodableText(encoding, TrimRight(text))
-            : !pc::Convert(LineBufferEncoding, encoding, content, converted))
+    // one, or it is not put in, so that none of them is lost.
+    const std::u32string chars = pc::DecodeChars(LineBufferEncoding, bytes);
+    bytes.clear();
+    if (!pc::EncodeChars(encoding, chars, bytes))
       return LineNotice(st, message::kCantInsert);
-    if (!bytes.empty()) {
-      LoadedLineInto(encoding, converted, text);
-      bytes = converted + bytes.substr(bytes.size() - endSize);
-    }
   }
-  const std::string& documentEnd = st.lines.LineEnd();
-  const bool lfEnds = documentEnd == "\n";
-  // A line from a document of the other kind: its end would not end it
-  // here, so it takes this document's.
-  std::string_view own = std::string_view(bytes).substr(bytes.size() - endSize);
-  if (!own.empty() && (own == "\n") != lfEnds) {
-    bytes.resize(bytes.size() - endSize);
-    bytes += documentEnd;
-    endSize = static_cast<uint32_t>(documentEnd.size());
-  }
-  // By LF ends a LF inside the line would end it and a CR would turn the
-  // file to the CR rules: no form of the line reads back.
-  std::string scratch;
-  if (lfEnds && WrittenText(encoding, bytes, endSize, text, scratch)
-                        .find_first_of("\r\n") != std::string_view::npos) {
+  const LineEnd documentEnd = st.lines.DocumentEnd();
+  const bool crEnds = documentEnd == LineEnd::kCr;
+  // In a document whose lines end by lone CRs a CR inside a line would end
+  // it: no form of the line reads back.
+  if (crEnds && bytes.find('\r') != std::string::npos) {
     pc::Beep();
     return;
   }
+  // An end of the other kind would not end the line here: it takes this
+  // document's.
+  LineEnd end = LineBufferEnd;
+  if (end == LineEnd::kNone || (end == LineEnd::kCr) != crEnds)
+    end = documentEnd;
   BeginChange(st, line, 0);
-  if (!GrowByOne(st)) return CancelChange(st);
+  if (!ReplaceLines(st, line, 0, [&]() -> std::vector<LineRef> {
+        return {st.lines.Store(bytes, end, LineKind::kNew)};
+      }))
+    return CancelChange(st);
   CursorColumn = 1;
-  ShiftDown(st, line);
-  st.lines[line] = text;
-  LineOrigin put;
-  put.kind = LineKind::kNew;
-  if (!bytes.empty()) {
-    put.at = st.lines.AddSource(bytes);
-    put.size = static_cast<uint32_t>(bytes.size());
-    put.endSize = endSize;
-    put.kind = LineKind::kRead;
-  }
-  st.lines.SetOrigin(line, put);
   EndChange(st, 1);
   MarkModified(st);
+  ShowCursorColumn(st);
   Redraw(st);
 }
 
 void ToggleComment(EditState& st) {
   const int line = CurrentLine(st);
-  if (HoldsPlaceholder(st.lines, line))
-    return LineNotice(st, message::kKeptLine);
+  const std::string_view content = st.lines.Content(line);
+  // The mark's ';' is the same byte in every encoding.
+  const std::string toggled = !content.empty() && content[0] == ';'
+                                  ? std::string(content.substr(1))
+                                  : ";" + std::string(content);
   BeginChange(st, line, 1);
-  std::string& l = st.lines[line];
-  if (IsLongLine(st.lines, line)) {
-    // The character pushed out of column 80 goes to the hidden rest.
-    ReplaceVisiblePart(st.lines, line, l[0] == ';' ? l.substr(1) : ";" + l);
-  } else {
-    l = l[0] == ';' ? l.substr(1) + " " : ";" + l.substr(0, 79);
-  }
+  if (!SetContent(st, line, toggled)) return CancelChange(st);
   EndChange(st, 1);
   PaintLine(st, st.CursorRow + 1, line);
   MarkModified(st);

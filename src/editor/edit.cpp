@@ -7,6 +7,7 @@
 #include "editor/edit_state.h"
 #include "platform/console.h"
 #include "platform/errors.h"
+#include "platform/text.h"
 #include "platform/video.h"
 #include "screen/keys.h"
 #include "shared.h"
@@ -19,21 +20,25 @@ namespace edit {
 Observer AfterEachCommand = nullptr;
 
 int TextRows() { return ScreenRows - 2; }
+int TextColumns() { return 80; }
 
 int CurrentLine(const EditState& st) { return st.TopLine + st.CursorRow - 1; }
 
-std::string PadLine(const std::string& text) {
-  std::string line = text.substr(0, 80);
-  line.resize(80, ' ');
-  return line;
-}
-
-std::string TrimRight(const std::string& text) {
-  size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
 namespace {
+
+// The run the field's view callback repaints: one at a time.
+EditState* running = nullptr;
+
+// The view moved sideways while the field edits the current line: every
+// other row follows; the field paints its own.
+void ViewMoved(int left) {
+  if (!running) return;
+  EditState& st = *running;
+  st.Left = left;
+  const int current = CurrentLine(st);
+  for (int i = st.TopLine; i <= st.BottomLine; ++i)
+    if (i != current) PaintLine(st, i - st.TopLine + 2, i);
+}
 
 // Entry: title bar, window filled up to its height, first Redraw.
 void StartRun(EditState& st, const std::string& title) {
@@ -41,11 +46,12 @@ void StartRun(EditState& st, const std::string& title) {
   PaintTitleBar(st, title);
   st.LineCount = st.lines.UBound();
   CursorColumn = 1;
+  st.Left = 0;
   st.Modified = false;
   const int h = TextRows();
   if (st.LineCount < h) {
     // Fillers: written only once typed on or followed by a written line.
-    st.lines.RedimPreserve(h);
+    st.lines.Resize(h);
     st.LineCount = h;
   }
   st.TopLine = 1;
@@ -108,9 +114,6 @@ bool ActOnKey(EditState& st, int key) {
     case key::kF7:
       SearchDocument(st);
       break;
-    case KeptLineCode:
-      LineNotice(st, message::kKeptLine);
-      break;
     case key::kEsc:
     case key::kF10:
       return !LeaveEditor(st);
@@ -129,62 +132,35 @@ void MainLoop(EditState& st) {
     }
     ShowLineNumber(st);
     const int line = CurrentLine(st);
-    // A long line goes to the field whole, blanks before its hidden rest
-    // included, so that the field is full and refuses typing.
-    const bool isLong = IsLongLine(st.lines, line);
-    std::string& text = st.fieldText;
-    text = isLong ? st.lines[line] : TrimRight(st.lines[line]);
-    const std::string before = TrimRight(st.lines[line]);
+    std::u32string& text = st.fieldText;
+    text = LineChars(st.lines, line);
+    const std::u32string before = text;
     const bool modifiedOnArrival = st.Modified;
-    const SavedLine arrived{st.lines[line], st.lines.Origin(line)};
+    st.arrived = st.lines.Ref(line);
     int key = 0;
-    st.field = LineField{isLong, static_cast<int>(text.size()), ShowFieldState,
-                         st.lines.Encoding(), HoldsPlaceholder(st.lines, line)};
-    const int& length = st.field.length;
+    LineField field{st.Left, ShowFieldState, ViewMoved, st.lines.Encoding()};
     st.inField = true;
-    InputVC(st.CursorRow + 1, 1, 80, text, key, CursorColumn, st.field);
+    running = &st;
+    InputVC(st.CursorRow + 1, 1, TextColumns(), text, key, CursorColumn,
+            field);
+    running = nullptr;
     st.inField = false;
+    st.Left = field.left;
     pc::ShowCursor(false);
-    bool changed = text != before;
-    std::string visible = text;
-    if (isLong) {
-      visible.resize(std::max<size_t>(text.size(), size_t(length)), ' ');
-      changed = visible != st.lines[line];
-    }
-    if (changed) {
-      // A CR stays inside a line only right after a LF: an edit that
-      // parts them has no bytes that read back, and the line stays as it
-      // was on arrival.
-      std::string would = text;
-      if (isLong) {
-        would = WithHiddenRest(st.lines, line, visible);
-        would.resize(would.size() - st.lines.Origin(line).endSize);
-      }
-      if (HoldsLoneCr(would)) {
-        pc::Beep();
-        PaintLine(st, st.CursorRow + 1, line);
-        CursorColumn = 1;
-        continue;
-      }
-    }
+    const bool changed = text != before;
     if (changed) {
       // The editing of the line is one change, the key's command the next.
+      std::string bytes;
+      pc::EncodeChars(st.lines.Encoding(), text, bytes);
       BeginChange(st, line, 1);
-      if (isLong) {
-        // A deletion pulls the hidden rest into view: the row shows it.
-        ReplaceVisiblePart(st.lines, line, visible);
-        PaintLine(st, st.CursorRow + 1, line);
-      } else {
-        st.lines[line] = PadLine(text);
-      }
+      SetContent(st, line, bytes);
       EndChange(st, 1);
+      if (!st.Modified) MarkModified(st);
     }
-    if (!st.Modified && changed) MarkModified(st);
     if (key == key::kAltBackspace) {  // the line as it was on arrival
       if (changed) {
         BeginChange(st, line, 1);
-        st.lines[line] = arrived.text;
-        st.lines.SetOrigin(line, arrived.origin);
+        st.lines.SetRef(line, st.arrived);
         EndChange(st, 1);
         BackToArrival(st, modifiedOnArrival);
         PaintLine(st, st.CursorRow + 1, line);
@@ -200,7 +176,7 @@ void MainLoop(EditState& st) {
 
 }  // namespace edit
 
-void EditVC(const std::string& title, TextArray& lines,
+void EditVC(const std::string& title, Document& lines,
             const TextArray& sections, const EditStart& start) {
   edit::EditState st(title.size() > 6 ? title.substr(6) : std::string(), lines,
                      sections);

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "document/document.h"
 #include "platform/emergency.h"
 #include "platform/file.h"
 #include "platform/pool.h"
@@ -12,19 +14,15 @@
 
 namespace kv::edit {
 
-// One line as the history keeps it: its 80 characters and its origin.
-struct SavedLine {
-  std::string text;
-  LineOrigin origin;
-};
-
 // One change: lines first.. held `before` and then `after`; undo and redo
-// put one list in place of the other, and the line count back.
+// put one list in place of the other, and the line count back. The lines'
+// bytes stay in the document for as long as a step points to them.
 struct Step {
   int first = 1;
-  std::vector<SavedLine> before, after;
+  std::vector<LineRef> before, after;
   int countBefore = 0, countAfter = 0;
-  // Where the cursor goes after undo or redo: the change's line and column.
+  // Where the cursor goes after undo or redo: the change's line and
+  // display column.
   int line = 1, column = 1;
   long charge = 0;
 };
@@ -32,7 +30,7 @@ struct Step {
 // The changes of one run, oldest first; steps[0..done) are in the
 // document, the rest can be redone. Every state of the document has a
 // number (at): a change adds one, an undo takes one away. Each kept line is
-// charged a document line's slot.
+// charged a line slot.
 struct History {
   History() = default;
   History(const History&) = delete;
@@ -49,14 +47,13 @@ struct History {
 
 // One editing run. Lines are numbered from 1; H is TextRows().
 struct EditState {
-  EditState(std::string p, TextArray& l, const TextArray& s)
+  EditState(std::string p, Document& l, const TextArray& s)
       : path(std::move(p)), lines(l), sections(s) {}
 
   // Where the document is saved: the title without its "Edit: ".
   std::string path;
-  // The document, lines 1..LineCount of exactly 80 characters, each with
-  // what it was read from.
-  TextArray& lines;
+  // The document, lines 1..LineCount, each its whole content and end.
+  Document& lines;
   // The section index as loaded; never changed by editing.
   const TextArray& sections;
   // Document line in the first text row (screen row 2); at least 1.
@@ -67,6 +64,9 @@ struct EditState {
   int CursorRow = 1;
   // Number of document lines: lines.UBound(), never below H.
   int LineCount = 0;
+  // The display column (0-based) the window's first column shows: every
+  // row shows its line from there, so columns stay aligned.
+  int Left = 0;
   // The document has changed in this run and not been undone back to the
   // file as loaded; decides the save question.
   bool Modified = false;
@@ -79,9 +79,10 @@ struct EditState {
   // The field is editing the current line: what is typed there so far is
   // not yet in lines.
   bool inField = false;
-  // While the field edits the current line: its text and length so far.
-  std::string fieldText;
-  LineField field;
+  // While the field edits the current line: its characters so far, and
+  // the line as it was when the cursor arrived (for Alt+Backspace).
+  std::u32string fieldText;
+  LineRef arrived;
   // The file as it was read, to tell a change on disk before saving.
   pc::FileStamp readStamp;
   // The emergency copy the lines came from, removed once they are saved.
@@ -90,14 +91,11 @@ struct EditState {
   History history;
 };
 
-// Text rows of the window (H): ScreenRows - 2.
+// Text rows of the window (H): ScreenRows - 2; its columns.
 int TextRows();
+int TextColumns();
 // The line under the cursor.
 int CurrentLine(const EditState& st);
-// A text cut or padded with blanks to a line of 80 characters.
-std::string PadLine(const std::string& text);
-// A text without its trailing blanks.
-std::string TrimRight(const std::string& text);
 
 // Seam for tests: when set, called at the top of every pass of the main
 // loop, that is after entry and after every command. Null in the program.
@@ -108,13 +106,17 @@ extern Observer AfterEachCommand;
 void PaintTitleBar(const EditState& st, const std::string& title);
 void ShowLineNumber(const EditState& st);
 void MarkModified(EditState& st);
+// The "*" mark as the state says (after undo and redo).
+void ShowModifiedMark(const EditState& st);
 // The field's watch over the current line (FieldWatch): the "*" mark at the
 // line's first change, and the cursor's column in the title bar.
 void ShowFieldState(int column, bool firstChange);
-// Paints line i at screen row `row`, with the long-line mark in column 80
-// when it holds more than the window shows.
+// Paints line i at screen row `row` from the view's left column.
 void PaintLine(const EditState& st, int row, int i);
 void Redraw(const EditState& st);
+// The view that shows the cursor's column (CursorColumn, pulled back to the
+// end of the current line as the field will pull it).
+void ShowCursorColumn(EditState& st);
 
 // movement.cpp: the movement keys; each keeps the window invariant.
 void MoveUp(EditState& st);
@@ -132,6 +134,9 @@ void JoinNextLine(EditState& st);
 void CutLine(EditState& st);
 void PasteLine(EditState& st);
 void ToggleComment(EditState& st);
+// Line i's content becomes bytes (kept in the document); a filler becomes
+// a line the user made. False after the too-large notice, nothing changed.
+bool SetContent(EditState& st, int i, std::string_view bytes);
 
 // history.cpp: undo and redo. A change is bracketed by BeginChange (lines
 // first..first+n-1 as they are) and EndChange (lines first..first+m-1 as
@@ -142,9 +147,13 @@ void CancelChange(EditState& st);
 // The document is back as it was at the last BeginChange before arriving
 // on the line: it counts as modified exactly when it did then.
 void BackToArrival(EditState& st, bool modifiedOnArrival);
-// Grows the document array to ubound, dropping the oldest steps while the
-// pool has no room for it; false (nothing changed) when it still has none.
-bool GrowLines(EditState& st, int ubound);
+// Runs change, which raises 7 before it alters anything when the pool has
+// no room; room is made by keeping only the bytes still in use and then by
+// dropping the oldest undo steps (older than the one in use, `inUse`
+// steps). False when there is still none.
+bool WithRoom(EditState& st, const std::function<void()>& change,
+              size_t inUse);
+bool WithRoom(EditState& st, const std::function<void()>& change);
 void Undo(EditState& st);
 void Redo(EditState& st);
 // At entry: the document as loaded is clean unless it starts modified.
@@ -152,7 +161,6 @@ void ResetHistory(EditState& st);
 
 // sections.cpp: the placement rule and the section list.
 void PlaceOnLine(EditState& st, int line);
-int SectionLineNumber(const std::string& entry);
 void PickSection(EditState& st);
 
 // search.cpp: F7.
@@ -163,8 +171,8 @@ void SearchDocument(EditState& st);
 bool LeaveEditor(EditState& st);
 // The "is too large for Edit." notice, with the screen under it put back.
 void TooLargeNotice(const EditState& st);
-// A beep and the notice why a line stays as it is (message::kKeptLine or
-// message::kCantInsert), with the screen under it put back.
+// A beep and the notice why a line is not put in (message::kCantInsert),
+// with the screen under it put back.
 void LineNotice(const EditState& st, int code);
 // Writes the emergency copy when the document holds unsaved changes
 // (the line being typed included); returns its path, or empty.

@@ -1,9 +1,10 @@
-// The full-screen editor.
+// The full-screen editor, and the loading and saving it shows.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "document/document.h"
 #include "platform/emergency.h"
 #include "platform/pool.h"
 
@@ -17,18 +18,22 @@ struct EditStart {
   pc::EmergencyCopy removeAfterSave;  // none when its path is empty
 };
 
-// The line cut with Ctrl+Y (80 characters), kept for the whole run.
+// The line cut with Ctrl+Y, kept for the whole run: its content's bytes,
+// its end (none for a line that had none, or was no line of the file) and
+// the encoding of those bytes, the document's it was cut from. Empty at
+// first: Shift+Ins then puts an empty line.
 extern std::string LineBuffer;
-// The bytes that line was read from, its end the last LineBufferEndSize of
-// them; empty when it was not read from a file. They go with the line into
-// whichever document it is put.
-extern std::string LineBufferBytes;
-extern uint32_t LineBufferEndSize;
-// The encoding of those bytes: the document's the line was cut from.
+extern LineEnd LineBufferEnd;
 extern pc::Encoding LineBufferEncoding;
 
 // One editing run over the document; title is "Edit: " and the path.
-void EditVC(const std::string& title, TextArray& lines,
+void EditVC(const std::string& title, Document& lines,
             const TextArray& sections, const EditStart& start = EditStart());
+
+// -1 when the file was read into lines and sections, 0 after a notice
+// ("Reading the file" shows while it reads).
+int LoadVC(const std::string& path, Document& lines, TextArray& sections);
+// -1 when every line was written, 0 after "Can't save the file".
+int SaveVC(const std::string& path, const Document& lines);
 
 }  // namespace kv

@@ -1,5 +1,7 @@
 // Undo and redo: each change keeps the few lines it replaced and the lines
-// it made, so both directions put one short list in place of the other.
+// it made (their places in the document's bytes, which stay while a step
+// points to them), so both directions put one short list in place of the
+// other.
 #include <algorithm>
 #include <exception>
 
@@ -13,8 +15,8 @@ namespace kv::edit {
 
 namespace {
 
-// What a kept line costs the pool: the slot of a document line.
-constexpr long kLineSlot = 80;
+// What a step costs the pool beside its lines.
+constexpr long kStepSlot = 64;
 
 bool IsClean(const History& h) {
   return std::find(h.clean.begin(), h.clean.end(), h.at) != h.clean.end();
@@ -41,16 +43,29 @@ void DropRedo(History& h) {
   std::erase_if(h.clean, [&](long n) { return n > h.at; });
 }
 
-std::vector<SavedLine> Keep(const EditState& st, int first, int n) {
-  std::vector<SavedLine> lines;
-  for (int i = first; i < first + n; ++i)
-    lines.push_back({st.lines[i], st.lines.Origin(i)});
+std::vector<LineRef> Keep(const EditState& st, int first, int n) {
+  std::vector<LineRef> lines;
+  for (int i = first; i < first + n && i <= st.lines.UBound(); ++i)
+    lines.push_back(st.lines.Ref(i));
   return lines;
 }
 
-bool TryRedim(EditState& st, int ubound) {
+// The bytes still in use are kept, those of every line and step.
+void Compact(EditState& st) {
+  History& h = st.history;
+  st.lines.Compact([&](const Document::RefVisitor& visit) {
+    visit(st.arrived);
+    for (Step& s : h.steps) {
+      for (LineRef& r : s.before) visit(r);
+      for (LineRef& r : s.after) visit(r);
+    }
+    for (LineRef& r : h.pending.before) visit(r);
+  });
+}
+
+bool Attempt(const std::function<void()>& change) {
   try {
-    st.lines.RedimPreserve(ubound);
+    change();
     return true;
   } catch (...) {
     if (FailureNumber() != err::kOutOfMemory) throw;
@@ -58,67 +73,62 @@ bool TryRedim(EditState& st, int ubound) {
   return false;
 }
 
-// GrowLines that may drop only steps older than the one in use (index).
-bool GrowKeeping(EditState& st, int ubound, size_t inUse) {
-  History& h = st.history;
-  for (;;) {
-    if (TryRedim(st, ubound)) return true;
-    if (!DropOldest(h, inUse)) return false;
-    --inUse;
-  }
-}
-
 // Lines first..first+out.size()-1 become `in`, the lines below move, and
 // the count becomes `count`: what is added or dropped at the end is filler.
-bool Replace(EditState& st, int first, const std::vector<SavedLine>& out,
-             const std::vector<SavedLine>& in, int count, size_t inUse) {
-  const int have = st.LineCount;
-  const int outN = static_cast<int>(out.size());
-  const int d = static_cast<int>(in.size()) - outN;
-  const int most = std::max(have + d, count);
-  if (most > have && !GrowKeeping(st, most, inUse)) return false;
-  if (d > 0) {
-    for (int i = have; i >= first + outN; --i) st.lines.Swap(i, i + d);
-  } else if (d < 0) {
-    for (int i = first + outN; i <= have; ++i) st.lines.Swap(i, i + d);
-  }
-  for (size_t k = 0; k < in.size(); ++k) {
-    st.lines[first + static_cast<int>(k)] = in[k].text;
-    st.lines.SetOrigin(first + static_cast<int>(k), in[k].origin);
-  }
-  // Lines past the count are the fillers or the moved-out lines.
-  for (int i = have + d + 1; i <= most; ++i) {
-    st.lines[i] = BlankLine();
-    st.lines.SetOrigin(i, LineOrigin());
-  }
-  st.lines.RedimPreserve(count);
-  st.LineCount = count;
-  return true;
+bool Replace(EditState& st, int first, const std::vector<LineRef>& out,
+             const std::vector<LineRef>& in, int count, size_t inUse) {
+  const bool done = WithRoom(
+      st,
+      [&] {
+        st.lines.Replace(first, static_cast<int>(out.size()), in);
+        st.lines.Resize(count);
+      },
+      inUse);
+  if (done) st.LineCount = count;
+  return done;
 }
 
 // The cursor on the step's line and column; the window stays when it
 // shows that line, else it is placed as for a section jump.
 void ShowStep(EditState& st, const Step& s) {
   const int line = std::clamp(s.line, 1, st.LineCount);
-  CursorColumn = std::clamp(s.column, 1, 80);
+  CursorColumn = std::max(s.column, 1);
   if (line >= st.TopLine && line <= st.BottomLine &&
       st.BottomLine <= st.LineCount) {
     st.CursorRow = line - st.TopLine + 1;
+    ShowCursorColumn(st);
     Redraw(st);
   } else {
     PlaceOnLine(st, line);
   }
   st.Modified = !IsClean(st.history);
-  // Without the mark the title bar shows what it showed at entry there.
-  const std::string title = "Edit: " + st.path;
-  Locate(1, 39);
-  PrintAttr(st.Modified         ? "*"
-            : title.size() > 38 ? title.substr(38, 1)
-                                : " ",
-            attr::kPanel);
+  ShowModifiedMark(st);
 }
 
 }  // namespace
+
+bool WithRoom(EditState& st, const std::function<void()>& change,
+              size_t inUse) {
+  if (Attempt(change)) return true;
+  // The bytes no line or step points to any more go first, then the
+  // oldest steps, one at a time.
+  Compact(st);
+  if (Attempt(change)) return true;
+  History& h = st.history;
+  while (DropOldest(h, inUse)) {
+    --inUse;
+    Compact(st);
+    if (Attempt(change)) return true;
+  }
+  return false;
+}
+
+bool WithRoom(EditState& st, const std::function<void()>& change) {
+  // A change follows: the redo steps go first when room is short.
+  if (Attempt(change)) return true;
+  DropRedo(st.history);
+  return WithRoom(st, change, st.history.done);
+}
 
 void BeginChange(EditState& st, int first, int n) {
   Step& s = st.history.pending;
@@ -138,7 +148,8 @@ void EndChange(EditState& st, int m) {
   h.pending = Step();
   s.after = Keep(st, s.first, m);
   s.countAfter = st.LineCount;
-  s.charge = kLineSlot * static_cast<long>(s.before.size() + s.after.size());
+  s.charge = kStepSlot +
+             kLineSlot * static_cast<long>(s.before.size() + s.after.size());
   DropRedo(h);
   ++h.at;
   // The oldest steps make room; an edit is never refused for the history.
@@ -157,13 +168,6 @@ void BackToArrival(EditState& st, bool modifiedOnArrival) {
   st.Modified = modifiedOnArrival;
 }
 
-bool GrowLines(EditState& st, int ubound) {
-  // A change follows: the redo steps go first.
-  if (TryRedim(st, ubound)) return true;
-  DropRedo(st.history);
-  return GrowKeeping(st, ubound, st.history.done);
-}
-
 void Undo(EditState& st) {
   History& h = st.history;
   if (h.done == 0) {
@@ -177,7 +181,7 @@ void Undo(EditState& st) {
   }
   --h.done;
   --h.at;
-  ShowStep(st, s);
+  ShowStep(st, h.steps[h.done]);
 }
 
 void Redo(EditState& st) {
@@ -193,7 +197,7 @@ void Redo(EditState& st) {
   }
   ++h.done;
   ++h.at;
-  ShowStep(st, s);
+  ShowStep(st, h.steps[h.done - 1]);
 }
 
 void ResetHistory(EditState& st) {

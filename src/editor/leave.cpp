@@ -4,10 +4,12 @@
 
 #include "document/document.h"
 #include "editor/edit_state.h"
+#include "editor/editor.h"
 #include "platform/console.h"
 #include "platform/emergency.h"
 #include "platform/errors.h"
 #include "platform/file.h"
+#include "platform/text.h"
 #include "platform/video.h"
 #include "screen/ending.h"
 #include "screen/keys.h"
@@ -71,19 +73,20 @@ std::string SaveEmergencyCopy(const EditState& st) {
   bool changed = st.Modified;
   // The program ends: the line being typed goes into the document, which
   // is then written as a save would write it.
-  if (st.inField && inRange && IsLongLine(st.lines, current)) {
-    std::string visible = st.fieldText;
-    visible.resize(std::max<size_t>(visible.size(), st.field.length), ' ');
-    if (visible != st.lines[current]) {
-      changed = true;
-      ReplaceVisiblePart(st.lines, current, visible);
+  if (st.inField && inRange &&
+      st.fieldText != LineChars(st.lines, current)) {
+    std::string bytes;
+    pc::EncodeChars(st.lines.Encoding(), st.fieldText, bytes);
+    LineRef r = st.lines.Ref(current);
+    if (r.kind == LineKind::kFiller) {
+      r.kind = LineKind::kNew;
+      r.end = st.lines.DocumentEnd();
     }
-  } else if (st.inField && inRange) {
-    const std::string& typed = st.fieldText;
-    if (typed != TrimRight(st.lines[current])) {
-      changed = true;
-      st.lines[current] = PadLine(typed);
-    }
+    // Past the pool if need be: this is the last thing the run does.
+    if (FreeMemory() < static_cast<long>(bytes.size()))
+      SetPoolSize(PoolSize() + static_cast<long>(bytes.size()));
+    st.lines.SetRef(current, st.lines.Store(bytes, r.end, r.kind));
+    changed = true;
   }
   if (!changed) return std::string();
   return pc::WriteEmergencyCopy(st.path, DocumentBytes(st.lines));

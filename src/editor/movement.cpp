@@ -13,7 +13,7 @@ void MoveUp(EditState& st) {
   } else if (st.TopLine > 1) {
     --st.TopLine;
     --st.BottomLine;
-    ScrollRect(2, 1, ScreenRows - 1, 80, attr::kComment,
+    ScrollRect(2, 1, ScreenRows - 1, TextColumns(), attr::kComment,
                ScrollOp(kScrollDown, 1));
     PaintLine(st, 2, st.TopLine);
   }
@@ -32,7 +32,8 @@ bool CursorDown(EditState& st) {
 
 void MoveDown(EditState& st) {
   if (!CursorDown(st)) return;
-  ScrollRect(2, 1, ScreenRows - 1, 80, attr::kComment, ScrollOp(kScrollUp, 1));
+  ScrollRect(2, 1, ScreenRows - 1, TextColumns(), attr::kComment,
+             ScrollOp(kScrollUp, 1));
   PaintLine(st, ScreenRows - 1, st.BottomLine);
 }
 

@@ -2,6 +2,7 @@
 // from line 1 to the cursor's own line.
 #include "document/document.h"
 #include "editor/edit_state.h"
+#include "platform/text.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "shared.h"
@@ -21,7 +22,8 @@ void SearchDocument(EditState& st) {
   const int r = (ScreenRows - 25) / 2;
   std::string under(2 + 2 * 78 * 12, ' ');
   SaveRect(r + 6, 2, r + 17, 79, under);
-  MessageVC(" Edit ", SearchText, "", "", "", message::kSearching);
+  const std::string shown = pc::Cp866Text(SearchText);
+  MessageVC(" Edit ", shown, "", "", "", message::kSearching);
 
   const int here = CurrentLine(st);
   int at = 0;
@@ -29,11 +31,13 @@ void SearchDocument(EditState& st) {
   if (!found) found = FindInLines(st.lines, 1, here, SearchText, at);
 
   if (found) {
-    CursorColumn = at;
+    // The cursor on the match's first character, the view showing it.
+    const std::u32string chars = LineChars(st.lines, found);
+    CursorColumn = pc::ColumnOfChar(chars, static_cast<size_t>(at - 1)) + 1;
     RestoreRect(r + 6, 2, under);
     PlaceOnLine(st, found);
   } else {
-    MessageVC(" Edit ", SearchText, " Ok ", "", "", message::kNotFound);
+    MessageVC(" Edit ", shown, " Ok ", "", "", message::kNotFound);
     RestoreRect(r + 6, 2, under);
   }
 }

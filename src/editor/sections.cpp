@@ -1,6 +1,7 @@
 // The placement rule and the section list (at the start of a run and on F2).
 #include <algorithm>
 
+#include "document/document.h"
 #include "editor/edit_state.h"
 #include "screen/keys.h"
 #include "shared.h"
@@ -19,18 +20,8 @@ void PlaceOnLine(EditState& st, int line) {
     st.BottomLine = st.LineCount;
     st.TopLine = st.LineCount - h + 1;
   }
+  ShowCursorColumn(st);
   Redraw(st);
-}
-
-// The header's line number in the entry's last five columns; blanks before
-// the digits do not count.
-int SectionLineNumber(const std::string& entry) {
-  const std::string field =
-      entry.size() > 5 ? entry.substr(entry.size() - 5) : entry;
-  int number = 0;
-  for (char c : field)
-    if (c >= '0' && c <= '9') number = number * 10 + (c - '0');
-  return number;
 }
 
 void PickSection(EditState& st) {

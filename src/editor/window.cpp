@@ -1,8 +1,23 @@
 // The title bar and the text window.
+//
+// The title bar, at 80 columns (wider screens move everything from the "*"
+// on right by the extra columns, which the name field takes):
+//   1-38  "Edit: " and the path, shortened from the left with "..." so that
+//         the file's own name stays whole where it fits
+//   39    "*" while the document differs from the file
+//   42    "Line", its number from 46 (a blank, then every digit; the field
+//         is as wide as the document's last line number needs, at least 5)
+//   53    "Col" (further right only when the line field needs it), the
+//         cursor's display column from 3 after it, at least 3 wide
+//   62-73 the free memory, "NNNNNNK Free"
+//   75-80 the document's encoding unless it is code page 866
+#include <algorithm>
+
 #include "document/document.h"
 #include "editor/edit_state.h"
 #include "platform/console.h"
 #include "platform/pool.h"
+#include "platform/text.h"
 #include "screen/fields.h"
 #include "screen/video_lib.h"
 #include "shared.h"
@@ -10,22 +25,64 @@
 
 namespace kv::edit {
 
+namespace {
+
+constexpr int kNameWidth = 38;
+
+// Where the title bar's fields stand in this run.
+struct TitleLayout {
+  int shift = 0;        // the columns past 80
+  int lineWidth = 5;    // the line number's field
+  int colLabel = 53;    // "Col"
+};
+TitleLayout layout;
+
+int Digits(long n) { return static_cast<int>(std::to_string(n).size()); }
+
+void SetLayout(int lineCount) {
+  layout.shift = std::max(TextColumns() - 80, 0);
+  layout.lineWidth = std::max(5, 1 + Digits(lineCount));
+  layout.colLabel = layout.shift + std::max(53, 46 + layout.lineWidth + 1);
+}
+
+// The title cut to the name field: the path's start gives way to "...",
+// so that the file's own name stays whole where it fits.
+std::string NameField(const std::string& title, int width) {
+  if (static_cast<int>(title.size()) <= width) return title;
+  const size_t prefix = std::min<size_t>(6, title.size());  // "Edit: "
+  const int room = width - static_cast<int>(prefix) - 3;
+  if (room <= 0) return title.substr(0, width);
+  return title.substr(0, prefix) + "..." + title.substr(title.size() - room);
+}
+
+void PaintModifiedMark(bool shown) {
+  Locate(1, 39 + layout.shift);
+  PrintAttr(shown ? "*" : " ", attr::kPanel);
+}
+
+}  // namespace
+
 void PaintTitleBar(const EditState& st, const std::string& title) {
+  SetLayout(std::max(st.lines.UBound(), TextRows()));
+  const int w = TextColumns();
   Locate(1, 1);
-  PrintAttr(std::string(80, ' '), attr::kPanel);
-  // A long path would run on into the rows below; the bar shows what fits.
+  PrintAttr(std::string(w, ' '), attr::kPanel);
+  Locate(1, 1);
   // The path's bytes shown as the terminal's letters.
-  PrintAttr(pc::NameShown(title).substr(0, 80), attr::kPanel);
-  Locate(1, 62);
-  PrintAttr(FreeMemoryText(FreeMemory()) + " Free", attr::kPanel);
-  // Past the free memory figure, in the bar's last cells: the document's
-  // encoding unless it is code page 866.
+  PrintAttr(NameField(pc::NameShown(title), kNameWidth + layout.shift),
+            attr::kPanel);
+  Locate(1, 62 + layout.shift);
+  PrintAttr(FreeMemoryText(std::max(FreeMemory(), 0L)) + " Free",
+            attr::kPanel);
   if (st.lines.Encoding() != pc::Encoding::kCp866) {
-    Locate(1, 75);
+    Locate(1, 75 + layout.shift);
     PrintAttr(pc::EncodingName(st.lines.Encoding()), attr::kPanel);
   }
-  Locate(1, 42);
-  PrintAttr("Line 1     Col 1", attr::kPanel);
+  Locate(1, 42 + layout.shift);
+  PrintAttr("Line", attr::kPanel);
+  Locate(1, layout.colLabel);
+  PrintAttr("Col", attr::kPanel);
+  ShowFieldState(1, false);
   if (st.HasSections) {
     Locate(ScreenRows, 10);
     PrintAttr("Sect.", attr::kPanel);
@@ -33,46 +90,49 @@ void PaintTitleBar(const EditState& st, const std::string& title) {
 }
 
 void ShowLineNumber(const EditState& st) {
-  std::string field = " " + std::to_string(CurrentLine(st)) + "   ";
-  Locate(1, 46);
-  PrintAttr(field.substr(0, 5), attr::kPanel);
+  std::string field = " " + std::to_string(CurrentLine(st));
+  field.resize(layout.lineWidth, ' ');
+  Locate(1, 46 + layout.shift);
+  PrintAttr(field, attr::kPanel);
 }
-
-namespace {
-
-void PaintModifiedMark() {
-  Locate(1, 39);
-  PrintAttr("*", attr::kPanel);
-}
-
-}  // namespace
 
 void MarkModified(EditState& st) {
   if (st.Modified) return;
-  PaintModifiedMark();
+  PaintModifiedMark(true);
   st.Modified = true;
 }
+
+void ShowModifiedMark(const EditState& st) { PaintModifiedMark(st.Modified); }
 
 void ShowFieldState(int column, bool firstChange) {
   // The mark shows as soon as the line is typed on; whether the document
   // stays modified is decided when the field returns.
-  if (firstChange) PaintModifiedMark();
-  // The column figure: " 7 ", " 42", " 80".
-  Locate(1, 56);
-  PrintAttr((" " + std::to_string(column) + " ").substr(0, 3), attr::kPanel);
+  if (firstChange) PaintModifiedMark(true);
+  // The column figure: " 7 ", " 42", " 80", " 150".
+  // Blanks up to the free memory figure clear what a wider one left.
+  std::string figure = " " + std::to_string(column);
+  const int room = 62 + layout.shift - (layout.colLabel + 3) - 1;
+  if (static_cast<int>(figure.size()) < room) figure.resize(room, ' ');
+  Locate(1, layout.colLabel + 3);
+  PrintAttr(figure, attr::kPanel);
 }
 
 void PaintLine(const EditState& st, int row, int i) {
-  DrawLineVC(row, 1, st.lines[i]);
-  if (IsLongLine(st.lines, i)) MarkLongLineVC(row, 80);
+  DrawLineVC(row, 1, LineChars(st.lines, i), st.Left, TextColumns());
 }
 
 void Redraw(const EditState& st) {
   const int h = TextRows();
-  ScrollRect(2, 1, ScreenRows - 1, 80, attr::kDesktop,
+  ScrollRect(2, 1, ScreenRows - 1, TextColumns(), attr::kDesktop,
              ScrollOp(kScrollDown, h));
   for (int i = st.TopLine; i <= st.BottomLine; ++i)
     PaintLine(st, i - st.TopLine + 2, i);
+}
+
+void ShowCursorColumn(EditState& st) {
+  const std::u32string chars = LineChars(st.lines, CurrentLine(st));
+  const size_t at = pc::CharAtColumn(chars, std::max(CursorColumn, 1) - 1);
+  st.Left = ViewShowing(st.Left, pc::ColumnOfChar(chars, at), TextColumns());
 }
 
 }  // namespace kv::edit

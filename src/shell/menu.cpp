@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <string>
 
 #include "document/document.h"
 #include "editor/editor.h"
 #include "platform/pool.h"
+#include "platform/text.h"
 #include "screen/fields.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
@@ -28,11 +30,14 @@ void LoadAndEdit(const std::string& path) {
 // The control file's lines as menu entries, without trailing blanks; its
 // sections mean nothing here.
 void BuildFileList() {
-  int n = ControlLines.UBound();
+  // An empty control file still shows one (empty) entry.
+  const int n = std::max(ControlLines.UBound(), 1);
   FileList.Dim(n);
   SectionList.Dim(0);
-  for (int i = 1; i <= n; ++i) {
-    std::string entry = ControlLines[i];
+  for (int i = 1; i <= ControlLines.UBound(); ++i) {
+    // The entry as the screen shows it: tabs to their stops, 80 columns.
+    std::string entry =
+        pc::PictureOf(pc::CharsOf866(ControlLines.Content(i)), 80);
     entry.erase(entry.find_last_not_of(' ') + 1);
     FileList[i] = entry;
   }
@@ -51,7 +56,7 @@ int MenuPass() {
   if (key == key::kEnter) {
     LoadAndEdit(path);
     // Nothing of the document outlives its editing run.
-    TextLines.Dim(1);
+    TextLines.Clear();
     SectionList.Dim(0);
   }
   return key;

@@ -40,7 +40,7 @@ std::optional<pc::Encoding> CopyEncoding(const pc::EmergencyCopy& copy,
 // The encoding the array reads the next file in, for one load.
 class ReadAsForOneLoad {
  public:
-  ReadAsForOneLoad(TextArray& lines, std::optional<pc::Encoding> e)
+  ReadAsForOneLoad(Document& lines, std::optional<pc::Encoding> e)
       : lines_(lines), chosen_(lines.ReadAs()) {
     if (e) lines_.SetReadAs(e);
   }
@@ -49,15 +49,15 @@ class ReadAsForOneLoad {
   ReadAsForOneLoad& operator=(const ReadAsForOneLoad&) = delete;
 
  private:
-  TextArray& lines_;
+  Document& lines_;
   std::optional<pc::Encoding> chosen_;
 };
 
 // Loads the copy in place of the document; false, with the arrays as they
 // were given, when it could not be read.
 bool LoadCopy(const pc::EmergencyCopy& copy, const std::string& path,
-              TextArray& lines, TextArray& sections) {
-  const int lineBound = lines.UBound(), sectionBound = sections.UBound();
+              Document& lines, TextArray& sections) {
+  const int sectionBound = sections.UBound();
   int loaded;
   {
     // A chosen encoding wins over both.
@@ -70,14 +70,14 @@ bool LoadCopy(const pc::EmergencyCopy& copy, const std::string& path,
     // Another file took the copy's name since it was found.
     CannotReadNotice(copy.path);
   }
-  lines.Dim(lineBound);
+  lines.Clear();
   sections.Dim(sectionBound);
   return false;
 }
 
 }  // namespace
 
-int LoadOrRecoverVC(const std::string& path, TextArray& lines,
+int LoadOrRecoverVC(const std::string& path, Document& lines,
                     TextArray& sections, EditStart& start) {
   start = EditStart();
   pc::EmergencyCopy copy = pc::FindEmergencyCopy(path);

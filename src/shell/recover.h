@@ -13,7 +13,7 @@ namespace kv {
 // told to begin modified and to remove the copy after a save), ignore it,
 // or delete it. A copy that cannot be read gets the loader's notice, and
 // the document is loaded as it is.
-int LoadOrRecoverVC(const std::string& path, TextArray& lines,
+int LoadOrRecoverVC(const std::string& path, Document& lines,
                     TextArray& sections, EditStart& start);
 
 }  // namespace kv

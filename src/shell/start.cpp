@@ -34,8 +34,8 @@ std::string CommandTail(const std::vector<std::string>& args) {
   pc::ShowCursor(false);
   ResetSharedState();
   SetPoolSize(pc::CurrentSettings().memory);
-  TextLines.Dim(1);
-  ControlLines.Dim(1);
+  TextLines.Clear();
+  ControlLines.Clear();
   SectionList.Dim(1);
   ScreenRows = RowsVC();
   pc::SetScreenSize(ScreenRows);

@@ -9,8 +9,8 @@
 namespace kv {
 
 std::string HomeDir;
-TextArray TextLines(80, std::string(80, ' '));
-TextArray ControlLines(80, std::string(80, ' '));
+Document TextLines;
+Document ControlLines;
 TextArray SectionList(45, "");
 TextArray FileList(80, "");
 int MenuChoice = 0;
@@ -21,15 +21,14 @@ void ResetSharedState() {
   AuthorLine = pc::CurrentSettings().author;
   ContactLine = pc::CurrentSettings().contact;
   HomeDir.clear();
-  TextLines.Dim(0);
-  ControlLines.Dim(0);
+  TextLines.Clear();
+  ControlLines.Clear();
   SectionList.Dim(0);
   FileList.Dim(0);
   CursorColumn = 0;
   SearchText.clear();
-  LineBuffer = BlankLine();
-  LineBufferBytes.clear();
-  LineBufferEndSize = 0;
+  LineBuffer.clear();
+  LineBufferEnd = LineEnd::kNone;
   LineBufferEncoding = pc::Encoding::kCp866;
   MenuChoice = 0;
   // Documents in the encoding the settings name, else the one each file is

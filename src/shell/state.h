@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "document/document.h"
 #include "platform/pool.h"
 
 namespace kv {
@@ -11,11 +12,11 @@ namespace kv {
 // The executable's directory ending in "/", or empty.
 extern std::string HomeDir;
 
-// The document: lines 1..N of exactly 80 characters (code page 866), index 0
-// unused, the upper bound is the line count.
-extern TextArray TextLines;
+// The document: lines 1..N, each its whole content as the file holds it,
+// index 0 unused, the upper bound is the line count.
+extern Document TextLines;
 // The control file's lines, read like a document.
-extern TextArray ControlLines;
+extern Document ControlLines;
 // The section index: 45-character entries, the name in 1-40, the header's
 // line number right-aligned in 41-45.
 extern TextArray SectionList;

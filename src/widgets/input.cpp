@@ -1,10 +1,11 @@
-// The one-line input field: the editor's current line (editor-line mode) and
-// the search prompt's text box (plain mode).
+// The one-line input field: the editor's current line (editor-line mode)
+// and the search prompt's text box (plain mode).
 #include <algorithm>
 #include <string>
-#include <vector>
 
 #include "platform/console.h"
+#include "platform/stub_put_character.h"
+#include "platform/text.h"
 #include "platform/video.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
@@ -14,89 +15,76 @@ namespace kv {
 
 namespace {
 
-// An element that holds nothing: the field's elements past the text are
-// empty at first and blanks once a deletion has moved one in, which is what
-// makes the shown text cover a character that moved away.
-constexpr int kEmpty = -1;
-
 struct Field {
   int row = 0;
   int col = 0;
   int width = 0;
-  bool editorLine = false;
-  int attr = 0;            // read from the screen at the start
-  std::vector<int> cells;  // elements 1..width, each a byte or kEmpty
-  int len = 0;             // the characters the field takes the text to have
-  std::string lastShown;
+  LineField* line = nullptr;  // editor-line mode; null in plain mode
+  int attr = 0;               // read from the screen at the start
+  std::u32string text;
+  std::u32string original;  // as the field got it
+  size_t at = 0;            // the cursor: before text[at]
+  std::u32string lastShown;
+  size_t shownCells = 0;   // plain mode: cells the text has taken so far
   bool changed = false;    // the shown text has changed in this call
   bool newChange = false;  // ... since the caller was last told of it
-  bool longLine = false;   // the text goes on past the field: its mark shows
-  pc::Encoding encoding = pc::Encoding::kCp866;  // what typing may add
-  bool kept = false;                             // the line takes no edit
 };
 
-std::string Joined(const Field& f) {
-  std::string text;
-  for (int i = 1; i <= f.width; ++i)
-    if (f.cells[i] != kEmpty) text += static_cast<char>(f.cells[i]);
-  return text;
+bool EditorLine(const Field& f) { return f.line != nullptr; }
+
+int CursorDisplayColumn(const Field& f) {
+  return pc::ColumnOfChar(f.text, f.at);
 }
 
-std::string WithoutTrailingBlanks(std::string text) {
-  size_t end = text.find_last_not_of(' ');
-  text.erase(end == std::string::npos ? 0 : end + 1);
-  return text;
+// The plain field's cursor is a place in its cells: never past the last.
+void KeepInCells(Field& f) {
+  if (!EditorLine(f) && f.width > 0 && static_cast<int>(f.at) >= f.width)
+    f.at = static_cast<size_t>(f.width - 1);
 }
 
-void Fill(Field& f, const std::string& text, int pad) {
-  f.len = static_cast<int>(std::min<size_t>(text.size(), f.width));
-  for (int i = 1; i <= f.width; ++i)
-    f.cells[i] = i <= f.len ? static_cast<unsigned char>(text[i - 1]) : pad;
+// The view moves sideways when the cursor has passed the window's edge;
+// the caller repaints its other rows.
+void Redisplay(Field& f);
+
+void FollowCursor(Field& f) {
+  KeepInCells(f);
+  if (!EditorLine(f)) return;
+  const int left = ViewShowing(f.line->left, CursorDisplayColumn(f), f.width);
+  if (left == f.line->left) return;
+  f.line->left = left;
+  if (f.line->view) f.line->view(left);
+  Redisplay(f);
 }
 
 void Redisplay(Field& f) {
-  std::string text = Joined(f);
-  if (!f.changed && text != f.lastShown) f.changed = f.newChange = true;
-  if (f.editorLine) {
-    DrawLineVC(f.row, f.col, text);
-    if (f.longLine) MarkLongLineVC(f.row, f.col + f.width - 1);
+  if (!f.changed && f.text != f.lastShown) f.changed = f.newChange = true;
+  if (EditorLine(f)) {
+    DrawLineVC(f.row, f.col, f.text, f.line->left, f.width);
   } else {
-    Locate(f.row, f.col);
+    // Cells a deletion left behind show blanks over what moved away.
+    f.shownCells = std::max(f.shownCells, f.text.size());
     pc::ShowCursor(false);
-    PrintAttr(text, f.attr);
+    for (size_t i = 0; i < f.shownCells; ++i)
+      pc::PutCharacter(f.row, f.col + static_cast<int>(i),
+                       i < f.text.size() ? f.text[i] : U' ',
+                       static_cast<uint8_t>(f.attr));
   }
-  f.lastShown = text;
+  f.lastShown = f.text;
 }
 
-// Elements from pos + 1 on move one to the left; the last becomes a blank.
-void RemoveAt(Field& f, int pos) {
-  for (int i = pos; i < f.width; ++i) f.cells[i] = f.cells[i + 1];
-  f.cells[f.width] = ' ';
-}
-
-// False when the character is refused (with a beep).
-bool Insert(Field& f, int ch, int& column) {
-  // A full field keeps refusing; 26 and 0 would not survive saving and
-  // reading the file back.
-  if (f.len >= f.width || ch == 26 || ch == 0 ||
-      !pc::Encodable(f.encoding, static_cast<unsigned char>(ch))) {
+// False when the character is refused (with a beep): 26 and 0 would not
+// survive saving and reading the file back, a character the document's
+// encoding lacks could not be saved, and the plain field holds width.
+bool Insert(Field& f, char32_t ch) {
+  const bool full =
+      !EditorLine(f) && static_cast<int>(f.text.size()) >= f.width;
+  if (full || ch == 26 || ch == 0 ||
+      (EditorLine(f) && !pc::HasForm(f.line->encoding, ch))) {
     pc::Beep();
     return false;
   }
-  if (f.len == 0) {
-    f.cells[1] = ch;
-    f.len = 1;
-    column = std::min(2, f.width);
-  } else if (f.len < column) {
-    f.cells[column] = ch;
-    ++f.len;
-    column = std::min(column + 1, f.width);
-  } else {
-    for (int i = f.len; i >= column; --i) f.cells[i + 1] = f.cells[i];
-    f.cells[column] = ch;
-    ++f.len;
-    ++column;
-  }
+  f.text.insert(f.at, 1, ch);
+  ++f.at;
   return true;
 }
 
@@ -122,132 +110,174 @@ bool EndsField(int key) {
   }
 }
 
-// Both modes; line is null in plain mode.
-void RunField(int row, int col, int width, std::string& text, int& key,
+// The text given back: the plain field's without its trailing blanks; a
+// document line keeps them, they are its content.
+std::u32string GivenBack(const Field& f) {
+  if (EditorLine(f)) return f.text;
+  const size_t end = f.text.find_last_not_of(U' ');
+  return end == std::u32string::npos ? std::u32string()
+                                     : f.text.substr(0, end + 1);
+}
+
+// Acts on one key that does not end the field; true when it ends it after
+// all (Del past the text, Alt+Backspace in the editor).
+bool DoKey(Field& f, int key, char32_t ch) {
+  const size_t len = f.text.size();
+  switch (key) {
+    case 0:
+      if (Insert(f, ch)) FollowCursor(f), Redisplay(f);
+      break;
+    case key::kLeft:
+      if (f.at > 0) --f.at;
+      FollowCursor(f);
+      break;
+    case key::kRight:
+      if (f.at < len) ++f.at;
+      FollowCursor(f);
+      break;
+    case key::kTab:
+      if (EditorLine(f)) {
+        // A tab is a character of the line, as typed or pasted.
+        if (Insert(f, U'\t')) FollowCursor(f), Redisplay(f);
+      } else {
+        f.at = std::min(f.at + 8, len);
+        KeepInCells(f);
+      }
+      break;
+    case key::kHome:
+      f.at = 0;
+      FollowCursor(f);
+      break;
+    case key::kEnd:
+      f.at = len;
+      FollowCursor(f);
+      break;
+    case key::kBackspace:
+      if (f.at > 0) {
+        f.text.erase(--f.at, 1);
+        FollowCursor(f);
+        Redisplay(f);
+      }
+      break;
+    case key::kDel:
+      if (EditorLine(f)) {
+        // Del on a character deletes that character only; past the text
+        // the caller joins the next line onto this one.
+        if (f.at >= len) return true;
+        f.text.erase(f.at, 1);
+        Redisplay(f);
+        break;
+      }
+      if (f.at < len) f.text.erase(f.at, 1);
+      // The plain field ends with Del once the text no longer reaches the
+      // cursor, its cells blanked.
+      if (f.text.empty() || f.text.size() < f.at + 1) {
+        Locate(f.row, f.col);
+        PrintAttr(std::string(std::max(f.width, 0), ' '), f.attr);
+        return true;
+      }
+      Redisplay(f);
+      break;
+    case key::kAltBackspace:  // the text as the field got it
+      // The editor puts the line back itself, as a change of its own.
+      if (!f.text.empty() && EditorLine(f)) return true;
+      if (!f.text.empty()) {
+        f.text = f.original;
+        f.at = 0;
+      }
+      Redisplay(f);
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+void RunField(int row, int col, int width, std::u32string& text, int& key,
               int& column, LineField* line) {
   Field f;
-  f.editorLine = line != nullptr;
-  f.longLine = line && line->longLine;
-  if (line) f.encoding = line->encoding, f.kept = line->kept;
-  int unused = 0;
-  int& length = line ? line->length : unused;
+  f.line = line;
   f.row = row;
   f.col = col;
   f.width = width;
-  f.cells.assign(std::max(width, 0) + 2, kEmpty);
-  const std::string original = text;
-  Fill(f, text, kEmpty);
-  if (column < 1) column = 1;
-  if (column > f.len + 1) column = f.len + 1;
-  if (column > width) column = width;
+  f.text = text;
+  if (!EditorLine(f) && static_cast<int>(f.text.size()) > width)
+    f.text.resize(std::max(width, 0));
+  f.original = f.text;
+  if (EditorLine(f)) {
+    // The column kept from the line before, pulled back to this line's end
+    // or to the start of the tab or wide character it falls in.
+    f.at = pc::CharAtColumn(f.text, std::max(column, 1) - 1);
+  } else {
+    f.at = std::min(static_cast<size_t>(std::max(column, 1) - 1),
+                    f.text.size());
+  }
   f.attr = pc::ReadAttr(row, col);
-  f.lastShown = text;
+  f.lastShown = f.text;
+  FollowCursor(f);
   Redisplay(f);
 
+  auto giveBack = [&] {
+    text = GivenBack(f);
+    column = EditorLine(f) ? CursorDisplayColumn(f) + 1
+                           : static_cast<int>(f.at) + 1;
+  };
   for (;;) {
-    if (f.editorLine && line->watch) {
-      line->watch(col + column - 1, f.newChange);
+    if (EditorLine(f) && f.line->watch) {
+      f.line->watch(CursorDisplayColumn(f) + 1, f.newChange);
       f.newChange = false;
     }
-    pc::PlaceCursor(row, col + column - 1);
+    const int screenCol = EditorLine(f)
+                              ? col + CursorDisplayColumn(f) - f.line->left
+                              : col + static_cast<int>(f.at);
+    pc::PlaceCursor(row, screenCol);
     pc::SetCursorShape(12, 13);
     pc::ShowCursor(true);
     // The line's text so far is known to the caller while the field waits:
     // the editor writes it into an emergency copy if the program must end.
-    if (f.editorLine) {
-      text = WithoutTrailingBlanks(Joined(f));
-      length = f.len;
-    }
+    if (EditorLine(f)) giveBack();
     int ch = 0;
     KeyVC(key, ch);
     pc::ShowCursor(false);
 
     // In the editor Ctrl+Z and Ctrl+R are undo and redo, not characters.
-    if (f.editorLine && key == 0 &&
+    if (EditorLine(f) && key == 0 &&
         (ch == pc::ascii::kCtrlZ || ch == pc::ascii::kCtrlR))
       key = ch == pc::ascii::kCtrlZ ? UndoCode : RedoCode;
-    if (EndsField(key)) {
-      text = WithoutTrailingBlanks(Joined(f));
-      length = f.len;
+    const char32_t typed =
+        key == 0 ? pc::CharsOf866(std::string(1, static_cast<char>(ch)))[0]
+                 : 0;
+    if (EndsField(key) || DoKey(f, key, typed)) {
+      giveBack();
       return;
-    }
-    if (f.kept && (key == 0 || key == key::kBackspace || key == key::kDel)) {
-      text = original;
-      length = f.len;
-      key = KeptLineCode;
-      return;
-    }
-    switch (key) {
-      case 0:
-        if (Insert(f, ch, column)) Redisplay(f);
-        break;
-      case key::kLeft:
-        if (column > 1) --column;
-        break;
-      case key::kRight:
-        if (column <= f.len) ++column;
-        if (column > width) column = width;
-        break;
-      case key::kTab:
-        column += 8;
-        if (column > f.len + 1) column = f.len + 1;
-        if (column > width) column = width;
-        break;
-      case key::kHome:
-        column = 1;
-        break;
-      case key::kEnd:
-        column = f.len + 1 > width ? f.len : f.len + 1;
-        break;
-      case key::kBackspace:
-        if (column > 1) {
-          RemoveAt(f, column - 1);
-          if (f.len >= 1) --f.len;
-          --column;
-          Redisplay(f);
-        }
-        break;
-      case key::kDel:
-        RemoveAt(f, column);
-        --f.len;
-        if (f.len < 1 || f.len < column) {
-          // The caller joins the next line onto what is left.
-          std::string joined = Joined(f);
-          Locate(row, col);
-          PrintAttr(std::string(std::max(width, 0), ' '), f.attr);
-          text = WithoutTrailingBlanks(joined);
-          length = std::max(f.len, 0);
-          return;
-        }
-        Redisplay(f);
-        break;
-      case key::kAltBackspace:  // the text as the field got it
-        if (f.len > 0 && f.editorLine) {
-          // The editor puts the line back, as a change of its own.
-          text = WithoutTrailingBlanks(Joined(f));
-          length = f.len;
-          return;
-        }
-        if (f.len > 0) {
-          Fill(f, original, ' ');
-          column = 1;
-        }
-        Redisplay(f);
-        break;
-      default:
-        break;
     }
   }
 }
 
 }  // namespace
 
-void InputVC(int row, int col, int width, std::string& text, int& key,
+int ViewStep(int width) { return std::max(width / 2, 1); }
+
+int ViewShowing(int left, int col, int width) {
+  const int step = ViewStep(width);
+  if (col < left) return col / step * step;
+  if (col >= left + width) return (col - width) / step * step + step;
+  return left;
+}
+
+void InputVC(int row, int col, int width, std::u32string& text, int& key,
              int& column) {
   RunField(row, col, width, text, key, column, nullptr);
 }
 
 void InputVC(int row, int col, int width, std::string& text, int& key,
+             int& column) {
+  std::u32string chars = pc::CharsOf866(text);
+  RunField(row, col, width, chars, key, column, nullptr);
+  text = pc::Cp866Text(chars);
+}
+
+void InputVC(int row, int col, int width, std::u32string& text, int& key,
              int& column, LineField& line) {
   RunField(row, col, width, text, key, column, &line);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/text.h"
 #include "screen/find_text.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
@@ -91,15 +92,16 @@ bool Search(ListWindow& lw, const TextArray& entries) {
   int m = (ScreenRows - 25) / 2;
   std::string saved(1876, ' ');
   SaveRect(m + 6, 2, m + 17, 79, saved);
-  MessageVC(" List ", SearchText, "", "", "", message::kSearching);
+  const std::string text = pc::Cp866Text(SearchText);
+  MessageVC(" List ", text, "", "", "", message::kSearching);
   int here = lw.t + lw.p - 1;
   int found = 0;
   for (int k = here; k <= lw.n && !found; ++k)
-    if (FindText(1, entries[k], SearchText) > 0) found = k;
+    if (FindText(1, entries[k], text) > 0) found = k;
   for (int k = 1; k < here && !found; ++k)
-    if (FindText(1, entries[k], SearchText) > 0) found = k;
+    if (FindText(1, entries[k], text) > 0) found = k;
   if (!found)
-    MessageVC(" List ", SearchText, " Ok ", "", "", message::kNotFound);
+    MessageVC(" List ", text, " Ok ", "", "", message::kNotFound);
   RestoreRect(m + 6, 2, saved);
   if (!found) return false;
   ShowFrom(lw, found);

@@ -6,7 +6,8 @@
 
 namespace kv {
 
-void SearchPromptVC(const std::string& title, std::string& text, int& key) {
+void SearchPromptVC(const std::string& title, std::u32string& text,
+                    int& key) {
   const int m = (ScreenRows - 25) / 2;
   std::string saved(1068, ' ');
   SaveRect(m + 6, 4, m + 12, 79, saved);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
+#include "platform/encoding.h"
 #include "platform/pool.h"
 
 namespace kv {
@@ -49,8 +51,11 @@ void ListVC(const std::string& title, const TextArray& entries, int row,
             int col, int& rows, int& index, int& key);
 
 // The field in plain mode (the search prompt's text box): drawn in the
-// attribute its first cell has. column is the cursor's place in the field
-// (1..width), taken on entry and given back.
+// attribute its first cell has, never longer than width. column is the
+// cursor's place in the field (1..width), taken on entry and given back.
+void InputVC(int row, int col, int width, std::u32string& text, int& key,
+             int& column);
+// The same on code page 866 text.
 void InputVC(int row, int col, int width, std::string& text, int& key,
              int& column);
 
@@ -59,37 +64,50 @@ void InputVC(int row, int col, int width, std::string& text, int& key,
 // the line back.
 constexpr int UndoCode = 1026;
 constexpr int RedoCode = 1018;
-// Called by an editor-line field before each key wait: the cursor's screen
-// column, and whether the text has just changed for the first time in this
-// call (the editor shows both in its title bar).
+// Called by an editor-line field before each key wait: the cursor's display
+// column in the line (1-based), and whether the text has just changed for
+// the first time in this call (the editor shows both in its title bar).
 using FieldWatch = void (*)(int column, bool firstChange);
+// Called by an editor-line field when the cursor has passed the window's
+// edge and the window's view moves sideways to `left` (the display column,
+// 0-based, in its first column): the caller repaints its other rows.
+using ViewWatch = void (*)(int left);
+// How many columns the view moves sideways at a time: half the window, so
+// that columns stay aligned across lines and the cursor lands mid-window.
+int ViewStep(int width);
+// The view's left column that shows display column col (0-based) in a
+// window of width columns, moving from left by whole steps only as needed.
+int ViewShowing(int left, int col, int width);
 struct LineField {
-  // The line holds more than the field shows: the last cell carries the
-  // long-line mark.
-  bool longLine = false;
-  // How many characters the field holds (blanks before a long line's hidden
-  // rest included, which the text leaves off).
-  int length = 0;
+  // In and out: the display column (0-based) the window's first column shows.
+  int left = 0;
   FieldWatch watch = nullptr;
+  ViewWatch view = nullptr;
   // The document's encoding: a typed character it lacks is refused with a
   // beep.
   pc::Encoding encoding = pc::Encoding::kCp866;
-  // A kept line (one showing characters code page 866 lacks) takes no edit:
-  // a typed character, Backspace or Del ends the field with KeptLineCode
-  // (the caller tells why), the text and the cursor as they were.
-  bool kept = false;
 };
-constexpr int KeptLineCode = 2000;
-// The field in editor-line mode: the text painted as a document line; text
-// and line.length are kept up to date while the field waits for a key.
-void InputVC(int row, int col, int width, std::string& text, int& key,
+// The field in editor-line mode: a whole line of any length, painted as a
+// document line from the view's left column over width cells; column is the
+// cursor's display column (1-based; one inside a tab or a wide character
+// goes to its start). text is kept up to date while the field waits for a
+// key.
+void InputVC(int row, int col, int width, std::u32string& text, int& key,
              int& column, LineField& line);
 void DrawLineVC(int row, int col, const std::string& text);
+// A whole line as the window shows it: from display column left (0-based)
+// over width cells, tabs to their stops, the long-line mark in the last cell
+// when the line goes on past it and the left mark in the first when the line
+// has text left of the view.
+void DrawLineVC(int row, int col, std::u32string_view chars, int left,
+                int width);
 // The mark of a line longer than the window, over the cell at (row, col).
 void MarkLongLineVC(int row, int col);
-// The mark's character (a right arrow), shown in attr::kLongLineMark.
+// The marks' characters (right and left arrows), shown in
+// attr::kLongLineMark.
 constexpr char kLongLineMark = 26;
-void SearchPromptVC(const std::string& title, std::string& text, int& key);
+constexpr char kLeftMark = 27;
+void SearchPromptVC(const std::string& title, std::u32string& text, int& key);
 
 void HelpVC(int variant);
 

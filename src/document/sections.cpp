@@ -1,0 +1,41 @@
+// The section headers: the rule that makes a line one, and the entries of
+// the section index.
+#include <string>
+
+#include "document/document.h"
+
+namespace kv {
+
+namespace {
+constexpr size_t kNameWidth = 40;
+constexpr size_t kNumberWidth = 5;
+}  // namespace
+
+bool HeaderName(std::string_view content, std::string_view& name) {
+  const size_t p = content.find("=== ");
+  if (p == std::string_view::npos) return false;
+  const size_t q = content.find(" ===", p + 5);
+  if (q == std::string_view::npos) return false;
+  name = content.substr(p + 4, q - p - 4);
+  return true;
+}
+
+std::string SectionEntry(std::string_view name, int n) {
+  std::string entry(name.substr(0, kNameWidth));
+  entry.resize(kNameWidth, ' ');
+  const std::string number = std::to_string(n);
+  if (number.size() < kNumberWidth) entry.append(kNumberWidth - number.size(), ' ');
+  return entry + number;
+}
+
+int SectionLineNumber(const std::string& entry) {
+  // The number is what follows the name's 40 columns.
+  const std::string field =
+      entry.size() > kNameWidth ? entry.substr(kNameWidth) : entry;
+  int number = 0;
+  for (char c : field)
+    if (c >= '0' && c <= '9') number = number * 10 + (c - '0');
+  return number;
+}
+
+}  // namespace kv

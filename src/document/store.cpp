@@ -1,0 +1,185 @@
+// The document's lines and bytes: the index over the file as read and the
+// bytes editing added, charged to the memory pool.
+#include <algorithm>
+#include <unordered_map>
+
+#include "document/document.h"
+#include "platform/errors.h"
+
+namespace kv {
+
+std::string_view EndBytes(LineEnd end) {
+  switch (end) {
+    case LineEnd::kLf:
+      return "\n";
+    case LineEnd::kCrLf:
+      return "\r\n";
+    case LineEnd::kCr:
+      return "\r";
+    default:
+      return "";
+  }
+}
+
+Document::~Document() {
+  Release(addedCharge_ + lineCharge_);
+}
+
+void Document::Clear() {
+  Release(addedCharge_ + lineCharge_);
+  addedCharge_ = lineCharge_ = 0;
+  std::vector<LineRef>(1).swap(lines_);
+  std::string().swap(file_);
+  std::string().swap(added_);
+  readLines_ = leadSize_ = tailAt_ = 0;
+  documentEnd_ = LineEnd::kCrLf;
+  encoding_ = pc::Encoding::kCp866;
+}
+
+const LineRef& Document::Ref(int i) const {
+  if (i < 1 || i > UBound()) RaiseError(err::kSubscriptOutOfRange);
+  return lines_[i];
+}
+
+std::string_view Document::ContentOf(const LineRef& r) const {
+  if (r.at & kAddedBit) {
+    const uint64_t at = r.at & ~kAddedBit;
+    if (at + r.size > added_.size()) return {};
+    return std::string_view(added_).substr(at, r.size);
+  }
+  // A load that failed half way leaves lines without their bytes.
+  if (r.at + r.size > file_.size()) return {};
+  return std::string_view(file_).substr(r.at, r.size);
+}
+
+std::string_view Document::Content(int i) const { return ContentOf(Ref(i)); }
+
+void Document::SetRef(int i, const LineRef& r) {
+  if (i < 1 || i > UBound()) RaiseError(err::kSubscriptOutOfRange);
+  lines_[i] = r;
+}
+
+// Lines past those the file had are charged a slot each; the charge is
+// taken before the index grows, so a refusal leaves it as it was.
+void Document::ChargeLines(long lines) {
+  const long want =
+      kLineSlot * std::max<long>(0, lines - static_cast<long>(readLines_));
+  if (want > lineCharge_) Charge(want - lineCharge_);
+  if (want < lineCharge_) Release(lineCharge_ - want);
+  lineCharge_ = want;
+}
+
+void Document::Replace(int first, int n, const std::vector<LineRef>& refs) {
+  if (first < 1 || n < 0 || first + n - 1 > UBound())
+    RaiseError(err::kSubscriptOutOfRange);
+  const long count = UBound() - n + static_cast<long>(refs.size());
+  const long before = lineCharge_;
+  ChargeLines(count);
+  try {
+    auto at = lines_.begin() + first;
+    const size_t common = std::min<size_t>(n, refs.size());
+    std::copy(refs.begin(), refs.begin() + common, at);
+    if (refs.size() > common)
+      lines_.insert(at + common, refs.begin() + common, refs.end());
+    else
+      lines_.erase(at + common, at + n);
+  } catch (...) {
+    Release(lineCharge_ - before);
+    lineCharge_ = before;
+    throw;
+  }
+}
+
+void Document::Resize(int ubound) {
+  if (ubound < 0) RaiseError(err::kSubscriptOutOfRange);
+  const long before = lineCharge_;
+  ChargeLines(ubound);
+  try {
+    lines_.resize(ubound + 1);
+  } catch (...) {
+    Release(lineCharge_ - before);
+    lineCharge_ = before;
+    throw;
+  }
+}
+
+LineRef Document::Store(std::string_view content, LineEnd end, LineKind kind) {
+  LineRef r;
+  r.end = end;
+  r.kind = kind;
+  r.size = static_cast<uint32_t>(content.size());
+  if (content.size() > UINT32_MAX) RaiseError(err::kOutOfMemory);
+  if (content.empty()) return r;
+  // The same bytes as the line stored last are not kept twice.
+  if (added_.size() >= content.size() &&
+      std::string_view(added_).substr(added_.size() - content.size()) ==
+          content) {
+    r.at = kAddedBit | (added_.size() - content.size());
+    return r;
+  }
+  Charge(static_cast<long>(content.size()));
+  try {
+    added_.append(content);
+  } catch (...) {
+    Release(static_cast<long>(content.size()));
+    throw;
+  }
+  addedCharge_ += static_cast<long>(content.size());
+  r.at = kAddedBit | (added_.size() - content.size());
+  return r;
+}
+
+void Document::Compact(
+    const std::function<void(const RefVisitor&)>& forEachMore) {
+  // Each stretch of added bytes still in use moves once, however many
+  // lines point to it.
+  std::string kept;
+  struct Stretch {
+    uint64_t at;
+    uint32_t size;
+    bool operator==(const Stretch&) const = default;
+  };
+  struct Hash {
+    size_t operator()(const Stretch& s) const {
+      return std::hash<uint64_t>()(s.at * 0x9E3779B97F4A7C15ull ^ s.size);
+    }
+  };
+  std::unordered_map<Stretch, uint64_t, Hash> moved;  // -> its new offset
+  auto visit = [&](LineRef& r) {
+    if (!(r.at & kAddedBit) || r.size == 0) return;
+    auto [it, fresh] = moved.try_emplace(Stretch{r.at, r.size}, kept.size());
+    if (fresh) kept.append(ContentOf(r));
+    r.at = kAddedBit | it->second;
+  };
+  for (size_t i = 1; i < lines_.size(); ++i) visit(lines_[i]);
+  if (forEachMore) forEachMore(visit);
+  kept.shrink_to_fit();
+  added_.swap(kept);
+  const long now = static_cast<long>(added_.size());
+  Release(addedCharge_ - now);
+  addedCharge_ = now;
+}
+
+void Document::SetFile(std::string bytes, std::vector<LineRef> lines,
+                       size_t leadSize, size_t tailAt, LineEnd documentEnd) {
+  Release(addedCharge_ + lineCharge_);
+  addedCharge_ = lineCharge_ = 0;
+  std::string().swap(added_);
+  file_ = std::move(bytes);
+  lines.insert(lines.begin(), LineRef());
+  lines_ = std::move(lines);
+  readLines_ = lines_.size() - 1;
+  leadSize_ = std::min(leadSize, file_.size());
+  tailAt_ = std::min(std::max(tailAt, leadSize_), file_.size());
+  documentEnd_ = documentEnd;
+}
+
+std::string_view Document::Lead() const {
+  return std::string_view(file_).substr(0, leadSize_);
+}
+
+std::string_view Document::Tail() const {
+  return std::string_view(file_).substr(tailAt_);
+}
+
+}  // namespace kv
