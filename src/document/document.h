@@ -65,9 +65,10 @@ class Document {
   void Replace(int first, int n, const std::vector<LineRef>& refs);
   // Drops lines past ubound, or adds fillers up to it.
   void Resize(int ubound);
-  // Keeps content (charged; raises 7 when the pool has no room) and gives
-  // a line of it.
-  LineRef Store(std::string_view content, LineEnd end, LineKind kind);
+  // Keeps content (charged; raises 7 when the pool has no room, unless
+  // anyway) and gives a line of it.
+  LineRef Store(std::string_view content, LineEnd end, LineKind kind,
+                bool anyway = false);
   // The bytes editing added, kept only where a line of the document or
   // one that forEachMore hands to its visitor (the undo history's) still
   // points, those lines moved with them; their charge follows.

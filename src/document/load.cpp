@@ -79,8 +79,8 @@ size_t LineHolding(const std::vector<LineRef>& lines, uint64_t at) {
 // The headers among lines 4 on: only lines holding "=== " are looked at.
 void CollectSections(std::string_view data, const std::vector<LineRef>& lines,
                      pc::Encoding e, TextArray& sections) {
-  int k = sections.UBound();
-  const int before = k;
+  // Entries from 1 on; with no header the array stays as the caller gave it.
+  int k = 0;
   size_t from = lines.size() > 3 ? lines[3].at : data.size();
   const size_t to = lines.empty() ? 0 : lines.back().at + lines.back().size;
   while (from < to) {
@@ -99,7 +99,7 @@ void CollectSections(std::string_view data, const std::vector<LineRef>& lines,
     from = r.at + r.size + 1;
   }
   // A last section named like "End" marks the end of the file.
-  if (k - before >= 2) {
+  if (k >= 2) {
     std::string last = sections[k].substr(0, 40);
     for (char& c : last)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);

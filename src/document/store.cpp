@@ -103,7 +103,8 @@ void Document::Resize(int ubound) {
   }
 }
 
-LineRef Document::Store(std::string_view content, LineEnd end, LineKind kind) {
+LineRef Document::Store(std::string_view content, LineEnd end, LineKind kind,
+                        bool anyway) {
   LineRef r;
   r.end = end;
   r.kind = kind;
@@ -117,7 +118,10 @@ LineRef Document::Store(std::string_view content, LineEnd end, LineKind kind) {
     r.at = kAddedBit | (added_.size() - content.size());
     return r;
   }
-  Charge(static_cast<long>(content.size()));
+  if (anyway)
+    ChargeAnyway(static_cast<long>(content.size()));
+  else
+    Charge(static_cast<long>(content.size()));
   try {
     added_.append(content);
   } catch (...) {

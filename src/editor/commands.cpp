@@ -75,16 +75,21 @@ size_t CursorByte(const EditState& st, int i, size_t& charIndex) {
 
 }  // namespace
 
-bool SetContent(EditState& st, int i, std::string_view bytes) {
+bool SetContent(EditState& st, int i, std::string_view bytes, bool anyway) {
   const LineRef r = st.lines.Ref(i);
   const LineKind kind = r.kind == LineKind::kFiller ? LineKind::kNew : r.kind;
   const LineEnd end =
       r.kind == LineKind::kFiller ? st.lines.DocumentEnd() : r.end;
-  if (!WithRoom(st, [&] { st.lines.SetRef(i, st.lines.Store(bytes, end, kind)); })) {
-    TooLargeNotice(st);
-    return false;
+  if (WithRoom(st, [&] {
+        st.lines.SetRef(i, st.lines.Store(bytes, end, kind));
+      }))
+    return true;
+  if (anyway) {
+    st.lines.SetRef(i, st.lines.Store(bytes, end, kind, true));
+    return true;
   }
-  return true;
+  TooLargeNotice(st);
+  return false;
 }
 
 void OpenOrSplitLine(EditState& st) {

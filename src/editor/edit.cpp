@@ -153,7 +153,7 @@ void MainLoop(EditState& st) {
       std::string bytes;
       pc::EncodeChars(st.lines.Encoding(), text, bytes);
       BeginChange(st, line, 1);
-      SetContent(st, line, bytes);
+      SetContent(st, line, bytes, true);
       EndChange(st, 1);
       if (!st.Modified) MarkModified(st);
     }

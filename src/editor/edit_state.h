@@ -135,8 +135,10 @@ void CutLine(EditState& st);
 void PasteLine(EditState& st);
 void ToggleComment(EditState& st);
 // Line i's content becomes bytes (kept in the document); a filler becomes
-// a line the user made. False after the too-large notice, nothing changed.
-bool SetContent(EditState& st, int i, std::string_view bytes);
+// a line the user made. False after the too-large notice, nothing changed;
+// with anyway (the text the user typed) it is kept past the pool instead.
+bool SetContent(EditState& st, int i, std::string_view bytes,
+                bool anyway = false);
 
 // history.cpp: undo and redo. A change is bracketed by BeginChange (lines
 // first..first+n-1 as they are) and EndChange (lines first..first+m-1 as

@@ -83,9 +83,7 @@ std::string SaveEmergencyCopy(const EditState& st) {
       r.end = st.lines.DocumentEnd();
     }
     // Past the pool if need be: this is the last thing the run does.
-    if (FreeMemory() < static_cast<long>(bytes.size()))
-      SetPoolSize(PoolSize() + static_cast<long>(bytes.size()));
-    st.lines.SetRef(current, st.lines.Store(bytes, r.end, r.kind));
+    st.lines.SetRef(current, st.lines.Store(bytes, r.end, r.kind, true));
     changed = true;
   }
   if (!changed) return std::string();

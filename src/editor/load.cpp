@@ -3,6 +3,7 @@
 #include "editor/editor.h"
 #include "platform/errors.h"
 #include "platform/file.h"
+#include "platform/pool.h"
 #include "screen/ending.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
@@ -12,6 +13,8 @@
 namespace kv {
 
 namespace {
+
+constexpr long kMinFreeMemory = 32768;  // what editing needs left over
 
 // The failure handler's notice (or the fault report), by error number.
 void ReportFailure(int number, const std::string& name) {
@@ -48,6 +51,7 @@ int LoadVC(const std::string& path, Document& lines, TextArray& sections) {
     SaveRect(t + 6, 25, t + 17, 58, saved);
     MessageVC(" Edit ", name, "", "", "", message::kReading);
     ReadDocument(path, lines, sections);
+    if (FreeMemory() < kMinFreeMemory) RaiseError(err::kSubscriptOutOfRange);
     RestoreRect(t + 6, 25, saved);
     return -1;
   } catch (...) {

@@ -82,6 +82,7 @@ void PaintTitleBar(const EditState& st, const std::string& title) {
   PrintAttr("Line", attr::kPanel);
   Locate(1, layout.colLabel);
   PrintAttr("Col", attr::kPanel);
+  ShowLineNumber(st);
   ShowFieldState(1, false);
   if (st.HasSections) {
     Locate(ScreenRows, 10);

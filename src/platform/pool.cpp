@@ -20,6 +20,8 @@ void Charge(long bytes) {
   charged += bytes;
 }
 
+void ChargeAnyway(long bytes) { charged += bytes; }
+
 void Release(long bytes) { charged -= bytes; }
 
 TextArray::TextArray(long slotBytes, std::string blank)

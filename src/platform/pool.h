@@ -13,6 +13,9 @@ void SetPoolSize(long bytes);
 long PoolSize();
 long FreeMemory();
 void Charge(long bytes);  // raises error 7 when the pool would be exceeded
+// Charges past the pool if need be: for what must not be lost (the text the
+// user typed), the pool showing none free until enough is released.
+void ChargeAnyway(long bytes);
 void Release(long bytes);
 
 // A dynamic array of texts indexed from 0 to its upper bound; element 0

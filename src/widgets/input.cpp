@@ -160,18 +160,13 @@ bool DoKey(Field& f, int key, char32_t ch) {
       }
       break;
     case key::kDel:
-      if (EditorLine(f)) {
-        // Del on a character deletes that character only; past the text
-        // the caller joins the next line onto this one.
-        if (f.at >= len) return true;
-        f.text.erase(f.at, 1);
-        Redisplay(f);
-        break;
-      }
+      // Del on a character deletes that character only. Past the text
+      // the editor's field ends, its cells blanked, and the caller joins the
+      // next line onto this one; the plain field ends once the text no
+      // longer reaches the cursor.
       if (f.at < len) f.text.erase(f.at, 1);
-      // The plain field ends with Del once the text no longer reaches the
-      // cursor, its cells blanked.
-      if (f.text.empty() || f.text.size() < f.at + 1) {
+      if (EditorLine(f) ? f.at >= len
+                        : f.text.empty() || f.text.size() < f.at + 1) {
         Locate(f.row, f.col);
         PrintAttr(std::string(std::max(f.width, 0), ' '), f.attr);
         return true;

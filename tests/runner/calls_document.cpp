@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/document.h"
+#include "editor/editor.h"
 #include "platform/testhooks.h"
 #include "platform/video.h"
 #include "runner.h"
@@ -32,7 +33,7 @@ kvtest::CallRegistrar backdrop("DocumentBackdrop", [](const Args&) {
 });
 
 kvtest::CallRegistrar load("LoadVC", [](const Args& a) {
-  kv::TextLines.Dim(1);
+  kv::TextLines.Clear();
   kv::SectionList.Dim(0);
   int result = kv::LoadVC(Text(a, 0), kv::TextLines, kv::SectionList);
   Report("LoadVC " + std::to_string(result) + ", lines " +

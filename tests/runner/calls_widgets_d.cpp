@@ -10,6 +10,7 @@
 
 #include "editor/edit_state.h"
 #include "platform/cp866.h"
+#include "platform/text.h"
 #include "runner.h"
 #include "shared.h"
 #include "widgets/widgets.h"
@@ -22,14 +23,16 @@ using kvtest::Report;
 using kvtest::Text;
 using kvtest::WithByte255;
 
-void ReportField(const std::string& name, const std::string& text, int key) {
-  Report(name + " text \"" + kv::pc::Utf8OfText(text) + "\" key " +
+void ReportField(const std::string& name, const std::u32string& text,
+                 int key) {
+  Report(name + " text \"" + kv::pc::Utf8OfText(kv::pc::Cp866Text(text)) +
+         "\" key " +
          std::to_string(key) + " CursorColumn " +
          std::to_string(kv::CursorColumn));
 }
 
 kvtest::CallRegistrar input("InputVC", [](const Args& a) {
-  std::string text = WithByte255(Text(a, 3));
+  std::u32string text = kv::pc::CharsOf866(WithByte255(Text(a, 3)));
   int key = -1;
   // A negative column asks for the editor's line, watched as the editor
   // watches it.
@@ -38,7 +41,7 @@ kvtest::CallRegistrar input("InputVC", [](const Args& a) {
     kv::InputVC(Int(a, 0), Int(a, 1), Int(a, 2), text, key, kv::CursorColumn);
   } else {
     kv::CursorColumn = -kv::CursorColumn;
-    kv::LineField line{false, 0, kv::edit::ShowFieldState};
+    kv::LineField line{0, kv::edit::ShowFieldState};
     kv::InputVC(Int(a, 0), Int(a, 1), Int(a, 2), text, key, kv::CursorColumn,
                 line);
   }
@@ -46,7 +49,7 @@ kvtest::CallRegistrar input("InputVC", [](const Args& a) {
 });
 
 kvtest::CallRegistrar prompt("SearchPromptVC", [](const Args& a) {
-  kv::SearchText = Text(a, 1);
+  kv::SearchText = kv::pc::CharsOf866(Text(a, 1));
   kv::CursorColumn = a.size() > 2 ? Int(a, 2) : 1;
   int key = -1;
   kv::SearchPromptVC(Text(a, 0), kv::SearchText, key);
