@@ -1,6 +1,7 @@
 // Real configuration files load by their own line ends, and saving one
 // that nobody edited gives its bytes back.
 #include "document/document.h"
+#include "editor/editor.h"
 #include "document_fixture.h"
 #include "platform/cp866.h"
 
@@ -13,14 +14,14 @@ fs::path CorpusDir() {
   return fs::path(KVEDIT_SOURCE_DIR) / "tests" / "corpus";
 }
 
-// The lines the file holds by the plainest rules: CR LF ends lines, or LF
-// in a file without CR.
+// The lines the file holds by the plainest rules: each LF ends one, or
+// each CR in a file without LF; a last line may go without an end.
 int LineCount(const std::string& bytes) {
-  const std::string end = bytes.find('\r') == std::string::npos ? "\n" : "\r\n";
+  const char end = bytes.find('\n') == std::string::npos ? '\r' : '\n';
   int n = 0;
   for (size_t at = 0; at < bytes.size(); ++n) {
     size_t e = bytes.find(end, at);
-    at = e == std::string::npos ? bytes.size() : e + end.size();
+    at = e == std::string::npos ? bytes.size() : e + 1;
   }
   return n;
 }
@@ -36,9 +37,8 @@ TEST_F(CorpusTest, EachFileLoadsByItsLineEndsAndSavesAsItWas) {
     SCOPED_TRACE(name);
     ++files;
     std::string bytes = doctest::Get(entry.path().string());
-    kv::TextArray lines(80, std::string(80, ' '));
+    kv::Document lines;
     kv::TextArray sections(45, "");
-    lines.Dim(1);
     ASSERT_EQ(kv::LoadVC(entry.path().string(), lines, sections), -1);
     EXPECT_EQ(lines.UBound(), LineCount(bytes));
     std::string copy = Path(name);
@@ -50,9 +50,8 @@ TEST_F(CorpusTest, EachFileLoadsByItsLineEndsAndSavesAsItWas) {
 
 TEST_F(CorpusTest, TheHeadersOfARealFileBecomeSections) {
   fs::path file = CorpusDir() / "mc-event-README.ru";
-  kv::TextArray lines(80, std::string(80, ' '));
+  kv::Document lines;
   kv::TextArray sections(45, "");
-  lines.Dim(1);
   ASSERT_EQ(kv::LoadVC(file.string(), lines, sections), -1);
   ASSERT_EQ(sections.UBound(), 3);
   auto cp = kv::pc::Cp866OfUtf8;

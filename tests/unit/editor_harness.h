@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/document.h"
+#include "document_builder.h"
 #include "editor/edit_state.h"
 #include "editor/editor.h"
 #include "key_script.h"
@@ -16,6 +17,7 @@
 #include "platform/errors.h"
 #include "platform/keynames.h"
 #include "platform/pool.h"
+#include "platform/text.h"
 #include "platform/script_console.h"
 #include "platform/video.h"
 #include "screen/keys.h"
@@ -46,26 +48,54 @@ inline std::vector<kv::pc::RawKey> Keys(const std::string& script) {
   return keys;
 }
 
+// The characters line i of the editor's document shows, cell by cell from
+// the view's left column: tabs as blanks to their stops, a wide character
+// over two cells; and the attribute each should have.
+inline void ExpectedCells(const kv::edit::EditState& st, int i,
+                          std::u32string& cells, std::string& attrs) {
+  const std::u32string chars = kv::LineChars(st.lines, i);
+  cells.clear();
+  attrs.clear();
+  const size_t semi = chars.find(U';');
+  int col = 0;
+  for (size_t k = 0; k < chars.size(); ++k) {
+    const int n = kv::pc::ColumnsAt(chars[k], col);
+    const char32_t shown = chars[k] == U'\t' ? U' ' : chars[k];
+    for (int j = 0; j < n; ++j) {
+      cells += shown;
+      attrs += static_cast<char>(k >= semi ? 27 : 30);
+    }
+    col += n;
+  }
+  const char pad = static_cast<char>(semi != std::u32string::npos ? 27 : 30);
+  cells.resize(std::max<size_t>(cells.size(), st.Left + 80), U' ');
+  attrs.resize(cells.size(), pad);
+}
+
 // Empty when the text window shows lines TopLine..BottomLine in the
-// document's colours (30, and 27 from the first ';' on), else what differs.
-// skipRow: a screen row not to check (the field's row while it edits).
+// document's colours (30, and 27 from the first ';' on), from the view's
+// left column, else what differs. skipRow: a screen row not to check (the
+// field's row while it edits). The marks of text past either edge are not
+// looked at.
 inline std::string WindowMismatch(const kv::edit::EditState& st,
                                   int skipRow = 0) {
   for (int row = 2; row <= kv::ScreenRows - 1; ++row) {
     if (row == skipRow) continue;
-    const std::string& line = st.lines[st.TopLine + row - 2];
-    size_t semi = line.find(';');
-    // A long line's column 80 holds its mark.
-    const bool isLong = kv::IsLongLine(st.lines, st.TopLine + row - 2);
-    for (int c = 1; c <= (isLong ? 79 : 80); ++c) {
-      int want = semi != std::string::npos && size_t(c - 1) >= semi ? 27 : 30;
+    const int i = st.TopLine + row - 2;
+    std::u32string cells;
+    std::string attrs;
+    ExpectedCells(st, i, cells, attrs);
+    const bool longer = cells.size() > size_t(st.Left + 80);
+    for (int c = 1; c <= 80; ++c) {
+      if ((c == 80 && longer) || (c == 1 && st.Left > 0)) continue;
+      const char32_t ch = cells[st.Left + c - 1];
+      const int want = static_cast<unsigned char>(attrs[st.Left + c - 1]);
       int attr = kv::pc::ReadAttr(row, c);
       // A blank shows only its background: 30 and 27 look the same.
-      if (line[c - 1] == ' ') attr = (attr & 0xF0) | (want & 0x0F);
-      if (kv::pc::ReadChar(row, c) != static_cast<uint8_t>(line[c - 1]) ||
-          attr != want)
+      if (ch == U' ') attr = (attr & 0xF0) | (want & 0x0F);
+      if (kv::pc::ReadChar(row, c) != kv::pc::Cp866Of(ch) || attr != want)
         return "row " + std::to_string(row) + " column " + std::to_string(c) +
-               " does not show line " + std::to_string(st.TopLine + row - 2);
+               " does not show line " + std::to_string(i);
     }
   }
   return "";
@@ -113,25 +143,18 @@ class EditorRun {
     kv::SetPoolSize(4194304);
   }
 
-  // The document: lines 1..n, and section headers as (name, line).
+  // The document: lines 1..n (UTF-8, kept as code page 866, each ended by
+  // CR LF), and section headers as (name, line).
   void Document(const std::vector<std::string>& lines,
                 const std::vector<std::pair<std::string, int>>& sections = {}) {
-    kv::TextLines.Dim(static_cast<int>(lines.size()));
-    kv::LineOrigin opened;
-    opened.kind = kv::LineKind::kNew;  // lines of the document, not fillers
-    for (size_t i = 0; i < lines.size(); ++i) {
-      kv::TextLines[static_cast<int>(i) + 1] =
-          kv::edit::PadLine(kv::pc::Cp866OfUtf8(lines[i]));
-      kv::TextLines.SetOrigin(static_cast<int>(i) + 1, opened);
-    }
+    std::vector<std::string> bytes;
+    for (const std::string& line : lines)
+      bytes.push_back(kv::pc::Cp866OfUtf8(line));
+    kvtest::BuildDocument(kv::TextLines, bytes);
     kv::SectionList.Dim(static_cast<int>(sections.size()));
-    for (size_t i = 0; i < sections.size(); ++i) {
-      std::string number = std::to_string(sections[i].second);
-      std::string entry = sections[i].first.substr(0, 40);
-      entry.resize(40, ' ');
+    for (size_t i = 0; i < sections.size(); ++i)
       kv::SectionList[static_cast<int>(i) + 1] =
-          entry + std::string(5 - number.size(), ' ') + number;
-    }
+          kv::SectionEntry(sections[i].first, sections[i].second);
   }
   // n numbered lines "line 1", "line 2", ...
   void Numbered(int n) {
@@ -167,7 +190,7 @@ class EditorRun {
 
   // Line i of the document without its trailing blanks, as UTF-8.
   static std::string Line(int i) {
-    std::string l = kv::TextLines[i];
+    std::string l = kv::LineText866(kv::TextLines, i);
     l.erase(l.find_last_not_of(' ') + 1);
     return kv::pc::Utf8OfText(l);
   }

@@ -101,9 +101,10 @@ std::string InvariantFault(const kv::edit::EditState& st) {
   if (st.CursorRow < 1 || st.CursorRow > h) return "CursorRow out of window";
   if (st.LineCount < h) return "LineCount below H";
   if (st.LineCount != st.lines.UBound()) return "LineCount is not the bound";
-  for (int i = 1; i <= st.LineCount; ++i)
-    if (st.lines[i].size() != 80)
-      return "line " + std::to_string(i) + " is not 80 characters";
+  // The cursor's column lies in the window the view shows.
+  if (kv::CursorColumn - 1 < st.Left ||
+      kv::CursorColumn - 1 >= st.Left + 80)
+    return "the cursor's column is outside the view";
   if (st.Modified && kv::pc::ReadChar(1, 39) != '*') return "no * mark";
   return "";
 }
@@ -177,10 +178,15 @@ std::string RunKeys(const Doc& doc, const std::vector<RawKey>& keys,
   if (undoAll) return "";
 
   // Saved (or left unchanged): the file loads back to the same lines.
+  // Fillers at the end that nobody typed on are not written.
+  int last = kv::TextLines.UBound();
+  while (last >= 1 && kv::TextLines.Kind(last) == kv::LineKind::kFiller &&
+         kv::TextLines.Content(last).empty())
+    --last;
   std::vector<std::string> edited;
-  for (int i = 1; i <= kv::TextLines.UBound(); ++i)
-    edited.push_back(kv::TextLines[i]);
-  kv::TextArray back(80, std::string(80, ' '));
+  for (int i = 1; i <= last; ++i)
+    edited.emplace_back(kv::TextLines.Content(i));
+  kv::Document back;
   kv::TextArray sections(45, "");
   if (kv::LoadVC(path, back, sections) != -1) return "the file did not load";
   bool modified = run.snaps.back().modified;
@@ -189,7 +195,7 @@ std::string RunKeys(const Doc& doc, const std::vector<RawKey>& keys,
       return "saved " + std::to_string(back.UBound()) + " lines of " +
              std::to_string(edited.size());
     for (int i = 1; i <= back.UBound(); ++i)
-      if (back[i] != edited[i - 1])
+      if (back.Content(i) != edited[i - 1])
         return "line " + std::to_string(i) + " did not load back";
   }
   return "";

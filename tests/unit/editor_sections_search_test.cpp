@@ -13,11 +13,13 @@ std::vector<std::string> NumberedLines(int n) {
   return l;
 }
 
-TEST(EditorSections, LineNumberIsReadFromTheEntrysLastFiveColumns) {
-  EXPECT_EQ(kv::edit::SectionLineNumber(std::string(40, 'n') + "   12"), 12);
-  EXPECT_EQ(kv::edit::SectionLineNumber(std::string(40, 'n') + "12345"), 12345);
+TEST(EditorSections, LineNumberIsReadFromPastTheEntrysName) {
+  EXPECT_EQ(kv::SectionLineNumber(std::string(40, 'n') + "   12"), 12);
+  EXPECT_EQ(kv::SectionLineNumber(std::string(40, 'n') + "12345"), 12345);
+  // More lines than five digits hold: the field widens.
+  EXPECT_EQ(kv::SectionLineNumber(kv::SectionEntry("n", 1234567)), 1234567);
   // A name ending in digits does not leak into the number.
-  EXPECT_EQ(kv::edit::SectionLineNumber(std::string(39, 'n') + "9    7"), 7);
+  EXPECT_EQ(kv::SectionLineNumber(std::string(39, 'n') + "9    7"), 7);
 }
 
 struct SectionCase {
@@ -162,7 +164,7 @@ TEST(EditorSearch, MatchAmongTheLastLinesShowsTheLastWindow) {
   EXPECT_FALSE(run.Run("<F7>\"line 29\"<Enter><F3>"));
   EXPECT_EQ(run.Last().top, 8);
   EXPECT_EQ(run.Last().row, 22);
-  EXPECT_EQ(kv::SearchText, "line 29");
+  EXPECT_EQ(kv::SearchText, U"line 29");
 }
 
 TEST(EditorSearch, NotFoundPutsTheScreenBack) {

@@ -30,7 +30,7 @@ class Undo : public ::testing::Test {
   // editor returned.
   bool Edit(EditorRun& run, const std::string& bytes, const std::string& keys) {
     std::ofstream(path, std::ios::binary) << bytes;
-    kv::TextLines.Dim(1);
+    kv::TextLines.Clear();
     kv::SectionList.Dim(0);
     EXPECT_EQ(kv::LoadVC(path, kv::TextLines, kv::SectionList), -1);
     return run.Run(keys, path);
@@ -125,7 +125,7 @@ TEST_F(Undo, ANewChangeAfterAnUndoDropsTheRedo) {
 TEST_F(Undo, ARunThatStartsModifiedStaysModifiedWhenUndone) {
   EditorRun run;
   std::ofstream(path, std::ios::binary) << kFile;
-  kv::TextLines.Dim(1);
+  kv::TextLines.Clear();
   kv::SectionList.Dim(0);
   ASSERT_EQ(kv::LoadVC(path, kv::TextLines, kv::SectionList), -1);
   for (const auto& k : edtest::Keys("\"a\"<Ctrl-Z>")) run.console.Press(k);

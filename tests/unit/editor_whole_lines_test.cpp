@@ -1,6 +1,6 @@
-// Lines longer than the window, the long-line mark, and lines that keep the
-// bytes they were read from through the line buffer, into another document
-// and into the emergency copy.
+// Whole lines: lines of any length edited, the view moving sideways, tabs
+// kept, each line's own end, and lines keeping their bytes through the line
+// buffer, into another document and into the emergency copy.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +10,7 @@
 
 #include "document/document.h"
 #include "document_fixture.h"
+#include "editor/editor.h"
 #include "editor_harness.h"
 #include "platform/attributes.h"
 #include "temp_folder.h"
@@ -29,7 +30,7 @@ class WholeLines : public ::testing::Test {
   std::string Path(const std::string& name) { return tmp.Path(name); }
   // Loads the file into the document as the shell does.
   static void Open(const std::string& p) {
-    kv::TextLines.Dim(1);
+    kv::TextLines.Clear();
     kv::SectionList.Dim(0);
     ASSERT_EQ(kv::LoadVC(p, kv::TextLines, kv::SectionList), -1);
   }
@@ -54,12 +55,13 @@ class WholeLines : public ::testing::Test {
       Open(from);
       EXPECT_TRUE(run.Run(cutKeys + "<Esc><Enter>", from));
     }
-    std::string buffer = kv::LineBuffer, bytes = kv::LineBufferBytes;
-    uint32_t end = kv::LineBufferEndSize;
+    const std::string buffer = kv::LineBuffer;
+    const kv::LineEnd end = kv::LineBufferEnd;
+    const kv::pc::Encoding encoding = kv::LineBufferEncoding;
     EditorRun run;
     kv::LineBuffer = buffer;
-    kv::LineBufferBytes = bytes;
-    kv::LineBufferEndSize = end;
+    kv::LineBufferEnd = end;
+    kv::LineBufferEncoding = encoding;
     Open(to);
     EXPECT_TRUE(run.Run(pasteKeys + "<Esc><Enter>", to));
     return run.console.beeps;
@@ -73,65 +75,129 @@ std::string Cols(int n, char first = 'a') {
   return s;
 }
 
-TEST_F(WholeLines, EditingTheVisiblePartKeepsTheHiddenRest) {
+TEST_F(WholeLines, LinesOfAnyLengthAreEditedWhole) {
   const std::string c120 = Cols(120);
-  // Blanks at the end of the window are followed by text: they are part
-  // of the line, not trailing blanks.
-  const std::string gap = "key =" + std::string(75, ' ') + "rest";
-  const std::string tab = std::string(77, 'x') + "\tafter";
+  const std::string c80 = Cols(80);
   struct Case {
     const char* what;
     std::string line, keys, want;
-    int beeps;
   } cases[] = {
-      {"one deletion leaves 119 columns", c120, "<Del>", c120.substr(1), 0},
-      {"a deletion at the window's end pulls the rest in", c120,
-       "<End><Backspace>", c120.substr(0, 78) + c120.substr(79), 0},
-      {"typing on the full window is refused", c120, "<Right*5>\"Q\"", c120, 1},
-      {"after a deletion one character fits", c120, "<Del><End>\"Q\"",
-       c120.substr(1, 79) + "Q" + c120.substr(80), 0},
-      {"blanks before the rest stay", gap, "<Del>", gap.substr(1), 0},
-      {"a tab across column 80 keeps the rest's columns", tab, "<Del>",
-       std::string(76, 'x') + "        after", 0},
-      {"Ins puts column 80 into the rest", c120, "<Ins>", ";" + c120, 0},
-      {"Ins takes the mark away and pulls one in", ";" + c120, "<Ins>", c120,
-       0},
-      {"a split gives the rest to the second half", c120, "<Right*10><Enter>",
-       c120.substr(0, 10) + "\r\n" + c120.substr(10), 0},
-      {"Enter on a blank before the rest splits there", gap, "<Right*5><Enter>",
-       "key =\r\n" + std::string(75, ' ') + "rest", 0},
-      {"Del on column 80 deletes but does not join", c120, "<End><Del>",
-       c120.substr(0, 79) + c120.substr(80), 1},
+      {"typing on a line wider than the window", c120, "<Right*5>\"Q\"",
+       c120.substr(0, 5) + "Q" + c120.substr(5)},
+      {"typing past column 80", c120, "<End>\"Q\"", c120 + "Q"},
+      {"a deletion past the window", c120, "<End><Backspace>",
+       c120.substr(0, 119)},
+      {"Ins on a line of 80 keeps its last character", c80, "<Ins>",
+       ";" + c80},
+      {"Ins takes the mark away", ";" + c120, "<Ins>", c120},
+      {"a split far right", c120, "<Right*100><Enter>",
+       c120.substr(0, 100) + "\r\n" + c120.substr(100)},
+      {"Del on the last character deletes it only", c120,
+       "<End><Left><Del>", c120.substr(0, 119)},
+      {"Alt+Backspace brings a long line back", c120,
+       "<End>\"QQ\"<Home><Del><Alt-Backspace>", c120},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    int beeps = 0;
-    EXPECT_EQ(Edited(c.line + "\r\nnext\r\n", c.keys, &beeps),
-              c.want + "\r\nnext\r\n");
-    EXPECT_EQ(beeps, c.beeps);
+    EXPECT_EQ(Edited(c.line + "\r\nnext\r\n", c.keys), c.want + "\r\nnext\r\n");
   }
 }
 
-TEST_F(WholeLines, JoiningOntoALongLineIsRefused) {
-  const std::string c120 = Cols(120);
-  int beeps = 0;
-  EXPECT_EQ(Edited("ab\r\n" + c120 + "\r\n", "<End><Del>", &beeps),
-            "ab\r\n" + c120 + "\r\n");
-  EXPECT_EQ(beeps, 1);
-  // Del on an empty line above it removes the empty line only.
-  EXPECT_EQ(Edited("\r\n" + c120 + "\r\n", "<Del>"), c120 + "\r\n");
+TEST_F(WholeLines, DelJoinsOnlyPastTheText) {
+  struct Case {
+    const char* what;
+    std::string bytes, keys, want;
+  } cases[] = {
+      // Issue: Del on the last character also joined the next line.
+      {"Del on the last character", "127.0.0.1 runsc\r\n127.0.0.1 vm\r\n",
+       "<End><Left><Del>", "127.0.0.1 runs\r\n127.0.0.1 vm\r\n"},
+      {"Del past the text joins", "ab\r\ncd\r\n", "<End><Del>", "abcd\r\n"},
+      {"a join makes a line of any length", Cols(70) + "\r\n" + Cols(70) +
+           "\r\n", "<End><Del>", Cols(70) + Cols(70) + "\r\n"},
+      // The end between the two goes; the second's stays.
+      {"the joined line ends as the second did", "ab\r\ncd", "<End><Del>",
+       "abcd"},
+      {"Del on an empty line removes it", "\r\n" + Cols(120) + "\r\n", "<Del>",
+       Cols(120) + "\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Edited(c.bytes, c.keys), c.want);
+  }
 }
 
-TEST_F(WholeLines, ALongLineShowsTheMarkInColumn80) {
+TEST_F(WholeLines, TabsStayTabs) {
+  struct Case {
+    const char* what;
+    std::string bytes, keys, want;
+  } cases[] = {
+      // Issue: an edited line lost its tabs.
+      {"an edited line keeps its tabs", "echo\t\t7/tcp\r\n", "<End>\"x\"",
+       "echo\t\t7/tcpx\r\n"},
+      {"a typed tab is a tab", "ab\r\n", "<Right><Tab>", "a\tb\r\n"},
+      // The cursor steps over a tab as one character.
+      {"Right over a tab", "a\tb\r\n", "<Right*2>\"X\"", "a\tXb\r\n"},
+      {"Del on a tab deletes it", "a\tb\r\n", "<Right><Del>", "ab\r\n"},
+      // Trailing blanks typed are content.
+      {"trailing blanks stay", "ab\r\n", "<End>\"  \"", "ab  \r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Edited(c.bytes, c.keys), c.want);
+  }
+}
+
+TEST_F(WholeLines, UpAndDownKeepTheDisplayColumn) {
   std::string p = Path("doc.cfg");
-  // Long by a tab; 80 columns exactly; long only by trailing blanks.
+  // Column 10 of line 1 falls inside line 2's tab, past line 3's end.
+  Put(p, "abcdefghijkl\r\nab\tcdef\r\nabc\r\n");
+  EditorRun run;
+  Open(p);
+  std::vector<int> columns;
+  run.onPass = [&](const kv::edit::EditState&) {
+    columns.push_back(kv::CursorColumn);
+  };
+  EXPECT_FALSE(run.Run("<Right*9><Down><Down><Up>", p));
+  // Inside the tab: its start (column 3); then the end of the short line,
+  // and from then on the smaller column stands.
+  EXPECT_EQ(columns, (std::vector<int>{1, 10, 3, 3, 3}));
+}
+
+TEST_F(WholeLines, TheWindowMovesSidewaysAsOne) {
+  std::string p = Path("doc.cfg");
+  Put(p, Cols(200) + "\r\nshort\r\n" + Cols(150, 'A') + "\r\n");
+  EditorRun run;
+  Open(p);
+  int left = -1;
+  std::string mismatch;
+  run.onPass = [&](const kv::edit::EditState& st) {
+    left = st.Left;
+    mismatch = edtest::WindowMismatch(st, st.CursorRow + 1);
+  };
+  EXPECT_FALSE(run.Run("<End>", p));
+  // Column 201: the view moves by halves of the window, every row with it.
+  EXPECT_EQ(left, 160);
+  EXPECT_EQ(mismatch, "");
+  EXPECT_EQ(kv::pc::ReadChar(2, 1), kv::kLeftMark);
+  EXPECT_EQ(kv::pc::ReadChar(3, 1), kv::kLeftMark);  // text left of the view
+  EXPECT_EQ(kv::pc::ReadChar(4, 1), kv::kLeftMark);
+  EXPECT_EQ(kv::pc::ReadChar(5, 1), ' ');  // a filler has none
+  EXPECT_EQ(edtest::EditorRun::ScreenText(2, 2, 40), Cols(200).substr(161, 39));
+  EXPECT_FALSE(run.Run("<Home>", p));
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(kv::pc::ReadChar(2, 80), kv::kLongLineMark);
+  EXPECT_EQ(kv::pc::ReadChar(3, 80), ' ');
+}
+
+TEST_F(WholeLines, ALongLineShowsTheMarkInItsLastColumn) {
+  std::string p = Path("doc.cfg");
+  // Long by a tab; 80 columns exactly; long by trailing blanks; long.
   Put(p, "\t" + Cols(75) + "\r\n" + Cols(80) + "\r\n" + Cols(80) +
              "      \r\n" + Cols(90) + "\r\n");
   EditorRun run;
   Open(p);
-  // Down to the last line: its row shows the mark while the field edits.
   EXPECT_FALSE(run.Run("<Down*3><F3>", p));
-  const int marked[] = {1, 0, 0, 1};
+  const int marked[] = {1, 0, 1, 1};
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i + 1);
     bool mark = kv::pc::ReadChar(2 + i, 80) == 26 &&
@@ -148,54 +214,46 @@ TEST_F(WholeLines, ACutLineKeepsItsBytesIntoAnotherDocument) {
   Put(b, "one\r\ntwo\r\n");
   EXPECT_EQ(Carried(a, "<Down><Ctrl-Y>", b, "<Down><Shift-Ins>"), 0);
   EXPECT_EQ(Get(a), "first\r");
-  // A CR line is at home in a CR LF document: it keeps its own end.
-  EXPECT_EQ(Get(b), "one\r\n" + line + "\rtwo\r\n");
+  // A line ended by a lone CR takes the end of a document whose LF ends
+  // lines.
+  EXPECT_EQ(Get(b), "one\r\n" + line + "\r\ntwo\r\n");
 }
 
 TEST_F(WholeLines, ACutLineTakesTheEndOfADocumentOfTheOtherKind) {
-  std::string crlf = Path("crlf.cfg"), lf = Path("lf.cfg");
-  Put(crlf, "one\r\n\tkey = 1  \r\ntwo\r\n");
+  std::string cr = Path("cr.cfg"), lf = Path("lf.cfg");
+  Put(cr, "one\r\tkey = 1  \rtwo\r");
   Put(lf, "x\ny\n");
-  // Into the LF document its CR LF would turn the file to the CR rules.
-  EXPECT_EQ(Carried(crlf, "<Down><Ctrl-Y>", lf, "<Down><Shift-Ins>"), 0);
+  EXPECT_EQ(Carried(cr, "<Down><Ctrl-Y>", lf, "<Down><Shift-Ins>"), 0);
   EXPECT_EQ(Get(lf), "x\n\tkey = 1  \ny\n");
-  // And back: its LF would run into the next line.
-  EXPECT_EQ(Carried(lf, "<Down><Ctrl-Y>", crlf, "<Down><Ctrl-U>"), 0);
+  // And back: its LF would run on into the next line.
+  EXPECT_EQ(Carried(lf, "<Down><Ctrl-Y>", cr, "<Down><Ctrl-U>"), 0);
   EXPECT_EQ(Get(lf), "x\ny\n");
-  EXPECT_EQ(Get(crlf), "one\r\n\tkey = 1  \r\ntwo\r\n");
-  // A LF or CR inside the line has no form that LF ends read back.
-  for (const std::string inside : {"a\nb", "a\n\rb"}) {
-    SCOPED_TRACE(inside);
-    Put(crlf, "one\r\n" + inside + "\r\n");
-    EXPECT_EQ(Carried(crlf, "<Down><Ctrl-Y>", lf, "<Shift-Ins>"), 1);
-    EXPECT_EQ(Get(lf), "x\ny\n");
-  }
+  EXPECT_EQ(Get(cr), "one\r\tkey = 1  \rtwo\r");
+  // A lone CR inside a line would end it where lone CRs end lines.
+  Put(lf, "x\na\rb\n");
+  EXPECT_EQ(Carried(lf, "<Down><Ctrl-Y>", cr, "<Shift-Ins>"), 1);
+  EXPECT_EQ(Get(cr), "one\r\tkey = 1  \rtwo\r");
 }
 
-TEST_F(WholeLines, LinesThatMeetAnewReadBackByTheCrRules) {
+TEST_F(WholeLines, LineEndsAsEveryoneReadsThem) {
   struct Case {
     const char* what;
     std::string bytes, keys, want;
   } cases[] = {
-      // A CR right after the LF a line ends in would be an ordinary byte.
-      {"a last line ending in LF moved up", "a\r\nb\n",
-       "<Down><Ctrl-Y><Up><Shift-Ins>", "b\n \r\na\r\n"},
-      {"a line opened below it", "a\r\nb\n", "<Down><End><Enter>",
-       "a\r\nb\n \r\n\r\n"},
-      {"a long line split after a LF", "ab\n" + Cols(100) + "\r\n",
-       "<Right*3><Enter>", "ab\n \r\n" + Cols(100) + "\r\n"},
-      {"an edited line ending in LF", "a\r\nxb\n",
-       "<Down><Del><Up><Ctrl-Y><Down><Shift-Ins>", "b\n \r\na\r\n"},
-      {"a last line ending in LF that stays last", "a\r\nb\n", "\"x\"",
-       "xa\r\nb\n"},
-      // A lone CR would take the LF the next line begins with.
-      {"a line beginning with LF after a lone CR", "a\rb\r\n\nc\r\n",
-       "<Down><Ctrl-Y>", "a\r\n\nc\r\n"},
-      {"NULs between", "a\r\0b\r\n\0\nc\r\n"s, "<Down><Ctrl-Y>",
-       "a\r\0\n\0\nc\r\n"s},
-      // With no CR left the file would be read by LF ends.
-      {"the last CR cut", "a\rb\nc", "<Ctrl-Y>", "b\nc\r"},
-      {"the last CR cut before a final LF", "a\r\nb\n", "<Ctrl-Y>", "b\n \r\n"},
+      // Issue: one CR LF line in an LF file made a few huge lines.
+      {"one CR LF line among LF lines", "a\nb\r\nc\n", "<Down*2>\"x\"",
+       "a\nb\r\nxc\n"},
+      {"a lone CR stays in its line", "a\rb\nc\n", "<End>\"x\"",
+       "a\rbx\nc\n"},
+      {"lines ended by lone CRs", "a\rb\r", "<Down>\"x\"", "a\rxb\r"},
+      {"a last line without an end stays so", "a\nb", "<Down><End>\"x\"",
+       "a\nbx"},
+      {"a line opened below the last gets the end", "a\nb",
+       "<Down><End><Enter>\"x\"", "a\nb\nx\n"},
+      {"NULs are characters of their line", "a\0b\nc\n"s, "<End>\"x\"",
+       "a\0bx\nc\n"s},
+      {"a Ctrl+Z ends the text, what follows kept", "a\r\nb\r\n\x1a tail",
+       "<Down>\"x\"", "a\r\nxb\r\n\x1a tail"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -203,35 +261,13 @@ TEST_F(WholeLines, LinesThatMeetAnewReadBackByTheCrRules) {
   }
 }
 
-TEST_F(WholeLines, AnEditThatPartsACrFromItsLfIsRefused) {
-  // Line 2 holds a LF and the CR kept after it; line 1 is typed on after.
-  // A refused edit leaves the line as it was, the key that ended it unused.
-  struct Case {
-    const char* what;
-    std::string keys, want;
-    int beeps;
-  } cases[] = {
-      {"Del on the LF", "<Down><Right><Del>", "b\n\rc", 1},
-      {"Backspace after the LF", "<Down><Right*2><Backspace>", "b\n\rc", 1},
-      {"a split between them", "<Down><Right*2><Enter>", "b\n\rc", 1},
-      {"the CR deleted", "<Down><Right*2><Del>", "b\nc", 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    int beeps = 0;
-    EXPECT_EQ(Edited("a\r\nb\n\rc\r\n", c.keys + "<Up*2><Home>\"x\"", &beeps),
-              "xa\r\n" + c.want + "\r\n");
-    EXPECT_EQ(beeps, c.beeps);
-  }
-}
-
 TEST_F(WholeLines, NewLinesGetTheEndMostLinesHave) {
   struct Case {
     std::string bytes, want;
   } cases[] = {
-      {"a\rb\rc\r\n", "\ra\rb\rc\r\n"},
-      {"a\r\nb\r", "\r\na\r\nb\r"},  // a tie goes to CR LF
-      {"a\nb\r", "\ra\nb\r"},        // with a CR, LF ends no line
+      {"a\rb\rc\r", "\ra\rb\rc\r"},
+      {"a\r\nb\n", "\r\na\r\nb\n"},  // a tie goes to CR LF
+      {"a\nb\nc\r\n", "\na\nb\nc\r\n"},
       {"a\n", "\na\n"},
       {"a", "\r\na"},  // no end at all: CR LF
   };
@@ -258,34 +294,20 @@ TEST_F(WholeLines, FillersAreWrittenOnlyWhenTypedOnOrBelow) {
 }
 
 TEST_F(WholeLines, TheEmergencyCopyHoldsWhatASaveWould) {
-  // Line 2 is long, with blanks before its hidden rest, and is being typed
-  // when the end comes; line 3 was edited before.
-  const std::string gap = "key =" + std::string(75, ' ') + "rest";
+  // Line 2 is long and is being typed when the end comes; line 3 was
+  // edited before.
   const std::string full = Cols(100);
-  struct Case {
-    std::string line, keys, want;
-  } cases[] = {
-      {gap, "<Home><Del>", gap.substr(1)},
-      // Column 80 is under the mark on the screen.
-      {full, "<Home><Del><End>\"Q\"",
-       full.substr(1, 79) + "Q" + full.substr(80)},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.keys);
-    std::string p = Path("mail.cfg");
-    fs::remove(p + ".save");
-    const std::string bytes =
-        "\tkeep = 1  \n" + c.line + "\nlast\x1a" + "after";
-    Put(p, bytes);
-    EditorRun run;
-    Open(p);
-    run.console.onEmpty = [] { throw kv::TerminateRequest{15}; };
-    EXPECT_THROW(run.Run("<Down*2>\"Q\"<Up>" + c.keys, p),
-                 kv::TerminateRequest);
-    EXPECT_EQ(Get(p + ".save"),
-              "\tkeep = 1  \n" + c.want + "\nQlast\x1a" + "after");
-    EXPECT_EQ(Get(p), bytes);
-  }
+  std::string p = Path("mail.cfg");
+  const std::string bytes = "\tkeep = 1  \n" + full + "\nlast\x1a" + "after";
+  Put(p, bytes);
+  EditorRun run;
+  Open(p);
+  run.console.onEmpty = [] { throw kv::TerminateRequest{15}; };
+  EXPECT_THROW(run.Run("<Down*2>\"Q\"<Up><Home><Del><End>\"Q\"", p),
+               kv::TerminateRequest);
+  EXPECT_EQ(Get(p + ".save"),
+            "\tkeep = 1  \n" + full.substr(1) + "Q\nQlast\x1a" + "after");
+  EXPECT_EQ(Get(p), bytes);
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include <string>
 
 #include "document/document.h"
+#include "document_builder.h"
 #include "platform/cp866.h"
+#include "platform/text.h"
+#include "screen/find_text.h"
 
 namespace {
 
@@ -134,10 +137,13 @@ const std::array<unsigned char, 256>& Mates() {
   return mates;
 }
 
-int PlainFind(int start, const std::string& text, const std::string& pattern) {
+// longest: how many pattern characters take part (FindText's 80; a
+// document's search takes them all).
+int PlainFind(int start, const std::string& text, const std::string& pattern,
+              size_t longest = 80) {
   const auto& mates = Mates();
   if (text.empty() || pattern.empty() || pattern.size() > text.size()) return 0;
-  size_t m = std::min<size_t>(pattern.size(), 80);
+  size_t m = std::min<size_t>(pattern.size(), longest);
   for (size_t p = std::max(start, 1) - 1; p + m <= text.size(); ++p) {
     size_t i = 0;
     for (; i < m; ++i) {
@@ -191,7 +197,7 @@ TEST(FindText, AgreesWithThePlainSearch) {
 // one length and of many, every byte that has a case partner, matches at
 // line edges and block edges, patterns whose outer characters have forms
 // that differ in more than one bit, and lines that hold the pattern's first
-// and last characters in the right places but not the rest; both sieves.
+// and last characters in the right places but not the rest.
 TEST(FindInLines, AgreesWithThePlainSearchLineByLine) {
   std::mt19937 rng(1251);
   std::string alphabet =
@@ -203,13 +209,14 @@ TEST(FindInLines, AgreesWithThePlainSearchLineByLine) {
   auto any = [&](int lo, int hi) {
     return std::uniform_int_distribution<int>(lo, hi)(rng);
   };
-  kv::TextArray lines(80, std::string(80, ' '));
+  std::vector<std::string> lines;
+  kv::Document doc;
   int found = 0;
   for (int round = 0; round < 3000; ++round) {
     // A small alphabet now and then, so that near-misses are common.
     int letters = round % 3 ? static_cast<int>(alphabet.size()) : 6;
     int count = any(1, 12);
-    lines.Dim(count);
+    lines.assign(count + 1, "");
     for (int i = 1; i <= count; ++i) {
       int len = round % 2 ? 80 : any(0, 130);
       std::string line;
@@ -243,17 +250,16 @@ TEST(FindInLines, AgreesWithThePlainSearchLineByLine) {
     int first = any(1, count), last = any(first, count);
     int expectedLine = 0, expectedAt = 0;
     for (int i = first; i <= last && !expectedLine; ++i)
-      if ((expectedAt = PlainFind(1, lines[i], pattern)) > 0) expectedLine = i;
+      if ((expectedAt = PlainFind(1, lines[i], pattern, pattern.size())) > 0)
+        expectedLine = i;
     found += expectedLine > 0;
-    for (bool narrow : {false, true}) {
-      kv::NarrowSieve = narrow;
-      int at = -1;
-      ASSERT_EQ(kv::FindInLines(lines, first, last, pattern, at), expectedLine)
-          << "round " << round << " narrow " << narrow;
-      ASSERT_EQ(at, expectedLine ? expectedAt : 0) << "round " << round;
-    }
+    kvtest::BuildDocument(doc, {lines.begin() + 1, lines.end()});
+    int at = -1;
+    ASSERT_EQ(kv::FindInLines(doc, first, last, kv::pc::CharsOf866(pattern), at),
+              expectedLine)
+        << "round " << round;
+    ASSERT_EQ(at, expectedLine ? expectedAt : 0) << "round " << round;
   }
-  kv::NarrowSieve = false;
   EXPECT_GT(found, 1000);
 }
 
@@ -274,7 +280,8 @@ TEST(FindInLines, NearMissesOneCharacterOffAreNotMatches) {
       Cp866OfUtf8("Щ-ф"),
       Cp866OfUtf8("Route 2:5020/77.1 ; маршрут через узел щ"),
   };
-  kv::TextArray lines(80, std::string(80, ' '));
+  std::vector<std::string> lines;
+  kv::Document doc;
   for (const std::string& pattern : patterns) {
     const int m = static_cast<int>(pattern.size());
     std::string other = pattern;
@@ -282,7 +289,7 @@ TEST(FindInLines, NearMissesOneCharacterOffAreNotMatches) {
     for (int size : {40, 80, 100, 130}) {
       for (bool lone : {false, true}) {
         for (int at = 0; at + m <= size; ++at) {
-          lines.Dim(m + 2);
+          lines.assign(m + 3, "");
           // A first line of another size sends the rest down the path for
           // lines one at a time.
           lines[1] = std::string(lone ? size + 1 : size, ' ');
@@ -292,8 +299,11 @@ TEST(FindInLines, NearMissesOneCharacterOffAreNotMatches) {
             lines[j + 2] = std::string(size, ' ').replace(at, m, near);
           }
           lines[m + 2] = std::string(size, ' ').replace(at, m, other);
+          kvtest::BuildDocument(doc, {lines.begin() + 1, lines.end()});
           int found = -1;
-          ASSERT_EQ(kv::FindInLines(lines, 1, m + 2, pattern, found), m + 2)
+          ASSERT_EQ(
+              kv::FindInLines(doc, 1, m + 2, kv::pc::CharsOf866(pattern), found),
+              m + 2)
               << pattern << " size " << size << " at " << at;
           ASSERT_EQ(found, at + 1) << pattern << " size " << size;
         }

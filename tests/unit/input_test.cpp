@@ -10,6 +10,7 @@
 #include "platform/cp866.h"
 #include "platform/errors.h"
 #include "platform/script_console.h"
+#include "platform/text.h"
 #include "platform/video.h"
 #include "shared.h"
 #include "widgets/widgets.h"
@@ -24,8 +25,10 @@ void Field(int row, int col, int width, std::string& text, int& key) {
     return;
   }
   kv::CursorColumn = -kv::CursorColumn;
-  kv::LineField line{false, 0, kv::edit::ShowFieldState};
-  kv::InputVC(row, col, width, text, key, kv::CursorColumn, line);
+  kv::LineField line{0, kv::edit::ShowFieldState};
+  std::u32string chars = kv::pc::CharsOf866(text);
+  kv::InputVC(row, col, width, chars, key, kv::CursorColumn, line);
+  text = kv::pc::Cp866Text(chars);
 }
 
 // The script console, with a look at the screen each time a key is awaited.
@@ -261,36 +264,51 @@ TEST_F(InputField, EditorLineModeMarksTheFirstChangeAndShowsTheColumn) {
   kv::CursorColumn = -2;
   ASSERT_TRUE(Run(80, text, key));
   EXPECT_EQ(marks, (std::vector<std::string>{" ", " ", " ", "*", "#", "#"}));
-  // The field starts in column 10: the figure is 10 + CursorColumn - 1.
-  EXPECT_EQ(figures, (std::vector<std::string>{" 11", " 14", " 13", " 14",
-                                               " 15", " 10"}));
+  // The figure is the cursor's column in the line, wherever the field is.
+  EXPECT_EQ(figures, (std::vector<std::string>{" 2 ", " 5 ", " 4 ", " 5 ",
+                                               " 6 ", " 1 "}));
   EXPECT_EQ(text, "ab;xyc");
   EXPECT_EQ(kv::CursorColumn, 1);
-  // Drawn as a document line: the comment in the second colour.
-  EXPECT_EQ(Chars(5, 10, 16), "ab;xyc.");
+  // Drawn as a document line over the field's width: the comment in the
+  // second colour, blanks after it.
+  EXPECT_EQ(Chars(5, 10, 16), "ab;xyc ");
   const int attrs[] = {30, 30, 27, 27, 27, 27};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(kv::pc::ReadAttr(5, 10 + i), attrs[i]);
 }
 
 TEST_F(InputField, EditorLineModeWithoutChangeLeavesNoMark) {
-  Keys("<Right><Left><Tab><Home><End><Alt-Backspace><Enter>");
+  Keys("<Right><Left><Home><End><Alt-Backspace><Enter>");
   std::string text = "";
   int key = 0;
   kv::CursorColumn = -1;
   ASSERT_TRUE(Run(80, text, key));
   EXPECT_EQ(Chars(1, 39, 39), " ");
-  EXPECT_EQ(Chars(1, 56, 58), " 10");
+  EXPECT_EQ(Chars(1, 56, 58), " 1 ");
   EXPECT_EQ(key, 13);
 }
 
-TEST_F(InputField, ColumnFigureIsCutToThreeCharacters) {
-  Keys("<Esc>");
+TEST_F(InputField, EditorLineModeTakesTabsAndLinesOfAnyLength) {
+  // A tab is typed as a character; a full window's width is no limit.
+  Keys("<End>y<Tab>z<Esc>");
   std::string text(80, 'x');
   int key = 0;
-  kv::CursorColumn = -80;
-  Field(5, 30, 80, text, key);  // column 109: shown as " 10"
-  EXPECT_EQ(Chars(1, 55, 59), "  10 ");
-  EXPECT_EQ(kv::CursorColumn, 80);
+  kv::CursorColumn = -1;
+  ASSERT_TRUE(Run(80, text, key));
+  EXPECT_EQ(text, std::string(80, 'x') + "y\tz");
+  // After the tab's stop at 88: the cursor's column 90, every digit shown.
+  EXPECT_EQ(Chars(1, 55, 59), " 90  ");
+  EXPECT_EQ(kv::CursorColumn, 90);
+}
+
+TEST_F(InputField, DelDeletesTheCharacterUnderItAndEndsOnlyPastTheText) {
+  Keys("<Del><Del>");
+  std::string text = "abc";
+  int key = 0;
+  kv::CursorColumn = -3;
+  ASSERT_TRUE(Run(80, text, key));
+  EXPECT_EQ(key, 83);
+  EXPECT_EQ(text, "ab");
+  EXPECT_EQ(kv::CursorColumn, 3);
 }
 
 }  // namespace
