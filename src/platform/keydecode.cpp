@@ -409,8 +409,9 @@ void OpenString(DecodeState& state) {
 
 // Inside a terminal string: its bytes, up to and with its end, are taken
 // without a key. BEL or ST (ESC \, and on a UTF-8 terminal U+009C or a
-// 0x9C byte that continues no character) ends it; an ESC before anything
-// else ends it too and begins the next key: then used is 0.
+// 0x9C byte that continues no character) ends it; an ESC with anything but
+// \ after it ends it too and begins the next key (a reply cut short must
+// not swallow an arrow key): used is then 0 when nothing came before it.
 Decoded StringBytes(const KeyTable& table, std::string_view bytes,
                     bool complete, DecodeState& state, size_t& used) {
   for (size_t i = 0; i < bytes.size(); ++i) {
