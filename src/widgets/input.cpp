@@ -100,6 +100,8 @@ bool EndsField(int key) {
     case ShiftInsCode:
     case key::kUp:
     case key::kDown:
+    case ShiftUpCode:
+    case ShiftDownCode:
     case key::kIns:
     case key::kCtrlU:
     case UndoCode:
