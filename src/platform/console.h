@@ -13,6 +13,9 @@ struct RawKey {
   int ascii = 0;
   int scan = 0;
   bool shift = false;
+  // The character typed, when the terminal told it as Unicode (0 when not):
+  // one code page 866 lacks has ascii and scan 0.
+  char32_t text = 0;
 };
 
 class Console {

@@ -203,9 +203,15 @@ Decoded TextChar(const KeyTable& table, std::string_view bytes, bool complete,
   if (cp < kLeast[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
     return Decoded::kRefused;
   int byte = ByteOf(cp);
-  // A code point that stands for a control character is not text.
+  // A character code page 866 lacks is the text alone (a document in
+  // another encoding may hold it); one that stands for a control
+  // character is not text.
+  if (byte < 0) {
+    key = RawKey{0, 0, false, cp};
+    return Decoded::kKey;
+  }
   if (byte < 0x20 || byte == 0x7F) return Decoded::kRefused;
-  key = RawKey{byte, 0, false};
+  key = RawKey{byte, 0, false, cp};
   return Decoded::kKey;
 }
 

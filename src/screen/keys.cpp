@@ -1,6 +1,7 @@
 // The key reader.
 #include "screen/keys.h"
 #include "platform/console.h"
+#include "platform/text.h"
 
 namespace kv {
 
@@ -17,10 +18,11 @@ bool IsKeyCharacter(int ch) {
   return false;
 }
 
-void KeyVC(int& code, int& ch) {
+void KeyVC(int& code, int& ch, char32_t& typed) {
   // Keys that arrived together are all taken, in order: only a question
   // drops what was typed before it showed (MessageVC).
   pc::RawKey key = pc::CurrentConsole().WaitKey();  // blocks until a key
+  typed = 0;
   // With Shift held the keypad's Ins/0 key gives either of the two,
   // whatever the state of Num Lock.
   if (key.shift &&
@@ -37,14 +39,33 @@ void KeyVC(int& code, int& ch) {
     ch = 0;
     return;
   }
+  if (key.ascii == 0 && key.scan == 0 && key.text != 0) {
+    code = ch = 0;
+    typed = key.text;
+    return;
+  }
   if (key.ascii != 0) {
     code = 0;
     ch = key.ascii;
-    if (IsKeyCharacter(ch)) code = ch, ch = 0;
+    if (IsKeyCharacter(ch)) {
+      code = ch, ch = 0;
+      return;
+    }
+    typed = key.text ? key.text
+                     : pc::CharsOf866(std::string(1, static_cast<char>(ch)))[0];
     return;
   }
   code = key.scan;
   ch = 0;
+}
+
+void KeyVC(int& code, int& ch) {
+  char32_t typed = 0;
+  for (;;) {
+    KeyVC(code, ch, typed);
+    if (code != 0 || ch != 0 || typed == 0) return;
+    pc::Beep();
+  }
 }
 
 }  // namespace kv

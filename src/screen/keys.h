@@ -50,8 +50,13 @@ constexpr int kAltL = pc::scan::kAltL;
 // Backspace, Tab, Enter, Ctrl+U, Ctrl+Y and Esc.
 bool IsKeyCharacter(int ch);
 
-// Waits for one key: code 0 and the character, or the key code and 0.
+// Waits for one key: code 0 and the character, or the key code and 0. A
+// character code page 866 lacks is refused with a beep, and the next key
+// waited for.
 void KeyVC(int& code, int& ch);
+// The same, with the character typed as Unicode in typed (0 for a key that
+// types none); a character code page 866 lacks comes with ch 0.
+void KeyVC(int& code, int& ch, char32_t& typed);
 // 50, 43 or 25 from the screen's height.
 int RowsVC();
 // The executable's directory ending in "/", or empty.

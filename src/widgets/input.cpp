@@ -234,16 +234,14 @@ void RunField(int row, int col, int width, std::u32string& text, int& key,
     // the editor writes it into an emergency copy if the program must end.
     if (EditorLine(f)) giveBack();
     int ch = 0;
-    KeyVC(key, ch);
+    char32_t typed = 0;
+    KeyVC(key, ch, typed);
     pc::ShowCursor(false);
 
     // In the editor Ctrl+Z and Ctrl+R are undo and redo, not characters.
     if (EditorLine(f) && key == 0 &&
         (ch == pc::ascii::kCtrlZ || ch == pc::ascii::kCtrlR))
       key = ch == pc::ascii::kCtrlZ ? UndoCode : RedoCode;
-    const char32_t typed =
-        key == 0 ? pc::CharsOf866(std::string(1, static_cast<char>(ch)))[0]
-                 : 0;
     if (EndsField(key) || DoKey(f, key, typed)) {
       giveBack();
       return;

@@ -4,6 +4,7 @@
 
 #include "platform/cp866.h"
 #include "platform/keynames.h"
+#include "platform/text.h"
 
 namespace kvtest {
 
@@ -54,8 +55,14 @@ void ParseLine(const std::string& line, std::vector<ScriptKey>& keys) {
         text += line[i];
       }
       ++i;
-      for (unsigned char b : kv::pc::Cp866OfUtf8(text))
-        keys.push_back({kv::pc::RawKey{b, 0, false}, ahead});
+      // As a UTF-8 terminal types them: code page 866 bytes where it has
+      // the character, the character alone where it lacks it.
+      for (char32_t c : kv::pc::DecodeChars(kv::pc::Encoding::kUtf8, text)) {
+        const int b = kv::pc::ByteOf(c);
+        keys.push_back({b < 0 ? kv::pc::RawKey{0, 0, false, c}
+                              : kv::pc::RawKey{b, 0, false, 0},
+                        ahead});
+      }
     } else {
       throw KeyScriptError("bad token in keys: " + line.substr(i));
     }
