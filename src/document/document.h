@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -80,8 +81,10 @@ class Document {
   // The file as read: its bytes, the lines over them, what stands before
   // the first line (a byte-order mark) and after the text (a Ctrl+Z and
   // what follows it), the end new lines get.
-  void SetFile(std::string bytes, std::vector<LineRef> lines, size_t leadSize,
+  void SetFile(std::string bytes, std::deque<LineRef> lines, size_t leadSize,
                size_t tailAt, LineEnd documentEnd);
+  void SetFile(std::string bytes, const std::vector<LineRef>& lines,
+               size_t leadSize, size_t tailAt, LineEnd documentEnd);
   std::string_view Lead() const;
   std::string_view Tail() const;
   size_t FileSize() const { return file_.size(); }
@@ -98,7 +101,9 @@ class Document {
  private:
   void ChargeLines(long before);
 
-  std::vector<LineRef> lines_{LineRef()};
+  // A deque: inserting a line moves the nearer part only, and the index
+  // grows by blocks, never by a copy of the whole.
+  std::deque<LineRef> lines_{LineRef()};
   std::string file_;
   std::string added_;
   long addedCharge_ = 0;  // bytes of added_ charged to the pool

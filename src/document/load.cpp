@@ -17,7 +17,7 @@ constexpr char kCtrlZ = 26;
 
 // The end most lines have, for the lines the user adds: CR LF when none
 // has an end (or on a tie with it), then LF, then CR.
-LineEnd MostCommonEnd(const std::vector<LineRef>& lines) {
+LineEnd MostCommonEnd(const std::deque<LineRef>& lines) {
   size_t count[4] = {0, 0, 0, 0};
   for (const LineRef& r : lines) ++count[static_cast<int>(r.end)];
   const size_t crlf = count[static_cast<int>(LineEnd::kCrLf)];
@@ -29,18 +29,12 @@ LineEnd MostCommonEnd(const std::vector<LineRef>& lines) {
 
 // The lines of data[from, to): every LF ends one (with a CR right before
 // it), or, when the text holds no LF, every CR.
-std::vector<LineRef> SplitLines(std::string_view data, size_t from, size_t to) {
+std::deque<LineRef> SplitLines(std::string_view data, size_t from, size_t to) {
   const char* d = data.data();
   const bool crEnds = !std::memchr(d + from, '\n', to - from) &&
                       std::memchr(d + from, '\r', to - from);
   const char endByte = crEnds ? '\r' : '\n';
-  size_t count = 0;
-  for (const char* p = d + from; (p = static_cast<const char*>(
-                                      std::memchr(p, endByte, d + to - p)));
-       ++p)
-    ++count;
-  std::vector<LineRef> lines;
-  lines.reserve(count + 1);
+  std::deque<LineRef> lines;
   size_t at = from;
   while (at < to) {
     const char* hit =
@@ -69,7 +63,7 @@ std::vector<LineRef> SplitLines(std::string_view data, size_t from, size_t to) {
 }
 
 // The line (index into lines, 0-based) that holds byte at.
-size_t LineHolding(const std::vector<LineRef>& lines, uint64_t at) {
+size_t LineHolding(const std::deque<LineRef>& lines, uint64_t at) {
   auto it = std::upper_bound(
       lines.begin(), lines.end(), at,
       [](uint64_t v, const LineRef& r) { return v < r.at; });
@@ -77,7 +71,7 @@ size_t LineHolding(const std::vector<LineRef>& lines, uint64_t at) {
 }
 
 // The headers among lines 4 on: only lines holding "=== " are looked at.
-void CollectSections(std::string_view data, const std::vector<LineRef>& lines,
+void CollectSections(std::string_view data, const std::deque<LineRef>& lines,
                      pc::Encoding e, TextArray& sections) {
   // Entries from 1 on; with no header the array stays as the caller gave it.
   int k = 0;
@@ -122,7 +116,7 @@ void ReadDocument(const std::string& path, Document& doc, TextArray& sections) {
   const size_t tailAt =
       z ? static_cast<size_t>(static_cast<const char*>(z) - data.data())
         : data.size();
-  std::vector<LineRef> lines = SplitLines(data, lead, tailAt);
+  std::deque<LineRef> lines = SplitLines(data, lead, tailAt);
   CollectSections(data, lines, e, sections);
   const LineEnd end = MostCommonEnd(lines);
   doc.SetEncoding(e);

@@ -28,7 +28,7 @@ Document::~Document() {
 void Document::Clear() {
   Release(addedCharge_ + lineCharge_);
   addedCharge_ = lineCharge_ = 0;
-  std::vector<LineRef>(1).swap(lines_);
+  std::deque<LineRef>(1).swap(lines_);
   std::string().swap(file_);
   std::string().swap(added_);
   readLines_ = leadSize_ = tailAt_ = 0;
@@ -164,13 +164,19 @@ void Document::Compact(
   addedCharge_ = now;
 }
 
-void Document::SetFile(std::string bytes, std::vector<LineRef> lines,
+void Document::SetFile(std::string bytes, const std::vector<LineRef>& lines,
+                       size_t leadSize, size_t tailAt, LineEnd documentEnd) {
+  SetFile(std::move(bytes), std::deque<LineRef>(lines.begin(), lines.end()),
+          leadSize, tailAt, documentEnd);
+}
+
+void Document::SetFile(std::string bytes, std::deque<LineRef> lines,
                        size_t leadSize, size_t tailAt, LineEnd documentEnd) {
   Release(addedCharge_ + lineCharge_);
   addedCharge_ = lineCharge_ = 0;
   std::string().swap(added_);
   file_ = std::move(bytes);
-  lines.insert(lines.begin(), LineRef());
+  lines.push_front(LineRef());
   lines_ = std::move(lines);
   readLines_ = lines_.size() - 1;
   leadSize_ = std::min(leadSize, file_.size());
