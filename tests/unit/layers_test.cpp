@@ -1,5 +1,6 @@
 // The layers of src/ only look down: a file includes headers of its own
-// layer and of the layers below it (src/README.md gives the order).
+// layer and of the layers below it (src/README.md gives the order), and
+// the screen and the widgets know no documents.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,12 +15,13 @@ namespace {
 
 // The layers from the bottom up; shared.h and shared.cpp at the top of src/
 // sit with the screen, main.cpp above everything.
+constexpr int kDocument = 1, kScreen = 2, kWidgets = 3;
 std::optional<int> LayerOf(const std::string& path) {
-  static const char* const kOrder[] = {"platform", "screen", "widgets",
-                                       "document", "editor", "shell"};
+  static const char* const kOrder[] = {"platform", "document", "screen",
+                                       "widgets",  "editor",   "shell"};
   const size_t slash = path.find('/');
   if (slash == std::string::npos) {
-    if (path == "shared.h" || path == "shared.cpp") return 1;
+    if (path == "shared.h" || path == "shared.cpp") return kScreen;
     if (path == "main.cpp") return 6;
     return std::nullopt;
   }
@@ -44,6 +46,9 @@ std::string Fault(const std::string& file, const std::string& header,
   if (!to) return file + " includes " + header + ", which is in no layer";
   if (*to > *from)
     return file + " includes " + header + " of a layer above its own";
+  // The model and what draws stand side by side: the editor joins them.
+  if (*to == kDocument && (*from == kScreen || *from == kWidgets))
+    return file + " includes " + header + ": the screen knows no documents";
   return "";
 }
 
@@ -99,7 +104,12 @@ TEST(Layers, TheRuleTellsUpFromDown) {
       {"screen/frame.cpp", "shared.h", false, false},
       {"platform/file.cpp", "file_internal.h", true, false},
       {"platform/file.cpp", "shared.h", false, true},
-      {"document/load.cpp", "widgets/widgets.h", false, false},
+      {"document/load.cpp", "widgets/widgets.h", false, true},
+      {"document/load.cpp", "screen/video_lib.h", false, true},
+      {"screen/frame.cpp", "document/document.h", false, true},
+      {"shared.h", "document/document.h", false, true},
+      {"document/load.cpp", "platform/file.h", false, false},
+      {"editor/load.cpp", "document/document.h", false, false},
       {"editor/window.cpp", "screen/fields.h", false, false},
       {"shell/menu.cpp", "editor/editor.h", false, false},
       {"main.cpp", "shell/shell.h", false, false},
