@@ -40,6 +40,42 @@ void ViewMoved(int left) {
     if (i != current) PaintLine(st, i - st.TopLine + 2, i);
 }
 
+// A notice on the key bar lasts until the next key.
+void KeyCame() {
+  if (running) TakeDownBarNotice(*running);
+}
+
+// A control key: the commands other editors taught, or a beep (and, once a
+// run, the key bar saying how a control character is typed). False when
+// the editor is left.
+bool ControlKey(EditState& st, int c) {
+  switch (c) {
+    case 'S' - '@':
+    case 'O' - '@':
+      SaveInPlace(st);
+      return true;
+    case 'X' - '@':
+    case 'Q' - '@':
+      return !LeaveEditor(st);
+    case 'F' - '@':
+    case 'W' - '@':
+      SearchDocument(st);
+      return true;
+    case 'L' - '@':
+      RepaintAll(st);
+      return true;
+    default:
+      pc::Beep();
+      if (!st.controlHintShown) {
+        st.controlHintShown = true;
+        ShowBarNotice(st,
+                      " Ctrl+V, then a control key, puts its character in "
+                      "the line");
+      }
+      return true;
+  }
+}
+
 // Entry: title bar, window filled up to its height, first Redraw.
 void StartRun(EditState& st, const std::string& title) {
   pc::ShowCursor(false);
@@ -120,6 +156,8 @@ bool ActOnKey(EditState& st, int key) {
     case key::kF10:
       return !LeaveEditor(st);
     default:
+      if (key >= ControlKeyCode && key < ControlKeyCode + 128)
+        return ControlKey(st, key - ControlKeyCode);
       break;  // F3-F6, F8, F9
   }
   return true;
@@ -140,7 +178,8 @@ void MainLoop(EditState& st) {
     const bool modifiedOnArrival = st.Modified;
     st.arrived = st.lines.Ref(line);
     int key = 0;
-    LineField field{st.Left, ShowFieldState, ViewMoved, st.lines.Encoding()};
+    LineField field{st.Left, ShowFieldState, ViewMoved, KeyCame,
+                    st.lines.Encoding()};
     st.inField = true;
     running = &st;
     InputVC(st.CursorRow + 1, 1, TextColumns(), text, key, CursorColumn,
@@ -183,6 +222,7 @@ void EditVC(const std::string& title, Document& lines,
   edit::EditState st(title.size() > 6 ? title.substr(6) : std::string(), lines,
                      sections);
   st.HasSections = sections.UBound() > 1;
+  st.title = title;
   st.readStamp = pc::StampWhenRead(st.path);
   st.copy = start.removeAfterSave;
   try {

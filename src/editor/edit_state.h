@@ -87,6 +87,12 @@ struct EditState {
   pc::FileStamp readStamp;
   // The emergency copy the lines came from, removed once they are saved.
   pc::EmergencyCopy copy;
+  // The key bar as it was under a notice on it; empty when none is up.
+  std::string barUnder;
+  // A bare control key has been told to need Ctrl+V first, in this run.
+  bool controlHintShown = false;
+  // The title the run was given, for a repaint.
+  std::string title;
   // Ctrl+Z and Ctrl+R.
   History history;
 };
@@ -114,6 +120,12 @@ void ShowFieldState(int column, bool firstChange);
 // Paints line i at screen row `row` from the view's left column.
 void PaintLine(const EditState& st, int row, int i);
 void Redraw(const EditState& st);
+// A notice on the key bar until the next key (which takes it down with
+// TakeDownBarNotice), the bar under it kept.
+void ShowBarNotice(EditState& st, const std::string& text);
+void TakeDownBarNotice(EditState& st);
+// Every row again, and the terminal told to send every cell (Ctrl+L).
+void RepaintAll(EditState& st);
 // The view that shows the cursor's column (CursorColumn, pulled back to the
 // end of the current line as the field will pull it).
 void ShowCursorColumn(EditState& st);
@@ -168,7 +180,12 @@ void PickSection(EditState& st);
 // search.cpp: F7.
 void SearchDocument(EditState& st);
 
-// leave.cpp: leaving, refusals and failures.
+// leave.cpp: saving, leaving, refusals and failures.
+// Saves the document (asking first when the file changed on disk); after it
+// the file is what the document is clean against. False when not saved.
+bool SaveDocument(EditState& st);
+// Ctrl+S: saves without leaving, the notice on the key bar.
+void SaveInPlace(EditState& st);
 // True when the editor is to return; false to go on editing.
 bool LeaveEditor(EditState& st);
 // The "is too large for Edit." notice, with the screen under it put back.

@@ -29,23 +29,44 @@ bool ChangedOnDisk(const EditState& st) {
 
 }  // namespace
 
+bool SaveDocument(EditState& st) {
+  if (ChangedOnDisk(st) &&
+      MessageVC(" Edit ", " ", " Save anyway ", " Continue editing ", "",
+                message::kChangedOnDisk) != 1)
+    return false;
+  // After "Can't save the file" editing goes on, the document as it was.
+  if (SaveVC(st.path, st.lines) == 0) return false;
+  // The copy the text came from is now in the file itself.
+  if (!st.copy.path.empty()) pc::RemoveEmergencyCopy(st.copy);
+  st.copy = pc::EmergencyCopy();
+  // The file is now this state of the document, and is what a later change
+  // on disk is told from.
+  st.history.clean.assign(1, st.history.at);
+  st.readStamp = pc::StampNow(st.path);
+  st.Modified = false;
+  return true;
+}
+
 bool LeaveEditor(EditState& st) {
   pc::ShowCursor(false);
   if (!st.Modified) return true;
   int answer = MessageVC(" Edit ", " ", " Save ", " Don't save ",
                          " Continue editing ", message::kSaveQuestion);
-  if (answer == 1) {
-    if (ChangedOnDisk(st) &&
-        MessageVC(" Edit ", " ", " Save anyway ", " Continue editing ", "",
-                  message::kChangedOnDisk) != 1)
-      return false;
-    // After "Can't save the file" editing goes on, the document as it was.
-    if (SaveVC(st.path, st.lines) == 0) return false;
-    // The copy the text came from is now in the file itself.
-    if (!st.copy.path.empty()) pc::RemoveEmergencyCopy(st.copy);
-    return true;
-  }
+  if (answer == 1) return SaveDocument(st);
   return answer == 2;
+}
+
+void SaveInPlace(EditState& st) {
+  pc::ShowCursor(false);
+  if (!SaveDocument(st)) return;
+  ShowModifiedMark(st);
+  int lines = st.lines.UBound();
+  while (lines >= 1 && st.lines.Kind(lines) == LineKind::kFiller &&
+         st.lines.Content(lines).empty())
+    --lines;
+  ShowBarNotice(st, " Saved " + pc::NameShown(FileNameVC(st.path)) + ": " +
+                        std::to_string(lines) +
+                        (lines == 1 ? " line" : " lines"));
 }
 
 void TooLargeNotice(const EditState& st) {

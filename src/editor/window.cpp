@@ -19,6 +19,7 @@
 #include "platform/pool.h"
 #include "platform/text.h"
 #include "screen/fields.h"
+#include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "shared.h"
 #include "widgets/widgets.h"
@@ -128,6 +129,33 @@ void Redraw(const EditState& st) {
              ScrollOp(kScrollDown, h));
   for (int i = st.TopLine; i <= st.BottomLine; ++i)
     PaintLine(st, i - st.TopLine + 2, i);
+}
+
+void ShowBarNotice(EditState& st, const std::string& text) {
+  const int w = TextColumns();
+  if (st.barUnder.empty()) {
+    st.barUnder.assign(2 + 2 * w, ' ');
+    SaveRect(ScreenRows, 1, ScreenRows, w, st.barUnder);
+  }
+  std::string shown = text.substr(0, w);
+  shown.resize(w, ' ');
+  Locate(ScreenRows, 1);
+  PrintAttr(shown, attr::kNotice);
+}
+
+void TakeDownBarNotice(EditState& st) {
+  if (st.barUnder.empty()) return;
+  RestoreRect(ScreenRows, 1, st.barUnder);
+  st.barUnder.clear();
+}
+
+void RepaintAll(EditState& st) {
+  TakeDownBarNotice(st);
+  FrameVC(" KORVEL Configurations Editor");
+  PaintTitleBar(st, st.title);
+  if (st.Modified) ShowModifiedMark(st);
+  Redraw(st);
+  pc::CurrentConsole().Repaint();
 }
 
 void ShowCursorColumn(EditState& st) {

@@ -11,6 +11,7 @@ constexpr int kTab = 9;
 constexpr int kEnter = 13;
 constexpr int kCtrlR = 18;
 constexpr int kCtrlU = 21;
+constexpr int kCtrlV = 22;
 constexpr int kCtrlY = 25;
 constexpr int kCtrlZ = 26;
 constexpr int kEsc = 27;

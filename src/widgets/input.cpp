@@ -88,7 +88,29 @@ bool Insert(Field& f, char32_t ch) {
   return true;
 }
 
+// A control character: below 32, or 127.
+bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F; }
+
+// The character a key stands for after Ctrl+V: a typed one, or the control
+// character of a key that has one (Tab, Esc, Backspace, Ctrl+U, Ctrl+Y,
+// Enter); 0 for any other key.
+char32_t LiteralOf(int key, char32_t typed) {
+  if (key == 0) return typed;
+  switch (key) {
+    case key::kTab:
+    case key::kEsc:
+    case key::kBackspace:
+    case key::kCtrlU:
+    case key::kCtrlY:
+    case key::kEnter:
+      return static_cast<char32_t>(key);
+    default:
+      return 0;
+  }
+}
+
 bool EndsField(int key) {
+  if (key >= ControlKeyCode && key < ControlKeyCode + 128) return true;
   switch (key) {
     case key::kEsc:
     case key::kEnter:
@@ -191,7 +213,7 @@ bool DoKey(Field& f, int key, char32_t ch) {
 }
 
 void RunField(int row, int col, int width, std::u32string& text, int& key,
-              int& column, LineField* line) {
+              int& column, LineField* line, bool offered) {
   Field f;
   f.line = line;
   f.row = row;
@@ -219,6 +241,7 @@ void RunField(int row, int col, int width, std::u32string& text, int& key,
     column = EditorLine(f) ? CursorDisplayColumn(f) + 1
                            : static_cast<int>(f.at) + 1;
   };
+  bool literal = false;  // Ctrl+V came: the next key is a character
   for (;;) {
     if (EditorLine(f) && f.line->watch) {
       f.line->watch(CursorDisplayColumn(f) + 1, f.newChange);
@@ -237,11 +260,38 @@ void RunField(int row, int col, int width, std::u32string& text, int& key,
     char32_t typed = 0;
     KeyVC(key, ch, typed);
     pc::ShowCursor(false);
+    if (EditorLine(f) && f.line->afterKey) f.line->afterKey();
 
-    // In the editor Ctrl+Z and Ctrl+R are undo and redo, not characters.
-    if (EditorLine(f) && key == 0 &&
-        (ch == pc::ascii::kCtrlZ || ch == pc::ascii::kCtrlR))
-      key = ch == pc::ascii::kCtrlZ ? UndoCode : RedoCode;
+    if (EditorLine(f) && literal) {
+      // After Ctrl+V the key is the character it stands for.
+      literal = false;
+      const char32_t c = LiteralOf(key, typed);
+      if (c == pc::ascii::kEnter || c == '\n') {
+        pc::Beep();  // a line end would split the line, not stand in it
+        continue;
+      }
+      if (c != 0) {
+        if (Insert(f, c)) FollowCursor(f), Redisplay(f);
+        continue;
+      }
+    }
+    if (EditorLine(f) && key == 0 && IsControl(typed)) {
+      // In the editor Ctrl+Z and Ctrl+R are undo and redo; Ctrl+V types the
+      // next key; any other control key is the editor's.
+      if (typed == pc::ascii::kCtrlV) {
+        literal = true;
+        continue;
+      }
+      key = typed == pc::ascii::kCtrlZ   ? UndoCode
+            : typed == pc::ascii::kCtrlR ? RedoCode
+                                         : ControlKeyCode + static_cast<int>(typed);
+    }
+    // A character typed first replaces an offered text.
+    if (offered && key == 0 && typed != 0) {
+      f.text.clear();
+      f.at = 0;
+    }
+    offered = false;
     if (EndsField(key) || DoKey(f, key, typed)) {
       giveBack();
       return;
@@ -261,20 +311,20 @@ int ViewShowing(int left, int col, int width) {
 }
 
 void InputVC(int row, int col, int width, std::u32string& text, int& key,
-             int& column) {
-  RunField(row, col, width, text, key, column, nullptr);
+             int& column, bool offered) {
+  RunField(row, col, width, text, key, column, nullptr, offered);
 }
 
 void InputVC(int row, int col, int width, std::string& text, int& key,
              int& column) {
   std::u32string chars = pc::CharsOf866(text);
-  RunField(row, col, width, chars, key, column, nullptr);
+  RunField(row, col, width, chars, key, column, nullptr, false);
   text = pc::Cp866Text(chars);
 }
 
 void InputVC(int row, int col, int width, std::u32string& text, int& key,
              int& column, LineField& line) {
-  RunField(row, col, width, text, key, column, &line);
+  RunField(row, col, width, text, key, column, &line, false);
 }
 
 }  // namespace kv

@@ -20,8 +20,11 @@ void SearchPromptVC(const std::string& title, std::u32string& text,
   Locate(m + 9, 9);
   PrintAttr(std::string(64, ' '), attr::kPanel);
   // Keys that end the field but not the prompt go straight back into it.
+  // The last search is offered: typing replaces it, an arrow keeps it.
+  bool offered = !text.empty();
   do {
-    InputVC(m + 9, 9, 64, text, key, CursorColumn);
+    InputVC(m + 9, 9, 64, text, key, CursorColumn, offered);
+    offered = false;
   } while (key != key::kF10 && key != key::kEnter && key != key::kEsc);
   RestoreRect(m + 6, 4, saved);
 }

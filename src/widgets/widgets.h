@@ -53,8 +53,11 @@ void ListVC(const std::string& title, const TextArray& entries, int row,
 // The field in plain mode (the search prompt's text box): drawn in the
 // attribute its first cell has, never longer than width. column is the
 // cursor's place in the field (1..width), taken on entry and given back.
+// With offered, the text is one offered to the user (the last search): the
+// first typed character takes its place, while any other first key keeps it
+// for editing.
 void InputVC(int row, int col, int width, std::u32string& text, int& key,
-             int& column);
+             int& column, bool offered = false);
 // The same on code page 866 text.
 void InputVC(int row, int col, int width, std::string& text, int& key,
              int& column);
@@ -72,6 +75,14 @@ using FieldWatch = void (*)(int column, bool firstChange);
 // edge and the window's view moves sideways to `left` (the display column,
 // 0-based, in its first column): the caller repaints its other rows.
 using ViewWatch = void (*)(int left);
+// Called by an editor-line field right after each key arrives (the editor
+// takes down a notice that lasts until the next key).
+using KeyWatch = void (*)();
+// In editor-line mode a control key (a character below 32, or 127) ends
+// the field with ControlKeyCode plus its code: the editor gives it its
+// command. Typed after Ctrl+V it is a character of the line instead (Enter
+// and Ctrl+J refused).
+constexpr int ControlKeyCode = 2000;
 // How many columns the view moves sideways at a time: half the window, so
 // that columns stay aligned across lines and the cursor lands mid-window.
 int ViewStep(int width);
@@ -83,6 +94,7 @@ struct LineField {
   int left = 0;
   FieldWatch watch = nullptr;
   ViewWatch view = nullptr;
+  KeyWatch afterKey = nullptr;
   // The document's encoding: a typed character it lacks is refused with a
   // beep.
   pc::Encoding encoding = pc::Encoding::kCp866;
