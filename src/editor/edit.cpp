@@ -137,6 +137,12 @@ bool ActOnKey(EditState& st, int key) {
     case key::kIns:
       ToggleComment(st);
       break;
+    case PasteBeginCode:  // a paste is one change
+      BeginGroup(st);
+      break;
+    case PasteEndCode:
+      EndGroup(st);
+      break;
     case UndoCode:
       Undo(st);
       break;

@@ -25,6 +25,9 @@ struct Step {
   // display column.
   int line = 1, column = 1;
   long charge = 0;
+  // Steps of one group (a paste, a command over many lines) are undone and
+  // redone together; 0 for a step of its own.
+  long group = 0;
 };
 
 // The changes of one run, oldest first; steps[0..done) are in the
@@ -43,6 +46,8 @@ struct History {
   std::vector<long> clean{0};
   long charged = 0;
   Step pending;  // between BeginChange and EndChange
+  long groups = 0;  // groups begun so far
+  long group = 0;   // the group the next steps join, 0 when none is open
 };
 
 // One editing run. Lines are numbered from 1; H is TextRows().
@@ -170,6 +175,9 @@ bool WithRoom(EditState& st, const std::function<void()>& change,
 bool WithRoom(EditState& st, const std::function<void()>& change);
 void Undo(EditState& st);
 void Redo(EditState& st);
+// The changes between BeginGroup and EndGroup are one for undo and redo.
+void BeginGroup(EditState& st);
+void EndGroup(EditState& st);
 // At entry: the document as loaded is clean unless it starts modified.
 void ResetHistory(EditState& st);
 

@@ -85,6 +85,10 @@ constexpr int kAltPgDn = 161;
 constexpr int kAltIns = 162;
 constexpr int kAltDel = 163;
 constexpr int kAltTab = 165;
+// No PC key: the terminal's marks around a paste, so that the program can
+// take the pasted keys as one change.
+constexpr int kPasteBegin = 240;
+constexpr int kPasteEnd = 241;
 }  // namespace scan
 
 }  // namespace kv::pc

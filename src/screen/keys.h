@@ -12,6 +12,9 @@ namespace kv {
 constexpr int ShiftInsCode = 1082;
 constexpr int ShiftUpCode = 1072;
 constexpr int ShiftDownCode = 1080;
+// The terminal's marks around a paste (no PC keys).
+constexpr int PasteBeginCode = pc::scan::kPasteBegin;
+constexpr int PasteEndCode = pc::scan::kPasteEnd;
 
 // The key codes KeyVC reports: the extended code of a key, or the
 // character of a key character (IsKeyCharacter).

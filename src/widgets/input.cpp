@@ -128,6 +128,8 @@ bool EndsField(int key) {
     case key::kCtrlU:
     case UndoCode:
     case RedoCode:
+    case PasteBeginCode:
+    case PasteEndCode:
       return true;
     default:
       return key >= key::kF1 && key <= key::kF10;

@@ -300,13 +300,13 @@ TEST(KeyDecode, PasteIsTypedText) {
   EXPECT_TRUE(bytes.empty());
   const std::string enter = Show(Char(13, 28));
   const std::vector<std::string> all = {
-      Show(Char('q')), Show(Ext(72)), Show(Char('A')),
+      Show(Char('q')), Show(Ext(72)), Show(Ext(240)), Show(Char('A')),
       Show(Char(0xA1)),  // б
       enter, Show(Char('b')), enter, Show(Char('c')), enter, Show(Char('d')),
       enter, enter,
       // Ctrl+Y, Backspace, ^A and the arrow's bytes do nothing in a paste.
       Show(Char('e')), Show(Char('[')), Show(Char('A')), Show(Char(9, 15)),
-      "beep", Show(Char('x'))};
+      "beep", Show(Ext(241)), Show(Char('x'))};
   EXPECT_EQ(Shown(keys), all);
 }
 
@@ -470,7 +470,9 @@ TEST(KeyDecode, WaitsOnlyWhileSomethingIsOpen) {
 // it act again.
 TEST(KeyDecode, UnterminatedPasteEndsInTheQuiet) {
   KeyTable table = XtermTable();
-  const std::vector<std::string> ab = {Show(Char('a')), Show(Char('b'))};
+  // The paste's marks come as keys of their own, the end one from the quiet.
+  const std::vector<std::string> ab = {Show(Ext(240)), Show(Char('a')),
+                                       Show(Char('b')), Show(Ext(241))};
   for (std::string cut : {"", "\x1b", "\x1b[20", "\x1b[201"}) {
     SCOPED_TRACE(testing::PrintToString(cut));
     DecodeState state;
