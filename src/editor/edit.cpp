@@ -96,6 +96,11 @@ void StartRun(EditState& st, const std::string& title) {
   st.SectionsShown = false;
   st.SectionPick = 0;
   Redraw(st);
+  // Told before any work is done: a save would fail.
+  if (!pc::CanSave(st.path))
+    ShowBarNotice(st, " Read-only for you: " + pc::NameShown(FileNameVC(st.path)) +
+                          " can't be saved here; a failed save offers another"
+                          " name");
 }
 
 // Acts on the key that ended the field; false when the editor is left.

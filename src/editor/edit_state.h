@@ -190,8 +190,12 @@ void SearchDocument(EditState& st);
 
 // leave.cpp: saving, leaving, refusals and failures.
 // Saves the document (asking first when the file changed on disk); after it
-// the file is what the document is clean against. False when not saved.
-bool SaveDocument(EditState& st);
+// the file is what the document is clean against. A failure tells why and
+// offers to save again, under another name (the document then carries it),
+// or not: when leaving that leaves without saving (kDropped), else editing
+// goes on.
+enum class SaveResult { kSaved, kNotSaved, kDropped };
+SaveResult SaveDocument(EditState& st, bool leaving);
 // Ctrl+S: saves without leaving, the notice on the key bar.
 void SaveInPlace(EditState& st);
 // True when the editor is to return; false to go on editing.

@@ -35,5 +35,9 @@ void EditVC(const std::string& title, Document& lines,
 int LoadVC(const std::string& path, Document& lines, TextArray& sections);
 // -1 when every line was written, 0 after "Can't save the file".
 int SaveVC(const std::string& path, const Document& lines);
+// The same without the failure's notice: 0 with the reason in the
+// system's words ("permission denied", ...).
+int SaveVC(const std::string& path, const Document& lines,
+           std::string& reason);
 
 }  // namespace kv

@@ -14,6 +14,21 @@ constexpr long MaxInputBytes = 131072;
 
 // The system's error number for an errno value of a call on path.
 int ErrorNumberOfErrno(int err, const std::string& path);
+// The system's own words for the last failure told by its number
+// ("permission denied", "no space left on device", ...), empty when none
+// was; ForgetFailureReason clears it before a piece of work.
+std::string LastFailureReason();
+void ForgetFailureReason();
+// True when this user can save a document at path as the file channel
+// saves it: the file writable, and its folder too unless the file is
+// written into itself (other hard links); a read-only file system makes
+// neither writable, for root too. A file that does not exist: its folder.
+bool CanSave(const std::string& path);
+// The permission bits of the file at path (through links), -1 when there
+// is none; and the bits of path cut down to those of mode (a copy saved
+// under another name never gets wider ones than its document). Never raise.
+int FileMode(const std::string& path);
+void LimitMode(const std::string& path, int mode);
 
 // Opens path for sequential reading as channel 1 (the whole file is read
 // once, at open, when it is at most limit bytes long). A directory gives 75.

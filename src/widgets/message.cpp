@@ -177,6 +177,54 @@ int CopyQuestion(const std::string& title, const std::string& text,
   return Answer(b, 1, 2, t, saved);
 }
 
+// Code 14: the file could not be saved; the name and the system's words,
+// then three buttons, the first (save again) selected at first.
+int SaveFailedQuestion(const std::string& title, const std::string& text,
+                       const std::string& b1, const std::string& b2,
+                       const std::string& b3, int t) {
+  const size_t cut = text.find('\n');
+  const std::string name = FitName(text.substr(0, cut), 40);
+  std::string reason =
+      cut == std::string::npos ? std::string() : text.substr(cut + 1);
+  reason = reason.substr(0, 42);
+  const std::string saved = OpenQuestion(title, 8, t);
+  Put(t + 8, 31, "Can't save the file", attr::kRedNotice);
+  Put(t + 9, 41 - static_cast<int>(name.size()) / 2, name, attr::kRedNotice);
+  Put(t + 10, 41 - static_cast<int>(reason.size()) / 2, reason,
+      attr::kRedNotice);
+  const int l1 = static_cast<int>(b1.size());
+  const int l2 = static_cast<int>(b2.size());
+  const int l3 = static_cast<int>(b3.size());
+  const int left = 20 + (42 - (l1 + l2 + l3 + 2)) / 2;
+  Put(t + 11, left, b1 + " " + b2 + " " + b3, attr::kRedNotice);
+  const Buttons b{t + 11,
+                  3,
+                  {0, left, left + l1 + 1, left + l1 + l2 + 2},
+                  {0, left + l1 - 1, left + l1 + l2, left + l1 + l2 + l3 + 1},
+                  left + l1 + l2 + l3 + 1};
+  return Answer(b, 1, 4, t, saved);
+}
+
+// Code 15: saving under a name that exists; two buttons, the second
+// (keep the file) selected at first.
+int ReplaceQuestion(const std::string& title, const std::string& text,
+                    const std::string& b1, const std::string& b2, int t) {
+  const std::string saved = OpenQuestion(title, 7, t);
+  const std::string name = FitName(text, 40);
+  Put(t + 8, 41 - static_cast<int>(name.size()) / 2, name, attr::kRedNotice);
+  Put(t + 9, 30, "exists. Replace it?", attr::kRedNotice);
+  const int l1 = static_cast<int>(b1.size());
+  const int l2 = static_cast<int>(b2.size());
+  const int left = 20 + (42 - (l1 + l2 + 1)) / 2;
+  Put(t + 10, left, b1 + " " + b2, attr::kRedNotice);
+  const Buttons b{t + 10,
+                  2,
+                  {0, left, left + l1 + 1},
+                  {0, left + l1 - 1, left + l1 + l2},
+                  left + l1 + l2};
+  return Answer(b, 2, 2, t, saved);
+}
+
 // Codes 12 and 13: why a line was left as it is, three rows of text.
 void LineNotice(const std::string& title, const std::string& button, int code,
                 int t) {
@@ -254,6 +302,10 @@ int MessageVC(const std::string& title, const std::string& text,
       return ChangedQuestion(title, button1, button2, t);
     case message::kNewerCopy:
       return CopyQuestion(title, text, button1, button2, button3, t);
+    case message::kSaveFailed:
+      return SaveFailedQuestion(title, text, button1, button2, button3, t);
+    case message::kReplaceFile:
+      return ReplaceQuestion(title, text, button1, button2, t);
     default:
       return 0;
   }

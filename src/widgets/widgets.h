@@ -29,6 +29,9 @@ constexpr int kKeptLine = 12;    // the line can't be edited: it keeps
                                  // characters code page 866 lacks
 constexpr int kCantInsert = 13;  // the line buffer holds characters the
                                  // document's encoding lacks
+constexpr int kSaveFailed = 14;  // the file could not be saved: why, and
+                                 // what now
+constexpr int kReplaceFile = 15;  // saving under a name that exists
 }  // namespace message
 
 // What the notices kKeptLine and kCantInsert cover: rows t+10 to t+18,
@@ -40,6 +43,12 @@ constexpr int kLineNoticeRectBytes = 2 + 2 * 39 * 9;
 // message::kNewerCopy tells that the document has a newer emergency copy,
 // text naming it and its time: 1 open the copy (button1, selected at first),
 // 2 ignore it (button2, also Esc and F10), 3 delete it.
+// message::kSaveFailed tells why the file could not be saved, text being
+// the name, a line end and the system's words: 1 save again (button1,
+// selected at first), 2 save under another name (button2), 3 button3 (not
+// saving, or back to editing); Esc and F10 answer 4, back to editing.
+// message::kReplaceFile asks before saving over the file text names: 1
+// replace it (button1), 2 not (button2, selected at first; also Esc, F10).
 // What SaveRect needs for the rectangle under every notice: rows t+6 to
 // t+17, columns 25 to 58.
 constexpr int kNoticeRectBytes = 2 + 2 * 34 * 12;
@@ -120,6 +129,10 @@ void MarkLongLineVC(int row, int col);
 constexpr char kLongLineMark = 26;
 constexpr char kLeftMark = 27;
 void SearchPromptVC(const std::string& title, std::u32string& text, int& key);
+// The prompt's box around a 64-character field for any text: label over
+// the field, the text offered at first (typing replaces it when offered).
+void PromptVC(const std::string& title, const std::string& label,
+              std::u32string& text, int& key, bool offered);
 
 void HelpVC(int variant);
 
