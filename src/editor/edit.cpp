@@ -163,6 +163,9 @@ bool ActOnKey(EditState& st, int key) {
     case key::kF7:
       SearchDocument(st);
       break;
+    case key::kAltE:
+      ChooseEncoding(st);
+      break;
     case key::kEsc:
     case key::kF10:
       return !LeaveEditor(st);
@@ -229,7 +232,7 @@ void MainLoop(EditState& st) {
 }  // namespace edit
 
 void EditVC(const std::string& title, Document& lines,
-            const TextArray& sections, const EditStart& start) {
+            TextArray& sections, const EditStart& start) {
   edit::EditState st(title.size() > 6 ? title.substr(6) : std::string(), lines,
                      sections);
   st.HasSections = sections.UBound() > 1;

@@ -28,6 +28,13 @@ struct Step {
   // Steps of one group (a paste, a command over many lines) are undone and
   // redone together; 0 for a step of its own.
   long group = 0;
+  // A step that put the document in another encoding: its encodings and
+  // the byte-order mark before line 1 (only UTF-8 has one), before and
+  // after.
+  bool recodes = false;
+  pc::Encoding encodingBefore = pc::Encoding::kCp866;
+  pc::Encoding encodingAfter = pc::Encoding::kCp866;
+  size_t leadBefore = 0, leadAfter = 0;
 };
 
 // The changes of one run, oldest first; steps[0..done) are in the
@@ -52,15 +59,16 @@ struct History {
 
 // One editing run. Lines are numbered from 1; H is TextRows().
 struct EditState {
-  EditState(std::string p, Document& l, const TextArray& s)
+  EditState(std::string p, Document& l, TextArray& s)
       : path(std::move(p)), lines(l), sections(s) {}
 
   // Where the document is saved: the title without its "Edit: ".
   std::string path;
   // The document, lines 1..LineCount, each its whole content and end.
   Document& lines;
-  // The section index as loaded; never changed by editing.
-  const TextArray& sections;
+  // The section index as loaded; editing does not change it (a document
+  // read again in another encoding gets its own).
+  TextArray& sections;
   // Document line in the first text row (screen row 2); at least 1.
   int TopLine = 1;
   // Line in the last text row: always TopLine + H - 1, at most LineCount.
@@ -180,6 +188,10 @@ void BeginGroup(EditState& st);
 void EndGroup(EditState& st);
 // At entry: the document as loaded is clean unless it starts modified.
 void ResetHistory(EditState& st);
+
+// encoding.cpp: Alt+E, the document's encoding chosen: a document without
+// changes is read again in it, an edited one is put in it (one change).
+void ChooseEncoding(EditState& st);
 
 // sections.cpp: the placement rule and the section list.
 void PlaceOnLine(EditState& st, int line);

@@ -28,7 +28,7 @@ extern pc::Encoding LineBufferEncoding;
 
 // One editing run over the document; title is "Edit: " and the path.
 void EditVC(const std::string& title, Document& lines,
-            const TextArray& sections, const EditStart& start = EditStart());
+            TextArray& sections, const EditStart& start = EditStart());
 
 // -1 when the file was read into lines and sections, 0 after a notice
 // ("Reading the file" shows while it reads).

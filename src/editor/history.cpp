@@ -138,6 +138,8 @@ void BeginChange(EditState& st, int first, int n) {
   s.countBefore = st.LineCount;
   s.line = CurrentLine(st);
   s.column = std::abs(CursorColumn);
+  s.encodingBefore = st.lines.Encoding();
+  s.leadBefore = st.lines.Lead().size();
 }
 
 void CancelChange(EditState& st) { st.history.pending = Step(); }
@@ -145,6 +147,9 @@ void CancelChange(EditState& st) { st.history.pending = Step(); }
 void EndChange(EditState& st, int m) {
   History& h = st.history;
   Step s = std::move(h.pending);
+  s.encodingAfter = st.lines.Encoding();
+  s.leadAfter = st.lines.Lead().size();
+  s.recodes = s.encodingAfter != s.encodingBefore || s.leadAfter != s.leadBefore;
   h.pending = Step();
   s.after = Keep(st, s.first, m);
   s.countAfter = st.LineCount;
@@ -176,6 +181,10 @@ bool UndoStep(EditState& st) {
   Step& s = h.steps[h.done - 1];
   if (!Replace(st, s.first, s.after, s.before, s.countBefore, h.done - 1))
     return false;
+  if (s.recodes) {
+    st.lines.SetEncoding(s.encodingBefore);
+    st.lines.SetLeadSize(s.leadBefore);
+  }
   --h.done;
   --h.at;
   return true;
@@ -187,6 +196,10 @@ bool RedoStep(EditState& st) {
   Step& s = h.steps[h.done];
   if (!Replace(st, s.first, s.before, s.after, s.countAfter, h.done))
     return false;
+  if (s.recodes) {
+    st.lines.SetEncoding(s.encodingAfter);
+    st.lines.SetLeadSize(s.leadAfter);
+  }
   ++h.done;
   ++h.at;
   return true;

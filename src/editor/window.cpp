@@ -75,10 +75,8 @@ void PaintTitleBar(const EditState& st, const std::string& title) {
   Locate(1, 62 + layout.shift);
   PrintAttr(FreeMemoryText(std::max(FreeMemory(), 0L)) + " Free",
             attr::kPanel);
-  if (st.lines.Encoding() != pc::Encoding::kCp866) {
-    Locate(1, 75 + layout.shift);
-    PrintAttr(pc::EncodingName(st.lines.Encoding()), attr::kPanel);
-  }
+  Locate(1, 75 + layout.shift);
+  PrintAttr(pc::EncodingName(st.lines.Encoding()), attr::kPanel);
   Locate(1, 42 + layout.shift);
   PrintAttr("Line", attr::kPanel);
   Locate(1, layout.colLabel);

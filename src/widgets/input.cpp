@@ -130,6 +130,8 @@ bool EndsField(int key) {
     case RedoCode:
     case PasteBeginCode:
     case PasteEndCode:
+    case key::kAltE:
+    case key::kAltL:
       return true;
     default:
       return key >= key::kF1 && key <= key::kF10;

@@ -225,16 +225,18 @@ int ReplaceQuestion(const std::string& title, const std::string& text,
   return Answer(b, 2, 2, t, saved);
 }
 
-// Codes 12 and 13: why a line was left as it is, three rows of text.
+// Codes 13 and 16: why a line or the document was left as it is, three
+// rows of text.
 void LineNotice(const std::string& title, const std::string& button, int code,
                 int t) {
-  static const char* const kKept[] = {
-      "This line holds characters",
-      "code page 866 cannot show:", "it stays as it was read."};
   static const char* const kInsert[] = {
       "The cut line holds characters",
       "this file's encoding lacks:", "it is not inserted."};
-  const char* const* rows = code == message::kKeptLine ? kKept : kInsert;
+  static const char* const kRecode[] = {"The document holds characters",
+                                        "the chosen encoding lacks:",
+                                        "it stays as it is."};
+  const char* const* rows =
+      code == message::kCantInsert ? kInsert : kRecode;
   Boxes(t + 10, 22, t + 17, 58, attr::kRedNotice);
   Put(t + 11, 38, title, attr::kRedNotice);
   for (int k = 0; k < 3; ++k) {
@@ -292,8 +294,8 @@ int MessageVC(const std::string& title, const std::string& text,
       Put(t + 14, 39, button1, attr::kNotice);
       break;
     }
-    case message::kKeptLine:
     case message::kCantInsert:
+    case message::kCantRecode:
       LineNotice(title, button1, code, t);
       break;
     case message::kSaveQuestion:

@@ -25,16 +25,16 @@ constexpr int kSaving = 7;        // progress: saving the file
 constexpr int kCantSave = 8;      // the file can't be saved
 constexpr int kChangedOnDisk = 10;
 constexpr int kNewerCopy = 11;
-constexpr int kKeptLine = 12;    // the line can't be edited: it keeps
-                                 // characters code page 866 lacks
 constexpr int kCantInsert = 13;  // the line buffer holds characters the
                                  // document's encoding lacks
 constexpr int kSaveFailed = 14;  // the file could not be saved: why, and
                                  // what now
 constexpr int kReplaceFile = 15;  // saving under a name that exists
+constexpr int kCantRecode = 16;   // the document holds characters the
+                                  // chosen encoding lacks
 }  // namespace message
 
-// What the notices kKeptLine and kCantInsert cover: rows t+10 to t+18,
+// What the notices kCantInsert and kCantRecode cover: rows t+10 to t+18,
 // columns 22 to 60.
 constexpr int kLineNoticeRectBytes = 2 + 2 * 39 * 9;
 
