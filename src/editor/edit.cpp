@@ -5,6 +5,7 @@
 
 #include "document/document.h"
 #include "editor/edit_state.h"
+#include "platform/attributes.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/text.h"
@@ -107,12 +108,22 @@ void StartRun(EditState& st, const std::string& title) {
 bool ActOnKey(EditState& st, int key) {
   switch (key) {
     case key::kUp:
-    case ShiftUpCode:
       MoveUp(st);
       break;
     case key::kDown:
-    case ShiftDownCode:
       MoveDown(st);
+      break;
+    case ShiftUpCode:
+    case ShiftDownCode:
+      ShiftMark(st, key == ShiftDownCode);
+      break;
+    case key::kF3:
+      ToggleMarking(st);
+      break;
+    case key::kF5:
+    case key::kF6:
+    case key::kF8:
+      BlockCommand(st, key);
       break;
     case key::kPgUp:
       PageUp(st);
@@ -127,20 +138,23 @@ bool ActOnKey(EditState& st, int key) {
       ToLastWindow(st);
       break;
     case key::kEnter:
+      DropMark(st);
       OpenOrSplitLine(st);
       break;
     case key::kDel:  // past the text
+      DropMark(st);
       JoinNextLine(st);
       break;
     case key::kCtrlY:
-      CutLine(st);
+      if (!BlockCommand(st, key)) CutLine(st);
       break;
     case ShiftInsCode:
     case key::kCtrlU:
+      DropMark(st);
       PasteLine(st);
       break;
     case key::kIns:
-      ToggleComment(st);
+      if (!BlockCommand(st, key)) ToggleComment(st);
       break;
     case PasteBeginCode:  // a paste is one change
       BeginGroup(st);
@@ -149,9 +163,11 @@ bool ActOnKey(EditState& st, int key) {
       EndGroup(st);
       break;
     case UndoCode:
+      DropMark(st);
       Undo(st);
       break;
     case RedoCode:
+      DropMark(st);
       Redo(st);
       break;
     case key::kF1:
@@ -167,6 +183,12 @@ bool ActOnKey(EditState& st, int key) {
       ChooseEncoding(st);
       break;
     case key::kEsc:
+      // Esc drops a mark before it does anything else.
+      if (st.marking != Marking::kNone) {
+        DropMark(st);
+        break;
+      }
+      return !LeaveEditor(st);
     case key::kF10:
       return !LeaveEditor(st);
     default:
@@ -184,6 +206,7 @@ void MainLoop(EditState& st) {
       st.SectionsShown = true;
       PickSection(st);
     }
+    FollowMark(st);
     ShowLineNumber(st);
     const int line = CurrentLine(st);
     std::u32string& text = st.fieldText;
@@ -193,7 +216,7 @@ void MainLoop(EditState& st) {
     st.arrived = st.lines.Ref(line);
     int key = 0;
     LineField field{st.Left, ShowFieldState, ViewMoved, KeyCame,
-                    st.lines.Encoding()};
+                    st.lines.Encoding(), IsMarked(st, line) ? pc::attr::kMarked : 0};
     st.inField = true;
     running = &st;
     InputVC(st.CursorRow + 1, 1, TextColumns(), text, key, CursorColumn,
@@ -223,6 +246,7 @@ void MainLoop(EditState& st) {
       CursorColumn = 1;
       continue;
     }
+    if (key != ShiftUpCode && key != ShiftDownCode) EndShiftMarking(st);
     if (!ActOnKey(st, key)) return;
   }
 }

@@ -118,7 +118,8 @@ void ShowFieldState(int column, bool firstChange) {
 }
 
 void PaintLine(const EditState& st, int row, int i) {
-  DrawLineVC(row, 1, LineChars(st.lines, i), st.Left, TextColumns());
+  DrawLineVC(row, 1, LineChars(st.lines, i), st.Left, TextColumns(),
+             IsMarked(st, i) ? attr::kMarked : 0);
 }
 
 void Redraw(const EditState& st) {

@@ -42,7 +42,7 @@ char32_t Shown(char32_t c) {
 }  // namespace
 
 void DrawLineVC(int row, int col, std::u32string_view chars, int left,
-                int width) {
+                int width, int only) {
   std::u32string cells(width, U' ');
   std::string attrs(width, static_cast<char>(attr::kText));
   const size_t split = chars.find(U';');
@@ -79,7 +79,7 @@ void DrawLineVC(int row, int col, std::u32string_view chars, int left,
   }
   for (int cell = 0; cell < width; ++cell)
     pc::PutCharacter(row, col + cell, cells[cell],
-                     static_cast<uint8_t>(attrs[cell]));
+                     static_cast<uint8_t>(only ? only : attrs[cell]));
 }
 
 void MarkLongLineVC(int row, int col) {

@@ -59,7 +59,7 @@ void FollowCursor(Field& f) {
 void Redisplay(Field& f) {
   if (!f.changed && f.text != f.lastShown) f.changed = f.newChange = true;
   if (EditorLine(f)) {
-    DrawLineVC(f.row, f.col, f.text, f.line->left, f.width);
+    DrawLineVC(f.row, f.col, f.text, f.line->left, f.width, f.line->only);
   } else {
     // Cells a deletion left behind show blanks over what moved away.
     f.shownCells = std::max(f.shownCells, f.text.size());

@@ -107,6 +107,8 @@ struct LineField {
   // The document's encoding: a typed character it lacks is refused with a
   // beep.
   pc::Encoding encoding = pc::Encoding::kCp866;
+  // The one attribute every cell of the line takes (a marked line), or 0.
+  int only = 0;
 };
 // The field in editor-line mode: a whole line of any length, painted as a
 // document line from the view's left column over width cells; column is the
@@ -119,9 +121,10 @@ void DrawLineVC(int row, int col, const std::string& text);
 // A whole line as the window shows it: from display column left (0-based)
 // over width cells, tabs to their stops, the long-line mark in the last cell
 // when the line goes on past it and the left mark in the first when the line
-// has text left of the view.
+// has text left of the view; every cell in attribute `only` when it is set
+// (a marked line).
 void DrawLineVC(int row, int col, std::u32string_view chars, int left,
-                int width);
+                int width, int only = 0);
 // The mark of a line longer than the window, over the cell at (row, col).
 void MarkLongLineVC(int row, int col);
 // The marks' characters (right and left arrows), shown in
