@@ -18,11 +18,15 @@ int ErrorNumberOfErrno(int err, const std::string& path);
 // Opens path for sequential reading as channel 1 (the whole file is read
 // once, at open, when it is at most limit bytes long). A directory gives 75.
 void OpenInput(const std::string& path, long limit = MaxInputBytes);
-// What tells that a file changed on disk: its device, inode, size and
-// modification time. Size -1: not known.
+// What tells that a file changed on disk: its device, inode, size,
+// modification time and change time (a rewrite of the same size with its
+// modification time put back still moves the change time; so do a chmod,
+// a chown and a link added by another, which are taken as changes too).
+// Size -1: not known.
 struct FileStamp {
   unsigned long long device = 0, inode = 0;
   long long size = -1, seconds = 0, nanoseconds = 0;
+  long long changeSeconds = 0, changeNanoseconds = 0;
   bool operator==(const FileStamp&) const = default;
 };
 // The stamp path had when it was last opened for reading in this run.
