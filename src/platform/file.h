@@ -62,11 +62,12 @@ std::string TakeInputBytes();
 
 // Opens path for writing as channel 1. The bytes go to a new file created
 // exclusively beside the target (through a symbolic link: beside the link's
-// target) with the old file's owner, permission bits and extended
-// attributes (its ACL among them); the target is replaced only when the
-// channel is closed and everything is written and synced. A target with
-// other hard links, or with an attribute the new file cannot take, is
-// written into itself instead, a complete copy of its old bytes kept beside
+// target) with the old file's owner and group (whatever the folder gave
+// it), then its permission bits and extended attributes (its ACL among
+// them); the target is replaced only when the channel is closed and
+// everything is written and synced. A target with other hard links, or
+// with an owner, group or attribute the new file cannot take, is written
+// into itself instead, a complete copy of its old bytes kept beside
 // it until the new ones are synced and put back when the write fails.
 void OpenOutput(const std::string& path);
 // Writes text followed by CR LF.

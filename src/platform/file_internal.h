@@ -35,6 +35,10 @@ std::string PrivateCopyFolder(bool create);
 // Writes every byte to fd; 0, or the errno of the failure.
 int WriteAll(int fd, const char* data, size_t size);
 
+// Gives the new file fd the owner and group of old where it got others
+// (the process's, or a set-group-ID folder's group); false when it cannot.
+bool GiveOwner(int fd, const struct stat& old);
+
 // True when to now holds exactly the extended attributes of from, its
 // access ACL among them; false when one could not be read, set or removed.
 bool CopyAttributes(int from, int to);
