@@ -160,6 +160,8 @@ void UseMemoryFiles(std::map<std::string, std::string>* files) {
   memoryFiles = files;
 }
 
+const std::map<std::string, std::string>* MemoryFiles() { return memoryFiles; }
+
 int WriteAll(int fd, const char* data, size_t size) {
   if (failNextWrite) {
     int err = failNextWrite;

@@ -70,6 +70,12 @@ std::string TakeInputBytes();
 // into itself instead, a complete copy of its old bytes kept beside
 // it until the new ones are synced and put back when the write fails.
 void OpenOutput(const std::string& path);
+// True when path (through symbolic links) is a regular file holding
+// exactly bytes, synced: a save of them has nothing to write. The file is
+// read a chunk at a time, never whole beside bytes; false when it cannot
+// be told.
+bool SameBytesOnDisk(const std::string& path, std::string_view bytes);
+
 // Writes text followed by CR LF.
 void WriteLine(std::string_view text);
 // Writes bytes as they are.

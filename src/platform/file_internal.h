@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <map>
 #include <string>
 
 namespace kv::pc {
@@ -13,6 +14,9 @@ namespace kv::pc {
 // last "/".
 std::string DirName(const std::string& path);
 std::string BaseName(const std::string& path);
+
+// The files held in memory in place of the disk (testhooks.h), or null.
+const std::map<std::string, std::string>* MemoryFiles();
 
 // Notes st as what path was when it was opened for reading.
 void RememberStamp(const std::string& path, const struct stat& st);

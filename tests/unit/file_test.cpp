@@ -319,6 +319,52 @@ TEST_F(FileTest, WritingThroughASymbolicLinkKeepsTheLink) {
   EXPECT_TRUE(fs::is_symlink(Path("dangling.cfg")));
 }
 
+TEST_F(FileTest, SameBytesOnDiskComparesTheWholeFile) {
+  const std::string big(200000, 'b');  // more than three chunks
+  std::string lastDiffers = big, middleDiffers = big;
+  lastDiffers.back() = 'x';
+  middleDiffers[70000] = 'x';
+  mkdir(Path("sub").c_str(), 0755);
+  mkfifo(Path("fifo").c_str(), 0644);
+  fs::create_symlink("same.cfg", Path("link.cfg"));
+  fs::create_symlink("nothing.cfg", Path("dangling.cfg"));
+  struct Case {
+    const char* what;
+    std::string onDisk;  // written to same.cfg
+    std::string bytes;
+    std::string name;
+    bool same;
+  } cases[] = {
+      {"empty", "", "", "same.cfg", true},
+      {"small", "a\r\nb\r\n", "a\r\nb\r\n", "same.cfg", true},
+      {"large", big, big, "same.cfg", true},
+      {"through a link", "a\r\n", "a\r\n", "link.cfg", true},
+      {"last byte", big, lastDiffers, "same.cfg", false},
+      {"in a later chunk", big, middleDiffers, "same.cfg", false},
+      {"same size", "a\r\n", "b\r\n", "same.cfg", false},
+      {"file longer", "a\r\n\r\n", "a\r\n", "same.cfg", false},
+      {"file shorter", "a\r\n", "a\r\n\r\n", "same.cfg", false},
+      {"missing", "", "", "missing.cfg", false},
+      {"link to nothing", "", "", "dangling.cfg", false},
+      {"directory", "", "", "sub", false},
+      {"FIFO (never waited on)", "", "", "fifo", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put(Path("same.cfg"), c.onDisk);
+    EXPECT_EQ(kv::pc::SameBytesOnDisk(Path(c.name), c.bytes), c.same);
+  }
+  // Files in memory are compared in place of the disk.
+  std::map<std::string, std::string> files{{Path("same.cfg"), "m\r\n"}};
+  kv::pc::UseMemoryFiles(&files);
+  bool inMemory = kv::pc::SameBytesOnDisk(Path("same.cfg"), "m\r\n");
+  bool onDisk =
+      kv::pc::SameBytesOnDisk(Path("same.cfg"), Get(Path("same.cfg")));
+  kv::pc::UseMemoryFiles(nullptr);
+  EXPECT_TRUE(inMemory);
+  EXPECT_FALSE(onDisk);
+}
+
 TEST_F(FileTest, AFailedWriteLeavesTheOldFileAsItWas) {
   std::string p = Path("mail.cfg");
   Put(p, "old\r\n");
