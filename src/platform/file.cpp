@@ -160,6 +160,8 @@ void UseMemoryFiles(std::map<std::string, std::string>* files) {
   memoryFiles = files;
 }
 
+const std::map<std::string, std::string>* MemoryFiles() { return memoryFiles; }
+
 int WriteAll(int fd, const char* data, size_t size) {
   if (failNextWrite) {
     int err = failNextWrite;
@@ -341,12 +343,13 @@ void OpenOutput(const std::string& path) {
     RaiseErrno(err, temp);
   }
   int err = 0;
-  if (exists && (st.st_uid != geteuid() || st.st_gid != getegid()) &&
-      fchown(fd, st.st_uid, st.st_gid) != 0)
-    mode &= ~(S_ISUID | S_ISGID);  // never hand set-id bits to another owner
-  if (fchmod(fd, mode) != 0) err = errno;
+  // An owner or group the new file cannot be given (another user's file,
+  // a group the user is not in) keeps the old file, written into itself.
+  bool carried = !exists || GiveOwner(fd, st);
+  // After the owner, whose change clears the set-id bits.
+  if (carried && fchmod(fd, mode) != 0) err = errno;
   // After the owner and mode, which would change an ACL's mask.
-  bool carried = err || !exists || CopyAttributes(old, fd);
+  if (carried && !err && exists) carried = CopyAttributes(old, fd);
   if (old >= 0) close(old);
   if (err || !carried) {
     close(fd);

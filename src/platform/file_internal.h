@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <map>
 #include <string>
 
 namespace kv::pc {
@@ -13,6 +14,9 @@ namespace kv::pc {
 // last "/".
 std::string DirName(const std::string& path);
 std::string BaseName(const std::string& path);
+
+// The files held in memory in place of the disk (testhooks.h), or null.
+const std::map<std::string, std::string>* MemoryFiles();
 
 // Notes st as what path was when it was opened for reading.
 void RememberStamp(const std::string& path, const struct stat& st);
@@ -34,6 +38,10 @@ std::string PrivateCopyFolder(bool create);
 
 // Writes every byte to fd; 0, or the errno of the failure.
 int WriteAll(int fd, const char* data, size_t size);
+
+// Gives the new file fd the owner and group of old where it got others
+// (the process's, or a set-group-ID folder's group); false when it cannot.
+bool GiveOwner(int fd, const struct stat& old);
 
 // True when to now holds exactly the extended attributes of from, its
 // access ACL among them; false when one could not be read, set or removed.

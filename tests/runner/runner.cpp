@@ -286,6 +286,8 @@ Outcome RunCase(const fs::path& dir, bool update) {
     o.report += std::string("  uncaught exception: ") + e.what() + "\n";
   }
   fs::current_path(back);
+  // A seam the case armed but never reached must not fail the next case.
+  kv::pc::FailWritesWith(0);
   if (console.Pending())
     o.report += "  note: " + std::to_string(console.Pending()) +
                 " scripted keys were not read\n";
