@@ -8,9 +8,11 @@ document() { printf '; links\r\nLink 2:5020/1\r\n' >"$WORK/mail.cfg"; }
 copy() { printf '; copy\r\nLink 2:5020/2\r\n' >"$WORK/mail.cfg.save"; }
 # As kvedit tells it: local time, without a TZ (the pane's environment has none).
 when() { env -u TZ date -r "$1" '+%Y-%m-%d %H:%M'; }
+# The question names the copy by its full path, its time on the next row.
 question() {
   kv_wait "The file has a newer emergency copy:"
-  kv_wait "mail.cfg.save, $(when "$WORK/mail.cfg.save")"
+  kv_wait "$WORK/mail.cfg.save,"
+  kv_wait "$(when "$WORK/mail.cfg.save")"
   kv_wait "Open the copy   Ignore it   Delete it"
 }
 # press KEY...: one key at a time, each once the screen (colours included)
@@ -100,7 +102,7 @@ cp -p "$WORK/mail.cfg.save" "$WORK/mail.cfg.save.1"
 touch -d '+2 minutes' "$WORK/mail.cfg.save.1"
 kv_type clear
 kv_run "$KVEDIT mail.cfg"
-kv_wait "mail.cfg.save.1, $(when "$WORK/mail.cfg.save.1")"
+kv_wait "$WORK/mail.cfg.save.1,"
 press Left Enter
 kv_wait "Edit: mail.cfg"
 kv_wait "; links"
@@ -147,15 +149,17 @@ mv "$WORK/gone" "$WORK/away"
 kill -TERM "$(kv_pid)"
 kv_wait_exit 0
 private="$WORK/tmp/kvedit-$(id -u)"
+# Named by the document's full path, each "/" as "%".
+named="$(echo "$WORK/gone/mail.cfg" | tr / %).save"
 # The line is longer than the pane is wide.
-kv_screen | tr -d '\n' | grep -qF "unsaved changes were written to $private/mail.cfg.save" ||
+kv_screen | tr -d '\n' | grep -qF "unsaved changes were written to $private/$named" ||
   kv_fail "the user is not told of the copy in the temporary folder"
 [ "$(stat -c %a "$private")" = 700 ] || kv_fail "the private folder is not 0700"
 mv "$WORK/away" "$WORK/gone"
 touch -d '-1 minute' "$WORK/gone/mail.cfg"
 kv_type clear
 kv_run "$KVEDIT gone/mail.cfg"
-kv_wait "-$(id -u)/mail.cfg.save, "  # the box shows the end of the path
+kv_wait "%gone%mail.cfg.save,"  # the end of the copy's full path
 press Enter
 kv_wait "x; links"
 echo "ok: a copy in the temporary folder is told and offered"

@@ -59,6 +59,15 @@ class RecoverTest : public doctest::DocumentTest {
   std::string Private() const {
     return Path("tmp/kvedit-" + std::to_string(geteuid()));
   }
+  // The name of a copy of doc_ away from its folder: its full path, each
+  // "/" as "%", then ".save".
+  std::string Away() const { return Away(doc_); }
+  static std::string Away(const std::string& doc) {
+    std::string name = fs::weakly_canonical(doc).string();
+    for (char& c : name)
+      if (c == '/') c = '%';
+    return name + ".save";
+  }
   // A copy with the text "copy" written at when.
   void PutCopy(const std::string& path, time_t when) {
     Put(path, "copy\r\n");
@@ -95,17 +104,32 @@ TEST_F(RecoverTest, TheNewestCopyNewerThanTheDocumentIsOffered) {
         {"docs/mail.cfg.save.3", kDocTime + 120},
         {"docs/mail.cfg.save.4", kDocTime - 60}},
        "docs/mail.cfg.save.3"},
-      {"at home",
-       {{"home/mail.cfg.save", kDocTime + 60}},
-       "home/mail.cfg.save"},
+      {"at home", {{"home/" + Away(), kDocTime + 60}}, "home/" + Away()},
       {"in the private folder",
-       {{"tmp/kvedit-" + std::to_string(geteuid()) + "/mail.cfg.save",
+       {{"tmp/kvedit-" + std::to_string(geteuid()) + "/" + Away(),
          kDocTime + 60}},
-       "tmp/kvedit-" + std::to_string(geteuid()) + "/mail.cfg.save"},
+       "tmp/kvedit-" + std::to_string(geteuid()) + "/" + Away()},
       {"home newer than beside",
        {{"docs/mail.cfg.save", kDocTime + 60},
-        {"home/mail.cfg.save.1", kDocTime + 90}},
-       "home/mail.cfg.save.1"},
+        {"home/" + Away() + ".1", kDocTime + 90}},
+       "home/" + Away() + ".1"},
+      // Copies of earlier versions, named by the file name alone: only the
+      // one beside the document is the document's.
+      {"an old copy at home",
+       {{"home/mail.cfg.save", kDocTime + 60},
+        {"tmp/kvedit-" + std::to_string(geteuid()) + "/mail.cfg.save",
+         kDocTime + 60}},
+       ""},
+      {"an old copy beside",
+       {{"docs/mail.cfg.save.12", kDocTime + 60},
+        {"home/mail.cfg.save.13", kDocTime + 90}},
+       "docs/mail.cfg.save.12"},
+      {"not a copy's number",
+       {{"docs/mail.cfg.save.0", kDocTime + 60},
+        {"docs/mail.cfg.save.01", kDocTime + 60},
+        {"docs/mail.cfg.save.100", kDocTime + 60},
+        {"docs/mail.cfg.saved", kDocTime + 60}},
+       ""},
   };
   mkdir(Private().c_str(), 0700);
   for (const auto& c : cases) {
@@ -138,16 +162,16 @@ TEST_F(RecoverTest, OnlyTheUsersOwnPlainFilesCount) {
   PutCopy(Private() + "/mail.cfg.save", kDocTime + 60);
   EXPECT_EQ(kv::pc::FindEmergencyCopy(doc_).path, "");
   if (geteuid() == 0) {
-    PutCopy(Path("home/mail.cfg.save"), kDocTime + 60);
-    ASSERT_EQ(chown(Path("home/mail.cfg.save").c_str(), doctest::kNobody,
+    PutCopy(Path("home/" + Away()), kDocTime + 60);
+    ASSERT_EQ(chown(Path("home/" + Away()).c_str(), doctest::kNobody,
                     doctest::kNobody),
               0);
     EXPECT_EQ(kv::pc::FindEmergencyCopy(doc_).path, "");
-    fs::remove(Path("home/mail.cfg.save"));
+    fs::remove(Path("home/" + Away()));
   }
-  PutCopy(Path("home/mail.cfg.save"), kDocTime - 60);
+  PutCopy(Path("home/" + Away()), kDocTime - 60);
   fs::remove(doc_);
-  EXPECT_EQ(kv::pc::FindEmergencyCopy(doc_).path, Path("home/mail.cfg.save"));
+  EXPECT_EQ(kv::pc::FindEmergencyCopy(doc_).path, Path("home/" + Away()));
 }
 
 TEST_F(RecoverTest, TheThreeAnswers) {
@@ -312,7 +336,7 @@ TEST_F(RecoverTest, NoWritableFolderButTheTemporaryOnesPrivateOne) {
   mode_t mask = umask(0277);  // the folder would be made 0500
   std::string copy = kv::pc::WriteEmergencyCopy(gone, "a\r\n");
   umask(mask);
-  EXPECT_EQ(copy, Private() + "/mail.cfg.save");
+  EXPECT_EQ(copy, Private() + "/" + Away(gone));
   struct stat st;
   ASSERT_EQ(lstat(Private().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0700u);
@@ -343,7 +367,9 @@ TEST_F(RecoverTest, NoWritableFolderButTheTemporaryOnesPrivateOne) {
   for (const auto& c : cases) {
     c.make();
     EXPECT_EQ(kv::pc::WriteEmergencyCopy(gone, "a\r\n"), "") << c.what;
-    EXPECT_FALSE(fs::exists(Path("elsewhere/mail.cfg.save"))) << c.what;
+    EXPECT_TRUE(!fs::exists(Path("elsewhere")) ||
+                fs::is_empty(Path("elsewhere")))
+        << c.what;
     std::error_code ec;
     fs::remove_all(Private(), ec);
     fs::remove_all(Path("elsewhere"), ec);
