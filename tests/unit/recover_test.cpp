@@ -74,6 +74,21 @@ class RecoverTest : public doctest::DocumentTest {
     SetTime(path, when);
   }
   void Key(const char* name) { console_.Press(*kv::pc::KeyOfName(name)); }
+  // The text inside the question's frame, row after row with the blanks
+  // around each left out: a path broken over rows reads whole.
+  std::string BoxText() const {
+    std::string text;
+    for (int r = 1; r <= 25; ++r) {
+      std::string row = Row(r);
+      size_t from = row.find('\xba'), to = row.rfind('\xba');  // ║
+      if (from == std::string::npos || to <= from) continue;
+      row = row.substr(from + 1, to - from - 1);
+      row.erase(0, row.find_first_not_of(' '));
+      row.erase(row.find_last_not_of(' ') + 1);
+      text += row;
+    }
+    return text;
+  }
   // The document as the shell loads it for editing; the first line loaded.
   int Open(kv::EditStart& start, std::string& first) {
     lines_.Dim(1);
@@ -374,6 +389,50 @@ TEST_F(RecoverTest, NoWritableFolderButTheTemporaryOnesPrivateOne) {
     fs::remove_all(Private(), ec);
     fs::remove_all(Path("elsewhere"), ec);
   }
+}
+
+// Two documents of one name: a/korvel.cfg in a folder the user cannot write,
+// with a home that takes nothing either, has its copy in the private folder
+// under TMPDIR; b/korvel.cfg, the user's own, is never offered it, and the
+// question for a names the copy by its full path.
+TEST_F(RecoverTest, ACopyAwayFromItsFolderIsOfferedForItsOwnDocumentOnly) {
+  for (const char* dir : {"a", "b", "home-locked", "tmp-open"}) {
+    fs::create_directories(Path(dir));
+    doctest::GiveToNobody(Path(dir));
+  }
+  Put(Path("a/korvel.cfg"), "a's text\r\n");
+  Put(Path("b/korvel.cfg"), "b's text\r\n");
+  SetTime(Path("a/korvel.cfg"), kDocTime);
+  SetTime(Path("b/korvel.cfg"), kDocTime);
+  chmod(Path("a/korvel.cfg").c_str(), 0666);
+  doctest::GiveToNobody(Path("b/korvel.cfg"));
+  chmod(Path("a").c_str(), 0555);
+  chmod(Path("home-locked").c_str(), 0555);
+  chmod(Path("tmp-open").c_str(), 0777);
+  setenv("HOME", Path("home-locked").c_str(), 1);
+  setenv("TMPDIR", Path("tmp-open").c_str(), 1);
+  const std::string a = Path("a/korvel.cfg"), b = Path("b/korvel.cfg");
+  int r = doctest::AsNobody([&] {
+    const std::string copy = kv::pc::WriteEmergencyCopy(a, "edited a\r\n");
+    if (copy.find("/tmp-open/kvedit-") == std::string::npos) return 1;
+    if (!kv::pc::FindEmergencyCopy(b).path.empty()) return 2;
+    if (kv::pc::FindEmergencyCopy(a).path != copy) return 3;
+    // b opens as it is: no question.
+    doc_ = b;
+    kv::EditStart start;
+    std::string first;
+    if (Open(start, first) != -1 || first != "b's " || start.modified) return 4;
+    // a's question shows where the copy is, all of its path.
+    doc_ = a;
+    try {
+      Open(start, first);
+      return 5;
+    } catch (const kv::ScriptEnd&) {
+    }
+    return BoxText().find(copy) != std::string::npos ? 0 : 6;
+  });
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(Get(b), "b's text\r\n");
 }
 
 }  // namespace
