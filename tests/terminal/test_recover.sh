@@ -137,7 +137,7 @@ echo "ok: the menu offers the copy"
 # No folder but the temporary one takes the copy (the document's folder
 # gone, no home): it goes to a private folder under TMPDIR, the message
 # after the end says where, and the next start offers it from there.
-mkdir "$WORK/gone" "$WORK/tmp"
+mkdir "$WORK/gone"
 document
 mv "$WORK/mail.cfg" "$WORK/gone/mail.cfg"
 kv_start xterm-256color 80 25 HOME="$WORK/no-home" TMPDIR="$WORK/tmp"
