@@ -4,6 +4,7 @@
 // "-old-" for the complete old text kept while a save writes into the file
 // itself. After the process has ended, the complete ones are offered back
 // and the others removed.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,6 +100,9 @@ std::vector<InterruptedSave> FindInterruptedSavesIn(const std::string& path,
       unlink(file.c_str());  // never complete: the document is as it was
       continue;
     }
+    // Offered only to a user who can take it back (root's save of a file
+    // the user may read, seen by the user, is root's to answer).
+    if (faccessat(AT_FDCWD, file.c_str(), R_OK, AT_EACCESS) != 0) continue;
     InterruptedSave save;
     save.oldText = kind == 2;
     save.size = st.st_size;

@@ -250,6 +250,21 @@ TEST_F(InterruptedSaveTest, OnlyWhatAnEndedProcessLeftIsOfferedOrRemoved) {
     }
     fs::remove(file);
   }
+  if (geteuid() == 0) {
+    // Root's complete save of root's document, which user nobody may read:
+    // not nobody's to answer, nor to remove.
+    const std::string file =
+        Path(".mail.cfg.kvedit-new-" + pid + "-1-" + boot + "-x1y2z3");
+    Put(file, "left\r\n");
+    chmod(file.c_str(), 0600);
+    chmod(doc_.c_str(), 0644);
+    EXPECT_EQ(
+        doctest::AsNobody([&] {
+          return static_cast<int>(kv::pc::FindInterruptedSaves(doc_).size());
+        }),
+        0);
+    EXPECT_TRUE(fs::exists(file));
+  }
 }
 
 // A name too long for the mark and the tag is cut to a short form that
