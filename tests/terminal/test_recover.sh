@@ -1,7 +1,8 @@
 # Getting an emergency copy back: a hang-up while editing leaves NAME.save;
 # the next start asks about it, and each answer does what it says: open the
 # copy (modified, saved over NAME, the copy then gone), ignore it, delete
-# it; the same from the file menu.
+# it; the same from the file menu. And what an interrupted save left is
+# offered back.
 source "$(dirname "$0")/lib.sh" "$1"
 
 document() { printf '; links\r\nLink 2:5020/1\r\n' >"$WORK/mail.cfg"; }
@@ -163,3 +164,36 @@ kv_wait "%gone%mail.cfg.save,"  # the end of the copy's full path
 press Enter
 kv_wait "x; links"
 echo "ok: a copy in the temporary folder is told and offered"
+
+# What a save killed while writing into a hard-linked file left: the file
+# empty under both names, its old text in the kept copy, named for a
+# process that has ended. The next start says so, and " Put it back " gives
+# both names the old text.
+printf '; links\r\nLink 2:5020/1\r\n' >"$WORK/linked.cfg"
+ln "$WORK/linked.cfg" "$WORK/other.cfg"
+sleep 0.1 &
+pid=$!
+start=$(awk '{ sub(/.*\) /, ""); print $20 }' "/proc/$pid/stat")
+wait "$pid"
+tag="$pid-$start-$(cut -c1-8 /proc/sys/kernel/random/boot_id)"
+cp "$WORK/linked.cfg" "$WORK/.linked.cfg.kvedit-old-$tag-Ab3dE9"
+: >"$WORK/linked.cfg"
+kv_start xterm-256color 80 25
+kv_run "$KVEDIT linked.cfg"
+kv_wait "A save of this file was interrupted."
+kv_wait "Its old text is kept in:"
+kv_wait ".linked.cfg.kvedit-old-"
+kv_wait ", 24 bytes"
+kv_wait "Put it back   Ignore it   Delete it"
+kv_keys Enter
+kv_wait "Edit: linked.cfg"
+kv_wait "Link 2:5020/1"
+kv_keys Escape
+kv_wait_exit 0
+for name in linked.cfg other.cfg; do
+  [ "$(od -c "$WORK/$name")" = "$(printf '; links\r\nLink 2:5020/1\r\n' | od -c)" ] ||
+    kv_fail "$name does not hold the old text again"
+done
+[ "$(stat -c %h "$WORK/linked.cfg")" = 2 ] || kv_fail "the links were parted"
+ls -A "$WORK" | grep -q 'kvedit-old' && kv_fail "the kept copy is still there"
+echo "ok: an interrupted save into a hard-linked file is put back under both names"
