@@ -9,6 +9,7 @@ cd "$(dirname "$0")"
 trap 'echo "== total time: $((SECONDS / 60)) min $((SECONDS % 60)) s"' EXIT
 scripts/deps.sh
 jobs=$(nproc)
+leaks_before=$(tests/leak_check.sh before)
 
 echo "== build and test"
 # The options in full: run-examples.sh configures the same folder without tests.
@@ -39,4 +40,5 @@ if [ -x tests/soak/soak.sh ]; then
   echo "== soak (bounded)"
   tests/soak/soak.sh --seconds "${KVEDIT_SOAK_SECONDS:-120}" --kvedit build-asan/kvedit
 fi
+tests/leak_check.sh after "$leaks_before"
 echo "== all tests passed"

@@ -65,9 +65,11 @@ std::string TakeInputBytes();
 // target) with the old file's owner and group (whatever the folder gave
 // it), then its permission bits and extended attributes (its ACL among
 // them); the target is replaced only when the channel is closed and
-// everything is written and synced. A target with other hard links, or
-// with an owner, group or attribute the new file cannot take, is written
-// into itself instead, a complete copy of its old bytes kept beside
+// everything is written and synced (the new file is first renamed to tell
+// it complete, so that a kill just before the replacing leaves it to be
+// offered back). A target with other hard links, or with an owner, group
+// or attribute the new file cannot take, is written into itself instead, a
+// complete copy of its old bytes kept beside
 // it until the new ones are synced and put back when the write fails.
 void OpenOutput(const std::string& path);
 // True when path (through symbolic links) is a regular file holding
@@ -90,13 +92,14 @@ void AbandonChannel();
 
 // Writes bytes (what a save of the document would write) to a new
 // emergency copy beside path: path.save, or path.save.1, .2, ... when that
-// exists, the name cut before ".save" where it would pass the folder's
-// file-name limit; never over an existing file; with the document's
+// exists, a name too long for the folder in a short form with a record of
+// the whole beside it; never over an existing file; with the document's
 // permission bits (never wider than 0600 | the file's) and its group, or
 // without the group bits when that group cannot be given; in the home
 // directory when the file's directory is not writable, and failing that in
-// the user's private folder under TMPDIR. Returns the copy's path, or empty
-// when none could be written. Never raises.
+// the user's private folder under TMPDIR, named there by the document's
+// full path. Returns the copy's path, or empty when none could be written.
+// Never raises.
 std::string WriteEmergencyCopy(const std::string& path,
                                const std::string& bytes);
 

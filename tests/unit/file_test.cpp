@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -442,13 +443,16 @@ TEST_F(FileTest, EmergencyCopyGoesHomeWhenTheDirectoryIsLocked) {
   Put(p, "x\r\n");
   chmod(Path("locked").c_str(), 0555);
   std::string home = Path("home");
+  // Named by the document's full path, "/" as "%".
+  std::string away = fs::canonical(p).string() + ".save";
+  std::replace(away.begin(), away.end(), '/', '%');
   int r = AsNobody([&] {
     setenv("HOME", home.c_str(), 1);
-    if (kv::pc::WriteEmergencyCopy(p, "a\r\n") != home + "/mail.cfg.save")
+    if (kv::pc::WriteEmergencyCopy(p, "a\r\n") != home + "/" + away)
       kv::RaiseError(1);
   });
   EXPECT_EQ(r, 0);
-  EXPECT_EQ(Get(Path("home/mail.cfg.save")), "a\r\n");
+  EXPECT_EQ(Get(home + "/" + away), "a\r\n");
   EXPECT_FALSE(fs::exists(p + ".save"));
 }
 
