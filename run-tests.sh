@@ -32,7 +32,7 @@ trap 'echo "== total time: $(took $SECONDS)"' EXIT
 # log: each one's result line and what follows it up to the next test's
 # line, the first 10 tests at most and 150 lines each; then ctest's summary.
 show_ctest() {
-  awk -v log="$1" '
+  awk -v file="$1" '
     /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / {
       show = (/\*\*\*/ && !/\*\*\*Skipped/)
       if (show && ++tests > 10) { show = 0; more = 1 }
@@ -41,8 +41,8 @@ show_ctest() {
     }
     /^ *Start +[0-9]+: / || /^[0-9]+% tests passed/ { show = 0 }
     show && ++lines <= 150 { print }
-    show && lines == 151 { print "    ... (the rest in " log ")" }
-    END { if (more) print "\n... more failed tests: their output is in " log }
+    show && lines == 151 { print "    ... (the rest in " file ")" }
+    END { if (more) print "\n... more failed tests: their output is in " file }
   ' "$1"
   echo
   sed -n '/^[0-9]*% tests passed/p; /^The following tests FAILED:/,/^Errors while running CTest/p' "$1"
@@ -89,7 +89,7 @@ stage() {
     return
   fi
   echo "FAILED $line"
-  "$show" "$log" | sed 's/^/  /'
+  "$show" "$log" | sed "s/^./  &/" || true
   echo "== $name failed (status $status); its whole output is in $log"
   exit 1
 }
