@@ -95,6 +95,16 @@ stage() {
 }
 tail40() { tail -40 "$1"; }
 tail60() { tail -60 "$1"; }
+# A fuzzer's finding: run.sh's summary lines and the tails of the failed
+# targets' logs, which it prints after them.
+show_fuzz() {
+  if grep -q '^--- the end of ' "$1"; then
+    grep -E '^[a-z_]+_fuzzer: ' "$1"
+    sed -n '/^--- the end of /,$p' "$1" | head -150
+  else
+    tail -60 "$1"
+  fi
+}
 
 build() { # build DIR CMAKE-OPTION...
   local dir=$1
@@ -139,7 +149,7 @@ stage asan-test "ctest -L 'unit|scenario' in build-asan/" show_ctest asan_test
 if [ -x tests/fuzz/run.sh ]; then
   fuzz_seconds=${KVEDIT_FUZZ_SECONDS:-60}
   stage fuzz "tests/fuzz/run.sh $fuzz_seconds" \
-    tail60 tests/fuzz/run.sh "$fuzz_seconds"
+    show_fuzz tests/fuzz/run.sh "$fuzz_seconds"
 fi
 
 if [ -x tests/soak/soak.sh ]; then
