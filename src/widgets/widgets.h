@@ -27,7 +27,8 @@ constexpr int kChangedOnDisk = 10;
 constexpr int kNewerCopy = 11;
 constexpr int kCantInsert = 13;  // the line buffer holds characters the
                                  // document's encoding lacks
-constexpr int kSaveFailed = 14;  // the file could not be saved: why, and
+constexpr int kInterruptedSave = 14;
+constexpr int kSaveFailed = 17;  // the file could not be saved: why, and
                                  // what now
 constexpr int kReplaceFile = 15;  // saving under a name that exists
 constexpr int kCantRecode = 16;   // the document holds characters the
@@ -41,8 +42,11 @@ constexpr int kLineNoticeRectBytes = 2 + 2 * 39 * 9;
 // message::kChangedOnDisk asks before saving over a file changed on disk: 1
 // save anyway (button1), 2 back to editing (button2, also Esc and F10).
 // message::kNewerCopy tells that the document has a newer emergency copy,
-// text naming it and its time: 1 open the copy (button1, selected at first),
-// 2 ignore it (button2, also Esc and F10), 3 delete it.
+// text naming it (its full path) and its time: 1 open the copy (button1,
+// selected at first), 2 ignore it (button2, also Esc and F10), 3 delete it.
+// message::kInterruptedSave tells what an interrupted save left, text in
+// rows split by "\n" (what it is, its path, its time and size), with the
+// same three answers. A path too long for its row goes on in the next.
 // message::kSaveFailed tells why the file could not be saved, text being
 // the name, a line end and the system's words: 1 save again (button1,
 // selected at first), 2 save under another name (button2), 3 button3 (not
