@@ -8,6 +8,7 @@
 #include "document_fixture.h"
 #include "editor/editor.h"
 #include "editor_harness.h"
+#include "first_difference.h"
 #include "platform/encoding.h"
 
 namespace {
@@ -105,33 +106,74 @@ TEST_F(LoadTest, BytesBecomeLinesWithTheirOwnEnds) {
       {"CR LF ends lines", "a\r\nb\r\n", {{"a", CRLF}, {"b", CRLF}}, CRLF},
       {"the last line without an end", "a\nb", {{"a", LF}, {"b", N}}, LF},
       {"only a LF", "\n", {{"", LF}}, LF},
-      {"one CR LF among LFs", "a\nb\r\nc\n",
-       {{"a", LF}, {"b", CRLF}, {"c", LF}}, LF},
+      {"one CR LF among LFs",
+       "a\nb\r\nc\n",
+       {{"a", LF}, {"b", CRLF}, {"c", LF}},
+       LF},
       {"a tie of CR LF and LF", "a\r\nb\n", {{"a", CRLF}, {"b", LF}}, CRLF},
-      {"a lone CR beside LFs stays in its line", "a\rb\nc\n",
-       {{"a\rb", LF}, {"c", LF}}, LF},
-      {"a CR at the end of a file with a LF", "a\nb\r", {{"a", LF}, {"b\r", N}},
+      {"a lone CR beside LFs stays in its line",
+       "a\rb\nc\n",
+       {{"a\rb", LF}, {"c", LF}},
+       LF},
+      {"a CR at the end of a file with a LF",
+       "a\nb\r",
+       {{"a", LF}, {"b\r", N}},
        LF},
       {"CR CR LF", "a\r\r\nb", {{"a\r", CRLF}, {"b", N}}, CRLF},
-      {"no LF: every CR ends a line", "a\rb\r\rc",
-       {{"a", CR}, {"b", CR}, {"", CR}, {"c", N}}, CR},
+      {"no LF: every CR ends a line",
+       "a\rb\r\rc",
+       {{"a", CR}, {"b", CR}, {"", CR}, {"c", N}},
+       CR},
       {"only a CR", "\r", {{"", CR}}, CR},
-      {"NULs are characters of their line", "a\0b\r\n\0c\0"s,
-       {{"a\0b"s, CRLF}, {"\0c\0"s, N}}, CRLF},
-      {"tabs and blanks stay", "\tx\t= 1 \t \n  \n",
-       {{"\tx\t= 1 \t ", LF}, {"  ", LF}}, LF},
-      {"a Ctrl+Z ends the text", "a\r\nb\x1a" "c\r\nd\r\n",
-       {{"a", CRLF}, {"b", N}}, CRLF, "", "\x1a" "c\r\nd\r\n"},
+      {"NULs are characters of their line",
+       "a\0b\r\n\0c\0"s,
+       {{"a\0b"s, CRLF}, {"\0c\0"s, N}},
+       CRLF},
+      {"tabs and blanks stay",
+       "\tx\t= 1 \t \n  \n",
+       {{"\tx\t= 1 \t ", LF}, {"  ", LF}},
+       LF},
+      {"a Ctrl+Z ends the text",
+       "a\r\nb\x1a"
+       "c\r\nd\r\n",
+       {{"a", CRLF}, {"b", N}},
+       CRLF,
+       "",
+       "\x1a"
+       "c\r\nd\r\n"},
       {"a Ctrl+Z after a line end", "a\n\x1a", {{"a", LF}}, LF, "", "\x1a"},
-      {"a Ctrl+Z first", "\x1a" "a\nb\n", {}, CRLF, "", "\x1a" "a\nb\n"},
-      {"the CR rule looks at the text only", "a\rb\x1a\n",
-       {{"a", CR}, {"b", N}}, CR, "", "\x1a\n"},
-      {"a line of 10 000 columns", long10k + "\n" + long10k,
-       {{long10k, LF}, {long10k, N}}, LF},
-      {"a UTF-8 mark is the lead", M + "a\nb\n", {{"a", LF}, {"b", LF}}, LF, M,
-       "", std::nullopt},
+      {"a Ctrl+Z first",
+       "\x1a"
+       "a\nb\n",
+       {},
+       CRLF,
+       "",
+       "\x1a"
+       "a\nb\n"},
+      {"the CR rule looks at the text only",
+       "a\rb\x1a\n",
+       {{"a", CR}, {"b", N}},
+       CR,
+       "",
+       "\x1a\n"},
+      {"a line of 10 000 columns",
+       long10k + "\n" + long10k,
+       {{long10k, LF}, {long10k, N}},
+       LF},
+      {"a UTF-8 mark is the lead",
+       M + "a\nb\n",
+       {{"a", LF}, {"b", LF}},
+       LF,
+       M,
+       "",
+       std::nullopt},
       {"only a mark", M, {}, CRLF, M, "", Encoding::kUtf8},
-      {"a mark and a Ctrl+Z", M + "a\x1a", {{"a", N}}, CRLF, M, "\x1a",
+      {"a mark and a Ctrl+Z",
+       M + "a\x1a",
+       {{"a", N}},
+       CRLF,
+       M,
+       "\x1a",
        Encoding::kUtf8},
       {"a mark in code page 866 is text", M + "a\n", {{M + "a", LF}}, LF},
   };
@@ -201,17 +243,18 @@ TEST_F(LoadTest, HeadersFromTheFourthLineOpenSections) {
       {"the whole header past column 200",
        AfterThree({std::string(200, '-') + "=== far ==="}),
        {Entry("far", 4)}},
-      {"no closing marker on the line",
-       AfterThree({"=== open", " === x"}),
-       {}},
+      {"no closing marker on the line", AfterThree({"=== open", " === x"}), {}},
       {"a marker in a lone-CR line of a LF file",
        "one\ntwo\nthree\n=== a\r ===\n",
        {Entry("a\r", 4)}},
-      {"no header after a Ctrl+Z", AfterThree({"x"}) + "\x1a=== Tail ===\r\n",
+      {"no header after a Ctrl+Z",
+       AfterThree({"x"}) + "\x1a=== Tail ===\r\n",
        {}},
-      {"a tab is not the marker's blank", AfterThree({"===\t===", "===\tx ==="}),
+      {"a tab is not the marker's blank",
+       AfterThree({"===\t===", "===\tx ==="}),
        {}},
-      {"lines ended by CRs", "1\r2\r3\r=== Mail ===\r=== News ===\r",
+      {"lines ended by CRs",
+       "1\r2\r3\r=== Mail ===\r=== News ===\r",
        {Entry("Mail", 4), Entry("News", 5)}},
   };
   for (const auto& c : cases) {
@@ -241,10 +284,9 @@ TEST_F(LoadTest, HeaderNamesInEachEncoding) {
   doc_.Clear();
   doc_.SetReadAs(Encoding::kUtf8);
   ASSERT_EQ(kv::LoadVC(Path("mail.cfg"), doc_, sections_), -1);
-  EXPECT_EQ(Sections(), std::vector<std::string>{Entry(
-                            "a"s + static_cast<char>(kv::pc::kPlaceholder) +
-                                "b",
-                            4)});
+  EXPECT_EQ(Sections(),
+            std::vector<std::string>{Entry(
+                "a"s + static_cast<char>(kv::pc::kPlaceholder) + "b", 4)});
 }
 
 TEST_F(LoadTest, ALastSectionNamedEndIsNotListed) {
@@ -282,6 +324,56 @@ TEST_F(LoadTest, NoLimitButMemory) {
   EXPECT_EQ(Sections(), std::vector<std::string>{Entry("Last", 123456)});
   EXPECT_EQ(Sections()[0].size(), 46u);
   EXPECT_EQ(kv::SectionLineNumber(Sections()[0]), 123456);
+}
+
+// A configuration of about size bytes: comments, sections, keys, tabs,
+// Cyrillic letters and now and then a line of a few thousand columns.
+std::string Configuration(size_t size) {
+  std::string out, line;
+  for (int i = 0; out.size() < size; ++i) {
+    switch (i % 9) {
+      case 0:
+        line = "=== Section " + std::to_string(i) + " ===";
+        break;
+      case 1:
+        line =
+            "; " + kv::pc::Cp866OfUtf8("Настройки узла ") + std::to_string(i);
+        break;
+      case 4:
+        line = "\tKey" + std::to_string(i) + "\t= value\t; note";
+        break;
+      case 7:
+        line = std::string(i % 5000, 'w');
+        break;
+      default:
+        line = "Name" + std::to_string(i) + " = " + std::string(i % 70, 'v');
+    }
+    out += line + "\r\n";
+  }
+  return out;
+}
+
+// Files past the old limits open, edit and save: the first and last lines
+// edited, every other byte as it was.
+TEST_F(LoadTest, LargeFilesOpenEditAndSave) {
+  for (size_t size : {size_t{195} * 1024, size_t{5} << 20}) {
+    SCOPED_TRACE(size);
+    const std::string bytes = Configuration(size);
+    Put(Path("big.cfg"), bytes);
+    edtest::EditorRun run;
+    kv::TextLines.Clear();
+    kv::SectionList.Dim(0);
+    ASSERT_EQ(kv::LoadVC(Path("big.cfg"), kv::TextLines, kv::SectionList), -1);
+    ASSERT_GT(kv::SectionList.UBound(), 1);
+    EXPECT_TRUE(
+        run.Run("<Esc><Ctrl-End><Home>\"Q\"<Ctrl-Home><Home>\"Z\"<Esc><Enter>",
+                Path("big.cfg")));
+    const size_t last = bytes.rfind("\r\n", bytes.size() - 3) + 2;
+    const std::string d = kvtest::FirstDifference(
+        Get(Path("big.cfg")),
+        "Z" + bytes.substr(0, last) + "Q" + bytes.substr(last));
+    EXPECT_TRUE(d.empty()) << d;
+  }
 }
 
 // A failure shows its notice over the reading notice and waits; after Enter
@@ -344,8 +436,9 @@ TEST_F(LoadTest, ReadDocumentRaisesTheErrorNumber) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.path);
     auto before = Screen();
-    EXPECT_EQ(doctest::ErrorOf([&] { kv::ReadDocument(c.path, doc_, sections_); }),
-              c.number);
+    EXPECT_EQ(
+        doctest::ErrorOf([&] { kv::ReadDocument(c.path, doc_, sections_); }),
+        c.number);
     EXPECT_EQ(ChangeSince(before), "");
     kv::pc::AbandonChannel();
   }
@@ -359,10 +452,12 @@ TEST_F(LoadTest, TooLittleFreeMemoryAfterLoadingIsRefused) {
   Put(Path("mail.cfg"), std::string(300000, 'x') + "\r\n" + Doc({"b", "c"}));
   const long used = kv::PoolSize() - kv::FreeMemory();
   kv::SetPoolSize(used + 32767);
+  // No key yet: the notice waits.
+  EXPECT_THROW(Load(Path("mail.cfg")), kv::ScriptEnd);
+  EXPECT_TRUE(ScreenHas("mail.cfg"));
+  EXPECT_TRUE(ScreenHas("is too large"));
   PressEnter();
   EXPECT_EQ(Load(Path("mail.cfg")), 0);
-  EXPECT_EQ(console_.waits, 1);
-  EXPECT_TRUE(ScreenHas("mail.cfg"));
   kv::SetPoolSize(used + 32768);
   EXPECT_EQ(Load(Path("mail.cfg")), -1);
   EXPECT_EQ(doc_.UBound(), 3);
@@ -387,26 +482,31 @@ TEST_F(LoadTest, RealMemoryExhaustionIsToldAndTheProgramGoesOn) {
   {
     std::string chunk = std::string(1023, 'h') + "\n";
     std::ofstream f(path, std::ios::binary);
-    for (int i = 0; i < 256 * 1024; ++i) f << chunk;  // 256 MiB
+    for (int i = 0; i < 64 * 1024; ++i) f << chunk;  // 64 MiB
   }
   pid_t pid = fork();
   if (pid == 0) {
     rlimit lim{};
-    // What the process has mapped now, and 64 MiB more: the file cannot
+    // What the process has mapped now, and 16 MiB more: the file cannot
     // be held.
     std::ifstream statm("/proc/self/statm");
     long pages = 0;
     statm >> pages;
     lim.rlim_cur = lim.rlim_max =
-        static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (64 << 20);
+        static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (16 << 20);
     setrlimit(RLIMIT_AS, &lim);
+    int r = 1;
+    try {
+      Load(path);  // no key yet: the notice waits
+    } catch (const kv::ScriptEnd&) {
+      r = ScreenHas("huge.cfg") && ScreenHas("is too large") ? 0 : 2;
+    }
     PressEnter();
-    int r = Load(path);
-    const bool told = console_.waits == 1 && ScreenHas("huge.cfg");
+    if (r == 0 && Load(path) != 0) r = 3;
     // Still able to load a small one afterwards.
     Put(Path("small.cfg"), "a\n");
-    const int again = Load(Path("small.cfg"));
-    _exit(r == 0 && told && again == -1 && doc_.UBound() == 1 ? 0 : 1);
+    if (r == 0 && (Load(Path("small.cfg")) != -1 || doc_.UBound() != 1)) r = 4;
+    _exit(r);
   }
   int status = 0;
   waitpid(pid, &status, 0);

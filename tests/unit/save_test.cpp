@@ -120,10 +120,13 @@ TEST_F(SaveTest, EachLineWithItsOwnEnd) {
        "a\r\nx\r\n"},
       {"the lead first, the tail last, around an edit",
        [&](kv::Document& d) {
-         Build(d, {{"a", LF}, {"b", N}}, LF, M, "\x1a" "junk\n");
+         Build(d, {{"a", LF}, {"b", N}}, LF, M,
+               "\x1a"
+               "junk\n");
          d.SetRef(1, d.Store("A", LF, LineKind::kRead));
        },
-       M + "A\nb\x1a" "junk\n"},
+       M + "A\nb\x1a"
+           "junk\n"},
       {"a lead and a tail with every line cut",
        [&](kv::Document& d) {
          Build(d, {{"a", LF}}, LF, M, "\x1a");
@@ -169,10 +172,11 @@ TEST_F(SaveTest, ADocumentAsReadComesBackByteForByte) {
        "Name=\x8f\xe0\xa8\xa2\xa5\xe2\r\n" +
            std::string(80, '=') + "\r\n"},
       {kv::pc::Encoding::kCp866,
-       "a\nb\r\nc\rd\n\tx\t\n\0\0\n  \n" + std::string(5000, 'w') +
-           "\nlast"s},
+       "a\nb\r\nc\rd\n\tx\t\n\0\0\n  \n" + std::string(5000, 'w') + "\nlast"s},
       {kv::pc::Encoding::kCp866, "a\rb\r\rc"},
-      {kv::pc::Encoding::kCp866, "a\r\nb\x1a" "after\n\0"s},
+      {kv::pc::Encoding::kCp866,
+       "a\r\nb\x1a"
+       "after\n\0"s},
       {std::nullopt, M + "Key = \xD0\x96\n\xE2\x80\x94\n\x1a"},
       {kv::pc::Encoding::kUtf8, "broken \xD0 utf-8 \xFF\n"},
       {kv::pc::Encoding::kCp1251, "\x98\xC6\r\n"},
