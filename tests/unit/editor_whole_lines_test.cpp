@@ -55,12 +55,10 @@ class WholeLines : public ::testing::Test {
       Open(from);
       EXPECT_TRUE(run.Run(cutKeys + "<Esc><Enter>", from));
     }
-    const std::string buffer = kv::LineBuffer;
-    const kv::LineEnd end = kv::LineBufferEnd;
+    const std::vector<kv::BufferedLine> buffer = kv::LineBuffer;
     const kv::pc::Encoding encoding = kv::LineBufferEncoding;
     EditorRun run;
     kv::LineBuffer = buffer;
-    kv::LineBufferEnd = end;
     kv::LineBufferEncoding = encoding;
     Open(to);
     EXPECT_TRUE(run.Run(pasteKeys + "<Esc><Enter>", to));

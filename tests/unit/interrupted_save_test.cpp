@@ -57,10 +57,10 @@ class InterruptedSaveTest : public doctest::DocumentTest {
   void Key(const char* name) { console_.Press(*kv::pc::KeyOfName(name)); }
   // The document as the shell opens it for editing; the first line loaded.
   int Open(kv::EditStart& start, std::string& first) {
-    lines_.Dim(1);
+    lines_.Clear();
     sections_.Dim(0);
     int r = kv::LoadOrRecoverVC(doc_, lines_, sections_, start);
-    first = lines_.UBound() >= 1 ? Trimmed(lines_[1]) : "";
+    first = lines_.UBound() >= 1 ? Trimmed(kv::LineText866(lines_, 1)) : "";
     return r;
   }
   // The names beside the document other than those given.
@@ -81,7 +81,7 @@ class InterruptedSaveTest : public doctest::DocumentTest {
   }
 
   std::string doc_ = Path("mail.cfg");
-  kv::TextArray lines_{80, std::string(80, ' ')};
+  kv::Document lines_;
   kv::TextArray sections_{45, ""};
 };
 

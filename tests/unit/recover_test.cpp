@@ -91,15 +91,15 @@ class RecoverTest : public doctest::DocumentTest {
   }
   // The document as the shell loads it for editing; the first line loaded.
   int Open(kv::EditStart& start, std::string& first) {
-    lines_.Dim(1);
+    lines_.Clear();
     sections_.Dim(0);
     int r = kv::LoadOrRecoverVC(doc_, lines_, sections_, start);
-    first = lines_.UBound() >= 1 ? lines_[1].substr(0, 4) : "";
+    first = lines_.UBound() >= 1 ? kv::LineText866(lines_, 1).substr(0, 4) : "";
     return r;
   }
 
   std::string doc_;
-  kv::TextArray lines_{80, std::string(80, ' ')};
+  kv::Document lines_;
   kv::TextArray sections_{45, ""};
   std::vector<std::optional<std::string>> saved_;
 };
@@ -297,7 +297,7 @@ TEST_F(RecoverTest, TheCopysEncodingOrElseTheDocuments) {
     EXPECT_EQ(lines_.Encoding(), c.read);
     std::string shown;
     kv::pc::DecodeInto(c.read, c.copy.substr(0, c.copy.find('\r')), shown);
-    EXPECT_EQ(lines_[1].substr(0, shown.size()), shown);
+    EXPECT_EQ(kv::LineText866(lines_, 1).substr(0, shown.size()), shown);
     EXPECT_EQ(lines_.ReadAs(), c.chosen);
   }
 }
