@@ -77,6 +77,14 @@ bool ControlKey(EditState& st, int c) {
   }
 }
 
+// A command that put the cursor's column out of the view moves the view
+// before the next key, every row with it.
+void KeepCursorInView(EditState& st) {
+  const int left = st.Left;
+  ShowCursorColumn(st);
+  if (st.Left != left) Redraw(st);
+}
+
 // Entry: title bar, window filled up to its height, first Redraw.
 void StartRun(EditState& st, const std::string& title) {
   pc::ShowCursor(false);
@@ -244,10 +252,12 @@ void MainLoop(EditState& st) {
         PaintLine(st, st.CursorRow + 1, line);
       }
       CursorColumn = 1;
+      KeepCursorInView(st);
       continue;
     }
     if (key != ShiftUpCode && key != ShiftDownCode) EndShiftMarking(st);
     if (!ActOnKey(st, key)) return;
+    KeepCursorInView(st);
   }
 }
 

@@ -77,9 +77,12 @@ void DrawLineVC(int row, int col, std::u32string_view chars, int left,
     cells[0] = kLeftMark;
     attrs[0] = static_cast<char>(attr::kLongLineMark);
   }
-  for (int cell = 0; cell < width; ++cell)
+  // A marked line takes the one attribute; its marks keep their own.
+  for (int cell = 0; cell < width; ++cell) {
+    const bool mark = attrs[cell] == static_cast<char>(attr::kLongLineMark);
     pc::PutCharacter(row, col + cell, cells[cell],
-                     static_cast<uint8_t>(only ? only : attrs[cell]));
+                     static_cast<uint8_t>(only && !mark ? only : attrs[cell]));
+  }
 }
 
 void MarkLongLineVC(int row, int col) {
