@@ -10,6 +10,10 @@ namespace kv {
 // Key code reported for Shift+Ins.
 constexpr int ShiftInsCode = 1082;
 
+// Key code reported once the screen has taken a new size of the terminal:
+// the screen's owner lays itself out again.
+constexpr int ResizeCode = 3000;
+
 // The key codes KeyVC reports: the extended code of a key, or the
 // character of a key character (IsKeyCharacter).
 namespace key {
@@ -42,10 +46,31 @@ constexpr int kCtrlHome = pc::scan::kCtrlHome;
 // Backspace, Tab, Enter, Ctrl+U, Ctrl+Y and Esc.
 bool IsKeyCharacter(int ch);
 
-// Waits for one key: code 0 and the character, or the key code and 0.
+// Waits for one key: code 0 and the character, or the key code and 0. A
+// resize of the terminal to at least 80 x 24 gives the screen that size
+// (what it holds stays in its top-left corner, the new cells desktop blue,
+// ScreenRows and ScreenColumns follow) and ResizeCode, once; while a pop-up
+// is open (OpenPopup) both wait until it has closed. Below 80 x 24 the
+// screen keeps its size and the terminal shows a notice.
 void KeyVC(int& code, int& ch);
-// 50, 43 or 25 from the screen's height.
+
+// Held by a pop-up while it is open: a resize meanwhile is neither taken nor
+// reported to it, so that every place it drew and saved stays on the
+// screen; the first KeyVC after it closed takes and reports it.
+class OpenPopup {
+ public:
+  OpenPopup();
+  ~OpenPopup();
+  OpenPopup(const OpenPopup&) = delete;
+  OpenPopup& operator=(const OpenPopup&) = delete;
+};
+
+// A resize not yet reported is forgotten (a new run).
+void ForgetResize();
+
+// The terminal's rows and columns, at least 24 and 80: the screen's size.
 int RowsVC();
+int ColumnsVC();
 // The executable's directory ending in "/", or empty.
 std::string HomeDirVC();
 // The part of path after its last "/".

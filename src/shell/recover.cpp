@@ -20,10 +20,11 @@ namespace {
 // back: what the loader says of any such file.
 void CannotReadNotice(const std::string& path) {
   const int t = (ScreenRows - 25) / 2;
+  const int x = PopupColumnOffset();
   std::string under(2 + 2 * 34 * 8, ' ');  // the box and its shadow
-  SaveRect(t + 10, 25, t + 17, 58, under);
+  SaveRect(t + 10, 25 + x, t + 17, 58 + x, under);
   MessageVC(" Edit ", FileNameVC(path), " Ok ", "", "", message::kCantRead);
-  RestoreRect(t + 10, 25, under);
+  RestoreRect(t + 10, 25 + x, under);
 }
 
 // The encoding the copy is read in when the user chose none: its own when
