@@ -1,7 +1,7 @@
 // Calls for the screen library and the frame, so that any case can draw a
 // background before the routine it shows.
 //   FrameVC "title"                       the frame over ScreenRows rows
-//   SetRows n                             an 80 x n screen, ScreenRows = n
+//   SetRows n                             n rows of the screen's width
 //   RowsVC                                reports the height found
 //   Locate r c                            places the cursor
 //   PrintAttr "text" attr                 text at the cursor
@@ -31,7 +31,7 @@ kvtest::CallRegistrar frame("FrameVC",
                             [](const Args& a) { kv::FrameVC(Text(a, 0)); });
 
 kvtest::CallRegistrar setRows("SetRows", [](const Args& a) {
-  kv::pc::SetScreenSize(Int(a, 0));
+  kv::pc::SetScreenSize(Int(a, 0), kv::ScreenColumns);
   kv::ScreenRows = Int(a, 0);
 });
 
