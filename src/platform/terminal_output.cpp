@@ -1,6 +1,7 @@
 #include "platform/terminal_output.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "platform/cp866.h"
@@ -178,16 +179,6 @@ bool TerminalOutput::FitsLook(const uint8_t* cell, char32_t side,
   return mono || look.fg == sgr.fg;
 }
 
-// What a cell shows: its side character (never a control: the frame takes
-// only Showable ones), else its byte's glyph.
-void TerminalOutput::AddGlyph(std::string& out, uint8_t byte,
-                              char32_t side) const {
-  if (side != 0)
-    out += Utf8(side);
-  else
-    out += glyphs_[byte];
-}
-
 // The shortest way from column from (-1: not known) to column c on the
 // cursor's row r. Its cells, row, may be written again (null: none may) in
 // the current attributes or, setting lookFirst, in those of the cell at c,
@@ -273,16 +264,25 @@ void TerminalOutput::MoveTo(std::string& out, int r, int c,
 }
 
 // The frame's side characters: those of cells that hold the black square
-// and may be sent, when the terminal shows them at all.
+// and may be sent, when the terminal shows them at all; none (empty) in the
+// usual frame, which then costs one look at the table.
 void TerminalOutput::TakeSide(const std::vector<uint8_t>& memory,
                               const std::vector<char32_t>& side) {
-  if (!sideShown_) return;
-  const size_t cells = memory.size() / 2;
-  sideNow_.assign(cells, 0);
-  const size_t known = std::min(cells, side.size());
-  for (size_t k = 0; k < known; ++k)
-    if (side[k] != 0 && memory[2 * k] == kSideCellByte && Showable(side[k]))
-      sideNow_[k] = side[k];
+  sideNow_.clear();
+  if (!sideShown_ || side.empty()) return;
+  // Only a cell holding the square may show one: those are found fast.
+  const size_t bytes = std::min(memory.size(), side.size() * 2);
+  const uint8_t* at = memory.data();
+  const uint8_t* end = at + bytes;
+  while ((at = static_cast<const uint8_t*>(
+              std::memchr(at, kSideCellByte, end - at))) != nullptr) {
+    const size_t i = at - memory.data();
+    ++at;
+    const char32_t ch = side[i / 2];
+    if (i % 2 != 0 || ch == 0 || !Showable(ch)) continue;
+    if (sideNow_.empty()) sideNow_.assign(memory.size() / 2, 0);
+    sideNow_[i / 2] = ch;
+  }
 }
 
 std::string TerminalOutput::Frame(const std::vector<uint8_t>& memory,
@@ -296,12 +296,9 @@ std::string TerminalOutput::Frame(const std::vector<uint8_t>& memory,
   const size_t stride = static_cast<size_t>(cols) * 2;
   if (shown_.size() != memory.size() || cols != cols_) {
     shown_.assign(memory.size(), 0);
+    shownSide_.clear();
     dirty_.clear();
     cols_ = cols;
-    repaint_ = true;
-  }
-  if (sideShown_ && shownSide_.size() != memory.size() / 2) {
-    shownSide_.assign(memory.size() / 2, 0);
     repaint_ = true;
   }
   TakeSide(memory, side);
@@ -337,11 +334,14 @@ std::string TerminalOutput::Frame(const std::vector<uint8_t>& memory,
     int blankFrom = cells;
     if (elFits) {
       const CellLook& last = looks_[now[(cells - 1) * 2 + 1]];
+      const char32_t* rowSide =
+          sideNow_.empty() ? nullptr : &sideNow_[static_cast<size_t>(r) * cols];
       while (blankFrom > 0) {
         int k = blankFrom - 1;
         const CellLook& look = looks_[now[k * 2 + 1]];
-        if (glyphs_[now[k * 2]] != " " || SideNow(r, k) != 0 || look.reverse ||
-            (depth_ != ColourDepth::kMono && look.bg != last.bg))
+        if (glyphs_[now[k * 2]] != " " || look.reverse ||
+            (depth_ != ColourDepth::kMono && look.bg != last.bg) ||
+            (rowSide && rowSide[k] != 0))
           break;
         --blankFrom;
       }
@@ -361,12 +361,13 @@ std::string TerminalOutput::Frame(const std::vector<uint8_t>& memory,
   // cost of more moves); the shorter goes.
   std::vector<uint8_t> attrs;
   bool seen[256] = {};
+  const bool sides = !sideNow_.empty() || !shownSide_.empty();
   for (int r = 0; r < showRows; ++r) {
     const uint8_t* now = memory.data() + r * stride;
     const uint8_t* was = shown_.data() + r * stride;
     for (int c = 0, i = 0; c < colsOf[r]; ++c, i += 2)
       if ((now[i] != was[i] || now[i + 1] != was[i + 1] ||
-           SideNow(r, c) != ShownSide(r, c)) &&
+           (sides && SideNow(r, c) != ShownSide(r, c))) &&
           !seen[now[i + 1]])
         seen[now[i + 1]] = true, attrs.push_back(now[i + 1]);
   }
@@ -418,15 +419,35 @@ std::string TerminalOutput::Frame(const std::vector<uint8_t>& memory,
 // attribute only, unless it is -1), the blank tail from blankFrom on.
 void TerminalOutput::PaintRow(std::string& out, int r, const uint8_t* now,
                               int cols, int blankFrom, int only) {
+  if (!sideNow_.empty() || !shownSide_.empty())
+    PaintCells<true>(out, r, now, cols, blankFrom, only);
+  else
+    PaintCells<false>(out, r, now, cols, blankFrom, only);
+}
+
+// PaintRow's cells, with side characters in the frame or on the terminal
+// (kSides) or without: the usual frame pays nothing for them.
+template <bool kSides>
+void TerminalOutput::PaintCells(std::string& out, int r, const uint8_t* now,
+                                int cols, int blankFrom, int only) {
   uint8_t* was = shown_.data() + static_cast<size_t>(r) * cols_ * 2;
-  char32_t* wasSide = shownSide_.empty()
-                          ? nullptr
-                          : shownSide_.data() + static_cast<size_t>(r) * cols_;
+  const size_t rowStart = static_cast<size_t>(r) * cols_;
+  const char32_t* nowSide =
+      kSides && !sideNow_.empty() ? &sideNow_[rowStart] : nullptr;
+  char32_t* wasSide =
+      kSides && !shownSide_.empty() ? &shownSide_[rowStart] : nullptr;
   for (int c = 0; c < cols; ++c) {
     int i = c * 2;
-    const char32_t side = SideNow(r, c);
-    if (now[i] == was[i] && now[i + 1] == was[i + 1] && side == ShownSide(r, c))
+    if (now[i] == was[i] && now[i + 1] == was[i + 1] &&
+        (!kSides || (nowSide ? nowSide[c] : 0) == (wasSide ? wasSide[c] : 0))) {
+      // Most cells are as the terminal shows them: those after an unchanged
+      // one are passed four at a time.
+      if (!kSides)
+        while (c + 5 <= cols && std::memcmp(now + i + 2, was + i + 2, 8) == 0)
+          c += 4, i += 8;
       continue;
+    }
+    const char32_t side = nowSide ? nowSide[c] : 0;
     if (only >= 0 && now[i + 1] != only) continue;
     if (c >= blankFrom && static_cast<int>(caps_.el.size()) < cols - c) {
       MoveTo(out, r, c, now);
@@ -441,12 +462,17 @@ void TerminalOutput::PaintRow(std::string& out, int r, const uint8_t* now,
     AddGlyph(out, now[i], side);
     was[i] = now[i];
     was[i + 1] = now[i + 1];
+    // The terminal's copy of side characters starts with the first sent.
+    if (kSides && side != 0 && !wasSide) {
+      shownSide_.assign(shown_.size() / 2, 0);
+      wasSide = &shownSide_[rowStart];
+    }
     if (wasSide) wasSide[c] = side;
     // A run of the same cell as a repeat of the one just sent.
     int run = 0;
     while (c + 1 + run < cols && now[i + 2 + run * 2] == now[i] &&
            now[i + 3 + run * 2] == now[i + 1] &&
-           SideNow(r, c + 1 + run) == side)
+           (nowSide ? nowSide[c + 1 + run] : 0) == side)
       ++run;
     if (c + 1 < blankFrom) run = std::min(run, blankFrom - c - 1);
     // Only a plain ASCII character: tmux, among others, repeats nothing

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp866.h"
 #include "platform/terminal_cells.h"
 #include "platform/terminfo.h"
 
@@ -59,12 +60,22 @@ class TerminalOutput {
   };
   void SetLook(std::string& out, const CellLook& look);
   bool FitsLook(const uint8_t* cell, char32_t side, const Sgr& sgr) const;
-  void AddGlyph(std::string& out, uint8_t byte, char32_t side) const;
+  // What a cell shows: its side character (never a control: the frame
+  // takes only Showable ones), else its byte's glyph.
+  void AddGlyph(std::string& out, uint8_t byte, char32_t side) const {
+    if (side != 0)
+      out += Utf8(side);
+    else
+      out += glyphs_[byte];
+  }
   std::string Across(int from, int c, int r, const uint8_t* row,
                      bool& lookFirst) const;
   void MoveTo(std::string& out, int r, int c, const uint8_t* row);
   void PaintRow(std::string& out, int r, const uint8_t* now, int cols,
                 int blankFrom, int only);
+  template <bool kSides>
+  void PaintCells(std::string& out, int r, const uint8_t* now, int cols,
+                  int blankFrom, int only);
   // The side character row r, column c (0-based) of the frame being made
   // shows, or 0.
   char32_t SideNow(int r, int c) const {
@@ -96,8 +107,8 @@ class TerminalOutput {
   int leastRows_ = 0, leastCols_ = 0;
   int cols_ = 80;               // the screen's columns, of the last frame
   std::vector<uint8_t> shown_;  // what the terminal shows, as array bytes
-  // ... and its side characters, when they are sent (else empty); the
-  // frame's own, 0 where its cell holds another byte.
+  // ... and its side characters (empty while it shows none); the frame's
+  // own, 0 where its cell holds another byte (empty when it has none).
   std::vector<char32_t> shownSide_, sideNow_;
   std::vector<bool> dirty_;  // rows whose cells shown_ does not know
   bool repaint_ = true;

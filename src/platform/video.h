@@ -36,11 +36,11 @@ void SetVideoMode(int mode);
 
 // Sets the screen to columns x rows (80 when not given): the array is
 // resized and blanked (attr 7).
-void SetScreenSize(int rows, int columns = 80);
+void SetScreenSize(int rows, int cols = 80);
 // The screen takes a new size keeping what its top-left corner holds; the
 // new cells are blanks in attr. The cursor stays, moved inside when the
 // screen shrank past it.
-void ResizeScreen(int rows, int columns, uint8_t attr);
+void ResizeScreen(int rows, int cols, uint8_t attr);
 
 // Clears every cell to a blank in attr and homes the cursor.
 void ClearScreen(int attr);
