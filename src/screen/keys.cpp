@@ -10,7 +10,7 @@ namespace kv {
 
 namespace {
 
-int popupsOpen = 0;
+int holds = 0;            // KeepScreenSize alive
 bool resizeOwed = false;  // a resize came and is not yet taken
 
 // The screen takes the terminal's size when it is at least the least one;
@@ -28,8 +28,8 @@ bool FollowTerminal() {
 
 }  // namespace
 
-OpenPopup::OpenPopup() { ++popupsOpen; }
-OpenPopup::~OpenPopup() { --popupsOpen; }
+KeepScreenSize::KeepScreenSize() { ++holds; }
+KeepScreenSize::~KeepScreenSize() { --holds; }
 
 void ForgetResize() { resizeOwed = false; }
 
@@ -51,7 +51,7 @@ void KeyVC(int& code, int& ch) {
   // drops what was typed before it showed (MessageVC).
   pc::RawKey key;
   for (;;) {
-    if (resizeOwed && popupsOpen == 0) {
+    if (resizeOwed && holds == 0) {
       resizeOwed = false;
       if (FollowTerminal()) {
         code = ResizeCode;

@@ -49,20 +49,21 @@ bool IsKeyCharacter(int ch);
 // Waits for one key: code 0 and the character, or the key code and 0. A
 // resize of the terminal to at least 80 x 24 gives the screen that size
 // (what it holds stays in its top-left corner, the new cells desktop blue,
-// ScreenRows and ScreenColumns follow) and ResizeCode, once; while a pop-up
-// is open (OpenPopup) both wait until it has closed. Below 80 x 24 the
-// screen keeps its size and the terminal shows a notice.
+// ScreenRows and ScreenColumns follow) and ResizeCode, once; while a
+// KeepScreenSize is alive both wait until the last has gone. Below 80 x 24
+// the screen keeps its size and the terminal shows a notice.
 void KeyVC(int& code, int& ch);
 
-// Held by a pop-up while it is open: a resize meanwhile is neither taken nor
-// reported to it, so that every place it drew and saved stays on the
-// screen; the first KeyVC after it closed takes and reports it.
-class OpenPopup {
+// Held by what cannot lay itself out again while it runs (a pop-up, so that
+// every place it drew and saved stays on the screen): a resize meanwhile is
+// neither taken nor reported; the first KeyVC after the last hold has gone
+// takes and reports it.
+class KeepScreenSize {
  public:
-  OpenPopup();
-  ~OpenPopup();
-  OpenPopup(const OpenPopup&) = delete;
-  OpenPopup& operator=(const OpenPopup&) = delete;
+  KeepScreenSize();
+  ~KeepScreenSize();
+  KeepScreenSize(const KeepScreenSize&) = delete;
+  KeepScreenSize& operator=(const KeepScreenSize&) = delete;
 };
 
 // A resize not yet reported is forgotten (a new run).

@@ -57,7 +57,7 @@ void Put(int row, int col, const std::string& text, int attr) {
 }  // namespace
 
 void HelpVC(int variant) {
-  const OpenPopup open;
+  const KeepScreenSize open;
   std::vector<std::string> lines;
   for (const char* line : variant == 2 ? kListKeys : kEditKeys)
     lines.push_back(pc::Cp866OfUtf8(line));

@@ -208,7 +208,7 @@ void LineNotice(const std::string& title, const std::string& button, int code,
 int MessageVC(const std::string& title, const std::string& text,
               const std::string& button1, const std::string& button2,
               const std::string& button3, int code) {
-  const OpenPopup open;
+  const KeepScreenSize open;
   int t = (ScreenRows - 25) / 2;
   switch (code) {
     case message::kSearching:

@@ -7,7 +7,7 @@
 namespace kv {
 
 void SearchPromptVC(const std::string& title, std::string& text, int& key) {
-  const OpenPopup open;
+  const KeepScreenSize open;
   const int m = (ScreenRows - 25) / 2;
   const int x = PopupColumnOffset();
   std::string saved(1068, ' ');

@@ -11,7 +11,7 @@ namespace kv {
 // The authorship line under TitleLine in list boxes and the help window.
 extern std::string AuthorLine;
 
-// The boxes below hold OpenPopup while they wait for keys (a resize waits
+// The boxes below hold KeepScreenSize while they wait for keys (a resize waits
 // until they close); their columns are those of the 80-column layout,
 // moved right by PopupColumnOffset().
 

@@ -346,7 +346,7 @@ TEST_F(Screen, KeyVCReportsAResizeOnce) {
   EXPECT_EQ(kv::pc::VideoRows(), 30);
 
   {
-    const kv::OpenPopup popup;
+    const kv::KeepScreenSize popup;
     console.Resize(24, 80);
     press('d');
     EXPECT_EQ(next(), 'd');              // the pop-up sees no resize...
