@@ -32,9 +32,12 @@ int SaveVC(const std::string& path, const TextArray& lines) {
     SaveRect(t + 6, 25, t + 17, 58, saved);
     MessageVC(" Edit ", name, "", "", "", message::kSaving);
     std::string bytes = DocumentBytes(lines);
-    pc::OpenOutput(path);
-    pc::WriteBytes(bytes);
-    pc::CloseChannel();
+    // A file that already holds them keeps its inode and times.
+    if (!pc::SameBytesOnDisk(path, bytes)) {
+      pc::OpenOutput(path);
+      pc::WriteBytes(bytes);
+      pc::CloseChannel();
+    }
     RestoreRect(t + 6, 25, saved);
     return -1;
   } catch (...) {

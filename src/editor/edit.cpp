@@ -60,9 +60,11 @@ void StartRun(EditState& st, const std::string& title) {
 bool ActOnKey(EditState& st, int key) {
   switch (key) {
     case key::kUp:
+    case ShiftUpCode:
       MoveUp(st);
       break;
     case key::kDown:
+    case ShiftDownCode:
       MoveDown(st);
       break;
     case key::kPgUp:

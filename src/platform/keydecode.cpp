@@ -36,6 +36,9 @@ struct Codes {
   int plain, shift, ctrl, alt;
 };
 
+// xterm's modifier parameter is 1 + these bits.
+constexpr int kShiftBit = 1, kAltBit = 2, kCtrlBit = 4;
+
 // Shift, Ctrl and Alt with F1..F10 run on from the first of each.
 constexpr Codes F(int n) {
   return {scan::kF1 + n - 1, scan::kShiftF1 + n - 1, scan::kCtrlF1 + n - 1,
@@ -67,9 +70,6 @@ const Codes kCodes[] = {
     {scan::kDel, scan::kDel, scan::kCtrlDel, scan::kAltDel},
 };
 
-// xterm's modifier parameter is 1 + these bits.
-constexpr int kShiftBit = 1, kAltBit = 2, kCtrlBit = 4;
-
 RawKey KeyOf(int base, int mods) {
   const Codes& c = kCodes[base];
   if (mods & kCtrlBit) return Extended(c.ctrl);
@@ -78,8 +78,9 @@ RawKey KeyOf(int base, int mods) {
   return Extended(c.plain);
 }
 
-// The key of ESC [ n ~ (and of rxvt's ESC [ n $ ^ @).
-int TildeKey(int n) {
+// The key of ESC [ n ~ (and of rxvt's ESC [ n $ ^ @). The Linux console and
+// rxvt number Shift+F3..Shift+F10 on from F12: those add Shift to mods.
+int TildeKey(int n, int& mods) {
   switch (n) {
     case 1:
     case 7:
@@ -110,6 +111,20 @@ int TildeKey(int n) {
     case 23:
     case 24:
       return kF1 + 10 + n - 23;
+    case 25:
+    case 26:
+      mods |= kShiftBit;
+      return kF1 + 2 + n - 25;
+    case 28:
+    case 29:
+      mods |= kShiftBit;
+      return kF1 + 4 + n - 28;
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+      mods |= kShiftBit;
+      return kF1 + 6 + n - 31;
   }
   return kNoKey;
 }
@@ -194,21 +209,44 @@ Decoded TextChar(const KeyTable& table, std::string_view bytes, bool complete,
   return Decoded::kKey;
 }
 
-// ESC [ ... : used is set when the sequence is whole; kNeedMore otherwise.
-Decoded Csi(std::string_view bytes, RawKey& key, size_t& used) {
-  if (bytes.size() < 3) return Decoded::kNeedMore;
+// An X10 mouse report: CSI M and three bytes from i on (each a UTF-8
+// character when a program left mode 1005 on), taken whole without a key;
+// cut, it waits, and after the delay what came of it is dropped.
+Decoded MouseReport(const KeyTable& table, std::string_view bytes, size_t i,
+                    bool complete, size_t& used) {
+  for (int k = 0; k < 3 && i < bytes.size(); ++k) {
+    unsigned char b = bytes[i];
+    i += table.utf8 && b >= 0xC2 && b < 0xE0 ? 2 : 1;
+    if (k == 2 && i <= bytes.size()) {
+      used = i;
+      return Decoded::kNothing;
+    }
+  }
+  if (!complete) return Decoded::kNeedMore;
+  used = bytes.size();
+  return Decoded::kNothing;
+}
+
+// A CSI sequence whose parameters begin at start (after ESC [ or C1 CSI):
+// used is set when the sequence is whole; kNeedMore otherwise.
+Decoded Csi(const KeyTable& table, std::string_view bytes, size_t start,
+            bool complete, RawKey& key, size_t& used) {
+  if (bytes.size() <= start) return Decoded::kNeedMore;
   // The Linux console's F1-F5: ESC [ [ A .. E.
-  if (bytes[2] == '[') {
-    if (bytes.size() < 4) return Decoded::kNeedMore;
-    used = 4;
-    if (bytes[3] < 'A' || bytes[3] > 'E') return Decoded::kNothing;
-    key = KeyOf(kF1 + bytes[3] - 'A', 0);
+  if (bytes[start] == '[') {
+    if (bytes.size() <= start + 1) return Decoded::kNeedMore;
+    used = start + 2;
+    char letter = bytes[start + 1];
+    if (letter < 'A' || letter > 'E') return Decoded::kNothing;
+    key = KeyOf(kF1 + letter - 'A', 0);
     return Decoded::kKey;
   }
+  if (bytes[start] == 'M')
+    return MouseReport(table, bytes, start + 1, complete, used);
   int params[2] = {0, 0};
   int count = 0;  // parameters begun
   bool privateMarker = false;
-  size_t i = 2;
+  size_t i = start;
   for (; i < bytes.size(); ++i) {
     char c = bytes[i];
     if (c >= '0' && c <= '9') {
@@ -239,16 +277,19 @@ Decoded Csi(std::string_view bytes, RawKey& key, size_t& used) {
   int base = kNoKey;
   switch (final) {
     case '~':
-      base = TildeKey(first);
+      base = TildeKey(first, mods);
       break;
     case '$':
-      base = TildeKey(first), mods = kShiftBit;
+      mods = kShiftBit;
+      base = TildeKey(first, mods);
       break;
     case '^':
-      base = TildeKey(first), mods = kCtrlBit;
+      mods = kCtrlBit;
+      base = TildeKey(first, mods);
       break;
     case '@':
-      base = TildeKey(first), mods = kCtrlBit | kShiftBit;
+      mods = kCtrlBit | kShiftBit;
+      base = TildeKey(first, mods);
       break;
     case 'Z':
       key = Extended(scan::kTab);  // Shift+Tab
@@ -354,6 +395,63 @@ bool AltKey(unsigned char c, RawKey& key) {
   return true;
 }
 
+// The second byte of ESC P (DCS), ESC X (SOS), ESC ] (OSC), ESC ^ (PM) and
+// ESC _ (APC), which begin a terminal string.
+bool StringStart(char c) {
+  return c == 'P' || c == 'X' || c == ']' || c == '^' || c == '_';
+}
+
+void OpenString(DecodeState& state) {
+  state.inString = true;
+  state.stringLeft = 0;
+  state.stringChar = 0;
+}
+
+// Inside a terminal string: its bytes, up to and with its end, are taken
+// without a key. BEL or ST (ESC \, and on a UTF-8 terminal U+009C or a
+// 0x9C byte that continues no character) ends it; an ESC with anything but
+// \ after it ends it too and begins the next key (a reply cut short must
+// not swallow an arrow key): used is then 0 when nothing came before it.
+Decoded StringBytes(const KeyTable& table, std::string_view bytes,
+                    bool complete, DecodeState& state, size_t& used) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    unsigned char b = bytes[i];
+    if (table.utf8 && state.stringLeft > 0 && (b & 0xC0) == 0x80) {
+      state.stringChar = (state.stringChar << 6) | (b & 0x3F);
+      if (--state.stringLeft == 0 && state.stringChar == 0x9C) {
+        state.inString = false;
+        used = i + 1;
+        return Decoded::kNothing;
+      }
+      continue;
+    }
+    state.stringLeft = 0;
+    size_t end = 0;  // past the string's last byte, when it ends here
+    if (b == '\a' || (table.utf8 && b == 0x9C)) {
+      end = i + 1;
+    } else if (b == kEsc) {
+      if (i + 1 == bytes.size()) {
+        // Perhaps the first half of ST: wait, unless the quiet has come.
+        if (complete) break;
+        used = i;
+        return i == 0 ? Decoded::kNeedMore : Decoded::kNothing;
+      }
+      end = bytes[i + 1] == '\\' ? i + 2 : i;
+    } else if (table.utf8 && b >= 0xC2 && b < 0xF5) {
+      state.stringLeft = b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+      state.stringChar = b & (0x3F >> state.stringLeft);
+      continue;
+    } else {
+      continue;
+    }
+    state.inString = false;
+    used = end;
+    return Decoded::kNothing;
+  }
+  used = bytes.size();
+  return Decoded::kNothing;
+}
+
 // Outside a paste, a key that begins with ESC.
 Decoded EscapeKey(const KeyTable& table, std::string_view bytes, bool complete,
                   DecodeState& state, RawKey& key, size_t& used) {
@@ -381,9 +479,20 @@ Decoded EscapeKey(const KeyTable& table, std::string_view bytes, bool complete,
   bool markerCut =
       bytes.size() < kPasteStart.size() && kPasteStart.starts_with(bytes);
   if ((longer || markerCut) && !complete) return Decoded::kNeedMore;
+  // A terminal's reply comes in one burst: a string begins only when more
+  // than its two bytes came; typed alone they are Alt+P, Alt+X, Alt+], or
+  // Esc and the character. An ESC after them is a key of its own.
+  if (bytes.size() >= 2 && StringStart(bytes[1])) {
+    if (bytes.size() == 2 && !complete) return Decoded::kNeedMore;
+    if (bytes.size() > 2 && bytes[2] != kEsc) {
+      OpenString(state);
+      used = 2;
+      return Decoded::kNothing;
+    }
+  }
   if (bytes.size() >= 2) {
     Decoded d = Decoded::kNeedMore;
-    if (bytes[1] == '[') d = Csi(bytes, key, used);
+    if (bytes[1] == '[') d = Csi(table, bytes, 2, complete, key, used);
     if (bytes[1] == 'O') d = Ss3(bytes, key, used);
     if (d != Decoded::kNeedMore) return d;
     // A cut sequence after the delay: Alt+O, or Esc and the rest as typed.
@@ -406,6 +515,52 @@ Decoded EscapeKey(const KeyTable& table, std::string_view bytes, bool complete,
   return Decoded::kKey;
 }
 
+// A C1 control on a UTF-8 terminal, a byte 0x80..0x9F or its character
+// U+0080..U+009F: its code, and in length its bytes; 0 for anything else.
+// (In code page 866 these bytes are letters.)
+int C1Of(std::string_view bytes, size_t& length) {
+  unsigned char b = bytes[0];
+  if (b >= 0x80 && b <= 0x9F) {
+    length = 1;
+    return b;
+  }
+  if (b == 0xC2 && bytes.size() >= 2) {
+    unsigned char next = bytes[1];
+    length = 2;
+    if (next >= 0x80 && next <= 0x9F) return next;
+  }
+  return 0;
+}
+
+// A C1 control: CSI begins a sequence (cut, after the delay it is dropped);
+// DCS, SOS, OSC, PM and APC begin a string; a stray ST is dropped; the rest
+// stand for no key and are refused.
+Decoded C1Control(const KeyTable& table, std::string_view bytes, int c1,
+                  size_t length, bool complete, DecodeState& state, RawKey& key,
+                  size_t& used) {
+  switch (c1) {
+    case 0x9B: {
+      Decoded d = Csi(table, bytes, length, complete, key, used);
+      if (d != Decoded::kNeedMore || !complete) return d;
+      used = bytes.size();
+      return Decoded::kNothing;
+    }
+    case 0x90:
+    case 0x98:
+    case 0x9D:
+    case 0x9E:
+    case 0x9F:
+      OpenString(state);
+      used = length;
+      return Decoded::kNothing;
+    case 0x9C:
+      used = length;
+      return Decoded::kNothing;
+  }
+  used = length;
+  return Decoded::kRefused;
+}
+
 // Inside a paste: text, line ends as Enter, Tab; nothing else acts.
 Decoded PastedKey(const KeyTable& table, std::string_view bytes, bool complete,
                   DecodeState& state, RawKey& key, size_t& used) {
@@ -419,8 +574,13 @@ Decoded PastedKey(const KeyTable& table, std::string_view bytes, bool complete,
       used = kPasteEnd.size();
       return Decoded::kNothing;
     }
-    if (!complete && bytes.size() < kPasteEnd.size() &&
-        kPasteEnd.starts_with(bytes)) {
+    if (bytes.size() < kPasteEnd.size() && kPasteEnd.starts_with(bytes)) {
+      if (complete) {
+        // The quiet ends the paste, and its cut end marker with it.
+        state.inPaste = false;
+        used = bytes.size();
+        return Decoded::kNothing;
+      }
       state.afterCr = afterCr;
       used = 0;
       return Decoded::kNeedMore;
@@ -446,16 +606,31 @@ Decoded PastedKey(const KeyTable& table, std::string_view bytes, bool complete,
 
 }  // namespace
 
+int WaitForMore(const DecodeState& state, bool pending, int escDelayMs) {
+  if (state.inString) return kStringQuietMs;
+  if (state.inPaste) return kPasteQuietMs;
+  return pending ? escDelayMs : -1;
+}
+
 Decoded DecodeKey(const KeyTable& table, std::string_view bytes, bool complete,
                   DecodeState& state, RawKey& key, size_t& used) {
   used = 0;
   key = RawKey{};
   if (bytes.empty()) return Decoded::kNeedMore;
+  if (state.inString) {
+    Decoded d = StringBytes(table, bytes, complete, state, used);
+    if (d == Decoded::kNeedMore || used > 0) return d;
+    // The string ended at an ESC, which begins the next key.
+  }
   Decoded d;
+  size_t c1Length = 0;
+  int c1 = 0;
   if (state.inPaste) {
     d = PastedKey(table, bytes, complete, state, key, used);
   } else if (bytes[0] == kEsc) {
     d = EscapeKey(table, bytes, complete, state, key, used);
+  } else if (table.utf8 && (c1 = C1Of(bytes, c1Length)) != 0) {
+    d = C1Control(table, bytes, c1, c1Length, complete, state, key, used);
   } else {
     d = TextChar(table, bytes, complete, key, used);
   }
@@ -477,6 +652,13 @@ void DecodeAll(const KeyTable& table, std::string& bytes, bool complete,
     if (d == Decoded::kRefused) keys.push_back(QueuedKey{key, true});
   }
   bytes.erase(0, pos);
+  if (complete) {
+    // The quiet has come: what was open has ended.
+    state.inString = false;
+    state.stringLeft = 0;
+    state.inPaste = false;
+    state.afterCr = false;
+  }
 }
 
 }  // namespace kv::pc

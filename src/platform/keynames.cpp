@@ -47,7 +47,21 @@ const Named kNames[] = {
     {"Del", {0, scan::kDel, false}},
     {"Ctrl-End", {0, scan::kCtrlEnd, false}},
     {"Ctrl-Home", {0, scan::kCtrlHome, false}},
+    {"Ctrl-PgUp", {0, scan::kCtrlPgUp, false}},
+    {"Ctrl-PgDn", {0, scan::kCtrlPgDn, false}},
     {"Shift-Ins", {0, scan::kIns, true}},
+    {"Shift-Up", {0, scan::kUp, true}},
+    {"Shift-Down", {0, scan::kDown, true}},
+    {"Shift-F1", {0, scan::kShiftF1, true}},
+    {"Shift-F2", {0, scan::kShiftF1 + 1, true}},
+    {"Shift-F3", {0, scan::kShiftF1 + 2, true}},
+    {"Shift-F4", {0, scan::kShiftF1 + 3, true}},
+    {"Shift-F5", {0, scan::kShiftF1 + 4, true}},
+    {"Shift-F6", {0, scan::kShiftF1 + 5, true}},
+    {"Shift-F7", {0, scan::kShiftF1 + 6, true}},
+    {"Shift-F8", {0, scan::kShiftF1 + 7, true}},
+    {"Shift-F9", {0, scan::kShiftF1 + 8, true}},
+    {"Shift-F10", {0, scan::kShiftF1 + 9, true}},
     {"Alt-Backspace", {0, scan::kBackspace, false}},
 };
 
@@ -93,6 +107,11 @@ std::string NameOfKey(const RawKey& key) {
                                      n.key.shift == key.shift;
     if (same) return n.name;
   }
+  // Shift that changes nothing (Shift+Left, a Shift+F-key known by its code
+  // alone): the key's name either way.
+  if (key.ascii == 0)
+    for (const auto& n : kNames)
+      if (n.key.ascii == 0 && n.key.scan == key.scan) return n.name;
   if (key.ascii == 0) {
     for (int i = 0; i < 26; ++i)
       if (kAltLetter[i] == key.scan)

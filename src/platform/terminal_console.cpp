@@ -56,6 +56,19 @@ bool PastesByName() {
 
 void WriteAll(const std::string& bytes) { TerminalWrite(STDOUT_FILENO, bytes); }
 
+// Mouse reporting in every form (X10, normal, button and any motion; the
+// UTF-8, SGR and urxvt encodings) and focus reports off: a program that
+// ended without turning them off would have the terminal send reports as
+// input. Sent to a terminal whose sequences are ECMA-48's only.
+std::string ReportsOff() {
+  if (Capability("cup").rfind("\x1b[", 0) != 0) return "";
+  std::string off;
+  for (const char* mode :
+       {"9", "1000", "1002", "1003", "1004", "1005", "1006", "1015"})
+    off += std::string("\x1b[?") + mode + "l";
+  return off;
+}
+
 // Raw bytes in both directions: no echo, no signals from keys, no flow
 // control, no stripping of bit 7, no translation of CR, no CR added to LF
 // (the renderer sends CR itself where it needs one); one byte is enough for
@@ -151,7 +164,9 @@ TerminalConsole::TerminalConsole(bool mono) {
   crashReset_[1] = Capability("csr");
   crashReset_[2] = rmcup;
   leave_ += rmcup;
-  enter_ = Capability("smcup") + Capability("smkx") + pasteOn + underline;
+  // Again after a stop: whatever ran meanwhile may have turned them on.
+  enter_ = Capability("smcup") + Capability("smkx") + pasteOn + underline +
+           ReportsOff();
 
   output_ = std::make_unique<TerminalOutput>(caps, depth_, charset_);
   output_->SetLeastSize(kLeastRows, kLeastColumns);
@@ -269,9 +284,10 @@ RawKey TerminalConsole::WaitKey() {
     if (gone_) throw TerminateRequest{SIGHUP};
     Draw();
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {SignalPipe(), POLLIN, 0}};
-    // Blocks; only a cut sequence waits for the Esc delay.
-    int n =
-        poll(fds, SignalPipe() < 0 ? 1 : 2, pending_.empty() ? -1 : escDelay_);
+    // Blocks; only a cut sequence (the Esc delay), an open terminal string
+    // or an open paste waits for a time.
+    int n = poll(fds, SignalPipe() < 0 ? 1 : 2,
+                 WaitForMore(state_, !pending_.empty(), escDelay_));
     if (n < 0) {
       if (errno != EINTR) gone_ = true;
       continue;

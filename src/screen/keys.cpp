@@ -71,6 +71,14 @@ void KeyVC(int& code, int& ch) {
     ch = 0;
     return;
   }
+  // Shift+Up and Shift+Down have codes of their own; Shift with the other
+  // cursor keys leaves them as they are.
+  if (key.shift && key.ascii == 0 &&
+      (key.scan == pc::scan::kUp || key.scan == pc::scan::kDown)) {
+    code = key.scan == pc::scan::kUp ? ShiftUpCode : ShiftDownCode;
+    ch = 0;
+    return;
+  }
   if (key.ascii != 0) {
     code = 0;
     ch = key.ascii;

@@ -7,8 +7,11 @@
 
 namespace kv {
 
-// Key code reported for Shift+Ins.
+// Key codes reported for Shift+Ins, Shift+Up and Shift+Down: 1000 and the
+// key's extended code, apart from the plain keys'.
 constexpr int ShiftInsCode = 1082;
+constexpr int ShiftUpCode = 1072;
+constexpr int ShiftDownCode = 1080;
 
 // Key code reported once the screen has taken a new size of the terminal:
 // the screen's owner lays itself out again.
@@ -40,6 +43,11 @@ constexpr int kIns = pc::scan::kIns;
 constexpr int kDel = pc::scan::kDel;
 constexpr int kCtrlEnd = pc::scan::kCtrlEnd;
 constexpr int kCtrlHome = pc::scan::kCtrlHome;
+constexpr int kCtrlPgUp = pc::scan::kCtrlPgUp;
+constexpr int kCtrlPgDn = pc::scan::kCtrlPgDn;
+constexpr int kShiftF1 = pc::scan::kShiftF1;  // Shift+F2..F10 run on from it
+constexpr int kAltE = pc::scan::kAltE;
+constexpr int kAltL = pc::scan::kAltL;
 }  // namespace key
 
 // True for the characters reported as key codes rather than typed text:

@@ -44,6 +44,8 @@ std::string NameOf(int code, int ch) {
     key = pc::RawKey{ch, 0, false};
   } else if (code == ShiftInsCode) {
     key = pc::RawKey{0, pc::scan::kIns, true};
+  } else if (code == ShiftUpCode || code == ShiftDownCode) {
+    key = pc::RawKey{0, code - 1000, true};
   } else if (IsKeyCharacter(code)) {
     key = pc::RawKey{code, 0, false};
   }

@@ -112,6 +112,8 @@ bool EndsField(int key) {
     case ShiftInsCode:
     case key::kUp:
     case key::kDown:
+    case ShiftUpCode:
+    case ShiftDownCode:
     case key::kIns:
     case key::kCtrlU:
     case UndoCode:

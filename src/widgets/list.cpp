@@ -158,6 +158,7 @@ void ListVC(const std::string& title, const TextArray& entries, int row,
     bool jump = false;
     switch (code) {
       case key::kUp:
+      case ShiftUpCode:
         if (lw.p > 1) {
           PaintBar(lw, attr::kPanel);
           --lw.p;
@@ -169,6 +170,7 @@ void ListVC(const std::string& title, const TextArray& entries, int row,
         }
         break;
       case key::kDown:
+      case ShiftDownCode:
         if (lw.p < lw.rows) {
           PaintBar(lw, attr::kPanel);
           ++lw.p;

@@ -31,6 +31,7 @@ constexpr int kKeptLine = 12;    // the line can't be edited: it keeps
                                  // characters code page 866 lacks
 constexpr int kCantInsert = 13;  // the line buffer holds characters the
                                  // document's encoding lacks
+constexpr int kInterruptedSave = 14;
 }  // namespace message
 
 // What the notices kKeptLine and kCantInsert cover: rows t+10 to t+18,
@@ -40,8 +41,11 @@ constexpr int kLineNoticeRectBytes = 2 + 2 * 39 * 9;
 // message::kChangedOnDisk asks before saving over a file changed on disk: 1
 // save anyway (button1), 2 back to editing (button2, also Esc and F10).
 // message::kNewerCopy tells that the document has a newer emergency copy,
-// text naming it and its time: 1 open the copy (button1, selected at first),
-// 2 ignore it (button2, also Esc and F10), 3 delete it.
+// text naming it (its full path) and its time: 1 open the copy (button1,
+// selected at first), 2 ignore it (button2, also Esc and F10), 3 delete it.
+// message::kInterruptedSave tells what an interrupted save left, text in
+// rows split by "\n" (what it is, its path, its time and size), with the
+// same three answers. A path too long for its row goes on in the next.
 // What SaveRect needs for the rectangle under every notice: rows t+6 to
 // t+17, columns 25 to 58.
 constexpr int kNoticeRectBytes = 2 + 2 * 34 * 12;

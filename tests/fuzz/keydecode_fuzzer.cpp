@@ -1,7 +1,10 @@
 // Fuzzes the key decoder with any terminal bytes: every call takes at least
 // one byte or waits for more, never more than it was given; once no more
-// bytes are coming everything is taken; and bytes that arrive in two reads
-// give the same keys as when they arrive in one.
+// bytes are coming everything is taken and nothing is left open; bytes that
+// arrive in two reads give the same keys as when they arrive in one; the
+// same bytes as a terminal string's text give no key, and in a paste no
+// command. The seeds (keydecode_seeds.txt) hold the replies, reports and
+// keys of the terminals.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -46,8 +49,8 @@ std::string Keys(const std::deque<QueuedKey>& keys) {
 
 // The keys of bytes given in two reads, the second from split on, the Esc
 // delay passing only at the end.
-std::string DecodeInReads(const KeyTable& table, const std::string& bytes,
-                          size_t split) {
+std::deque<QueuedKey> KeysInReads(const KeyTable& table,
+                                  const std::string& bytes, size_t split) {
   DecodeState state;
   std::deque<QueuedKey> keys;
   std::string pending = bytes.substr(0, split);
@@ -56,7 +59,22 @@ std::string DecodeInReads(const KeyTable& table, const std::string& bytes,
   kv::pc::DecodeAll(table, pending, false, state, keys);
   kv::pc::DecodeAll(table, pending, true, state, keys);
   Check(pending.empty(), "bytes left once no more are coming");
-  return Keys(keys);
+  Check(!state.inString && !state.inPaste, "open once no more are coming");
+  return keys;
+}
+
+std::string DecodeInReads(const KeyTable& table, const std::string& bytes,
+                          size_t split) {
+  return Keys(KeysInReads(table, bytes, split));
+}
+
+// bytes without what could end a terminal string or a paste: ESC, BEL and
+// (for U+009C and a lone ST byte) 0x9C.
+std::string Inert(const std::string& bytes) {
+  std::string out = "0";  // a string begins only when more than ESC ] came
+  for (char c : bytes)
+    if (c != '\x1b' && c != '\a' && c != '\x9c') out += c;
+  return out;
 }
 
 }  // namespace
@@ -87,5 +105,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(DecodeInReads(table, bytes, 0) ==
             DecodeInReads(table, bytes, split % (bytes.size() + 1)),
         "two reads give other keys than one");
+
+  // The same bytes as the text of a reply: none of it is a key, and the
+  // key after the reply is itself.
+  const std::string reply = "\x1b]" + Inert(bytes) + "\x1b\\z";
+  std::deque<QueuedKey> keys =
+      KeysInReads(table, reply, split % (reply.size() + 1));
+  Check(keys.size() == 1 && keys[0].key.ascii == 'z' && !keys[0].refused,
+        "a terminal string gives keys");
+
+  // ... and as a paste: characters, Enter and Tab, never a command.
+  const std::string paste = "\x1b[200~" + Inert(bytes) + "\x1b[201~\x1b[A";
+  keys = KeysInReads(table, paste, split % (paste.size() + 1));
+  Check(!keys.empty() && keys.back().key.scan == 72, "the key after a paste");
+  keys.pop_back();
+  for (const QueuedKey& k : keys)
+    Check(k.refused || (k.key.ascii != 0 && k.key.ascii != 27),
+          "a command in a paste");
   return 0;
 }

@@ -20,13 +20,21 @@ cmake --build "$build" --target $targets >"$build/fuzz-build.log" 2>&1 ||
   { cat "$build/fuzz-build.log"; exit 1; }
 
 seeds=$(mktemp -d "$build/fuzz-seeds.XXXXXX")
-trap 'rm -rf "$seeds"' EXIT
+keyseeds=$(mktemp -d "$build/fuzz-keyseeds.XXXXXX")
+trap 'rm -rf "$seeds" "$keyseeds"' EXIT
 n=0
 for f in "$repo"/tests/scenarios/*/*/*/in "$repo"/tests/corpus/*; do
   [ -f "$f" ] || continue
   n=$((n + 1))
   cp "$f" "$seeds/seed$n"
 done
+# The key decoder's seeds: terminal replies, reports and keys.
+n=0
+while IFS= read -r line; do
+  case $line in '#'* | '') continue ;; esac
+  n=$((n + 1))
+  printf '%b' "$line" >"$keyseeds/seed$n"
+done <"$repo/tests/fuzz/keydecode_seeds.txt"
 
 # Inputs are capped: the loader's limits (131 072 bytes, 32 767 lines) are
 # the unit tests' business; small inputs keep thousands a second. The round
@@ -45,8 +53,8 @@ for t in $targets; do
   findings=$build/fuzz-findings/$t
   rm -rf "$findings" "$build"/fuzz-"$t".*log
   mkdir -p "$corpus" "$findings"
-  extra=()
-  [ "$t" != keydecode_fuzzer ] && extra=("$seeds")
+  extra=("$seeds")
+  [ "$t" = keydecode_fuzzer ] && extra=("$keyseeds")
   for ((w = 1; w <= $(workers "$t"); w++)); do
     # A crash, a sanitizer report, a failed check or a hang ends libFuzzer
     # with a non-zero status.

@@ -4,6 +4,8 @@
 //   LoadVC "path"             into TextLines and SectionList (0..1, 0..0 as
 //                             the shell gives them); reports the result, the
 //                             line count and each section entry
+//   SetLine N "text"          line N of TextLines becomes text (padded to
+//                             80 columns), as an edit leaves it
 //   SaveVC "path"             TextLines; reports the result
 //   FailNextWrite             the next write to a file finds the disk full
 #include <cerrno>
@@ -40,6 +42,12 @@ kvtest::CallRegistrar load("LoadVC", [](const Args& a) {
          std::to_string(kv::SectionList.UBound()));
   for (int i = 1; i <= kv::SectionList.UBound(); ++i)
     Report("[" + kv::SectionList[i] + "]");
+});
+
+kvtest::CallRegistrar setLine("SetLine", [](const Args& a) {
+  std::string text = Text(a, 1);
+  text.resize(80, ' ');
+  kv::TextLines[std::stoi(a.at(0))] = text;
 });
 
 kvtest::CallRegistrar save("SaveVC", [](const Args& a) {

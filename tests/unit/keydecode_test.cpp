@@ -1,13 +1,21 @@
 #include "platform/keydecode.h"
 
+#include <curses.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <term.h>
+#include <unistd.h>
 
+#include <map>
 #include <string>
 #include <vector>
+
+#include "platform/terminal_keys.h"
 
 namespace {
 
 using kv::pc::Decoded;
+using kv::pc::DecodeKey;
 using kv::pc::DecodeState;
 using kv::pc::KeyTable;
 using kv::pc::QueuedKey;
@@ -99,8 +107,11 @@ TEST(KeyDecode, SequencesOfTheCommonTerminals) {
       {"\x1b\x7f", Ext(14)},
       {"\x1b\x08", Ext(14)},
       {"\x1bp", Ext(25)},
-      {"\x1bP", Ext(25)},
       {"\x1by", Ext(21)},
+      {"\x1bl", Ext(38)},  // Alt+L
+      {"\x1b"
+       "e",
+       Ext(18)},  // Alt+E
       {"\x1b"
        "a",
        Ext(30)},
@@ -115,7 +126,6 @@ TEST(KeyDecode, SequencesOfTheCommonTerminals) {
       {"\x1b'", Ext(40)},
       {"\x1b`", Ext(41)},
       {"\x1b\\", Ext(43)},
-      {"\x1b]", Ext(27)},
       {"\x1b\t", Ext(165)},
       // Keys that are characters, and the keypad in application mode.
       {"\x7f", Char(8, 14)},
@@ -126,7 +136,6 @@ TEST(KeyDecode, SequencesOfTheCommonTerminals) {
       {"\t", Char(9, 15)},
       {"\x15", Char(21)},
       {"\x19", Char(25)},
-      {"\x01", Char(1)},
       {"\n", Char(10)},
       {std::string(1, '\0'), Ext(3)},
       {"a", Char('a')},
@@ -293,12 +302,316 @@ TEST(KeyDecode, PasteIsTypedText) {
   const std::vector<std::string> all = {
       Show(Char('q')), Show(Ext(72)), Show(Char('A')),
       Show(Char(0xA1)),  // б
-      enter, Show(Char('b')), enter, Show(Char('c')), enter,
-      Show(Char('d')), enter, enter,
+      enter, Show(Char('b')), enter, Show(Char('c')), enter, Show(Char('d')),
+      enter, enter,
       // Ctrl+Y, Backspace, ^A and the arrow's bytes do nothing in a paste.
-      Show(Char('e')), Show(Char('[')), Show(Char('A')),
-      Show(Char(9, 15)), "beep", Show(Char('x'))};
+      Show(Char('e')), Show(Char('[')), Show(Char('A')), Show(Char(9, 15)),
+      "beep", Show(Char('x'))};
   EXPECT_EQ(Shown(keys), all);
+}
+
+// The keys of bytes that came at once, or a byte a read, and then the quiet
+// (WaitForMore's time) that ends whatever is open.
+std::vector<std::string> KeysOf(const KeyTable& table, const std::string& bytes,
+                                bool byteByByte = false) {
+  DecodeState state;
+  std::deque<QueuedKey> keys;
+  std::string pending;
+  if (byteByByte) {
+    for (char b : bytes) {
+      pending += b;
+      DecodeAll(table, pending, false, state, keys);
+    }
+  } else {
+    pending = bytes;
+    DecodeAll(table, pending, false, state, keys);
+  }
+  DecodeAll(table, pending, true, state, keys);
+  EXPECT_TRUE(pending.empty());
+  EXPECT_FALSE(state.inString || state.inPaste);
+  return Shown(keys);
+}
+
+std::vector<std::string> Shown(const std::vector<RawKey>& keys) {
+  std::vector<std::string> out;
+  for (const auto& k : keys) out.push_back(Show(k));
+  return out;
+}
+
+// What a terminal sends that is no key: its replies to a query (strings
+// ended by ST or BEL), mouse and focus reports. None of it is a key, and a
+// key after it is itself.
+TEST(KeyDecode, TerminalRepliesAreNoKeys) {
+  struct Reply {
+    std::string bytes;
+    std::vector<RawKey> keys;
+    bool utf8 = true;
+  };
+  const RawKey up = Ext(72);
+  const std::vector<Reply> cases = {
+      {"\x1b]11;rgb:0000/0000/0000\x1b\\", {}},  // OSC: the background
+      {"\x1b]11;rgb:0000/0000/0000\x07", {}},    // ... ended by BEL
+      {"\x1bP1$r0m\x1b\\", {}},                  // DCS: a setting asked
+      {"\x1bP>|XTerm(390)\x1b\\q", {Char('q')}},
+      {"\x1bXsos\x1b\\", {}},
+      {"\x1b^pm\x1b\\", {}},
+      {"\x1b_Gi=1;OK\x1b\\", {}},  // APC: a graphics reply
+      {"\x1b]11;rgb:00\x07\x1b]10;rgb:ff\x1b\\a", {Char('a')}},
+      // Cut, the string ends in the quiet; an ESC in it begins a key.
+      {"\x1b]11;rgb:0000/00", {}},
+      {"\x1b]11;rgb:00\x1b[A", {up}},
+      {"\x1b]11;rgb:00\x1b", {}},
+      // Text in a string, Cyrillic included, is dropped with it.
+      {"\x1b]l\xd0\x9f\xd1\x80\xd0\xb8\x07y", {Char('y')}},
+      // On a UTF-8 terminal ST is also U+009C, or a 0x9C byte that is no
+      // part of a character (\xd0\x9c is the letter M).
+      {"\x1b]2;\xd0\x9cz\xc2\x9cy", {Char('y')}},
+      {"\x1b]2;\xd0\x9cz\x9cy", {Char('y')}},
+      // In code page 866 0x9C is a letter, and only ESC \ or BEL end it.
+      {"\x1b]2;\x9cz\x07y", {Char('y')}, false},
+      // C1 controls as a UTF-8 terminal sends them: CSI, OSC, DCS.
+      {"\x9b"
+       "A",
+       {up}},
+      {"\xc2\x9b"
+       "A",
+       {up}},
+      {"\xc2\x9b"
+       "1;5A",
+       {Ext(141)}},
+      {"\xc2\x9d"
+       "11;rgb:0/0/0\xc2\x9cq",
+       {Char('q')}},
+      {"\x90zz\x1b\\q", {Char('q')}},
+      {"\xc2\x9c", {}},  // a stray ST
+      {"\x9b", {}},      // CSI cut short
+      // In code page 866 0x9B is the letter Ы.
+      {"\x9b"
+       "A",
+       {Char(0x9B), Char('A')},
+       false},
+      // Mouse reports: X10 (also with mode 1005's UTF-8 coordinates), SGR
+      // press and release, urxvt's; focus in and out.
+      {"\x1b[M !!", {}},
+      {"\x1b[M !!b", {Char('b')}},
+      {"\x1b[M \xc4\x80!x", {Char('x')}},
+      {"\x1b[M !", {}},  // cut: dropped after the delay
+      {"\x1b[<0;3;4M\x1b[<0;3;4m", {}},
+      {"\x1b[<35;120;40M", {}},
+      {"\x1b[32;3;4M", {}},
+      {"\x1b[I\x1b[O", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    KeyTable table = XtermTable();
+    table.utf8 = c.utf8;
+    EXPECT_EQ(KeysOf(table, c.bytes), Shown(c.keys));
+    EXPECT_EQ(KeysOf(table, c.bytes, true), Shown(c.keys));
+  }
+}
+
+// ESC P, ESC X, ESC ], ESC ^ and ESC _ typed alone keep their meaning once
+// the Esc delay has passed; only more bytes at once make them a string.
+TEST(KeyDecode, StringIntroducersTypedAloneAreKeys) {
+  struct Alone {
+    std::string bytes;
+    std::vector<RawKey> keys;
+  };
+  const RawKey esc = Char(27, 1);
+  const std::vector<Alone> cases = {
+      {"\x1bP", {Ext(25)}},  // Alt+P
+      {"\x1bX", {Ext(45)}},  // Alt+X
+      {"\x1b]", {Ext(27)}},  // Alt+]
+      {"\x1b^", {esc, Char('^')}},
+      {"\x1b_", {esc, Char('_')}},
+      // An ESC after them is a key of its own, not a string.
+      {"\x1bP\x1b[A", {Ext(25), Ext(72)}},
+  };
+  KeyTable table = XtermTable();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    DecodeState state;
+    RawKey key;
+    size_t used = 9;
+    EXPECT_EQ(DecodeKey(table, c.bytes.substr(0, 2), false, state, key, used),
+              Decoded::kNeedMore);
+    std::string bytes = c.bytes;
+    std::deque<QueuedKey> keys;
+    DecodeAll(table, bytes, false, state, keys);
+    DecodeAll(table, bytes, true, state, keys);
+    EXPECT_EQ(Shown(keys), Shown(c.keys));
+  }
+  // More before the delay has passed: a string, dropped up to its end.
+  DecodeState state;
+  std::deque<QueuedKey> keys;
+  std::string bytes = "\x1bP";
+  DecodeAll(table, bytes, false, state, keys);
+  bytes += "1$r";
+  DecodeAll(table, bytes, false, state, keys);
+  EXPECT_TRUE(state.inString);
+  bytes += "0m\x1b\\\x19";
+  DecodeAll(table, bytes, false, state, keys);
+  EXPECT_EQ(Shown(keys), Shown(std::vector<RawKey>{Char(25)}));
+}
+
+TEST(KeyDecode, WaitsOnlyWhileSomethingIsOpen) {
+  DecodeState nothing, string, paste;
+  string.inString = true;
+  paste.inPaste = true;
+  EXPECT_EQ(kv::pc::WaitForMore(nothing, false, 40), -1);
+  EXPECT_EQ(kv::pc::WaitForMore(nothing, true, 40), 40);
+  EXPECT_EQ(kv::pc::WaitForMore(string, false, 40), 100);
+  EXPECT_EQ(kv::pc::WaitForMore(string, true, 40), 100);
+  EXPECT_EQ(kv::pc::WaitForMore(paste, false, 40), 2000);
+  EXPECT_EQ(kv::pc::WaitForMore(paste, true, 40), 2000);
+}
+
+// A paste whose end marker never comes ends in the quiet: the keys after
+// it act again.
+TEST(KeyDecode, UnterminatedPasteEndsInTheQuiet) {
+  KeyTable table = XtermTable();
+  const std::vector<std::string> ab = {Show(Char('a')), Show(Char('b'))};
+  for (std::string cut : {"", "\x1b", "\x1b[20", "\x1b[201"}) {
+    SCOPED_TRACE(testing::PrintToString(cut));
+    DecodeState state;
+    std::deque<QueuedKey> keys;
+    std::string bytes = "\x1b[200~ab" + cut;
+    DecodeAll(table, bytes, false, state, keys);
+    EXPECT_TRUE(state.inPaste);
+    EXPECT_EQ(bytes, cut);
+    DecodeAll(table, bytes, true, state, keys);  // 2 s of quiet
+    EXPECT_FALSE(state.inPaste);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(Shown(keys), ab);
+    keys.clear();
+    bytes = "\x1b[21~\x1b";  // F10, then Esc after the delay
+    DecodeAll(table, bytes, false, state, keys);
+    DecodeAll(table, bytes, true, state, keys);
+    EXPECT_EQ(Shown(keys), Shown(std::vector<RawKey>{Ext(68), Char(27, 1)}));
+  }
+}
+
+// Control keys arrive as their characters: Ctrl+A..Ctrl+Z and Ctrl+\ ] ^ _
+// as 1..31 (Ctrl+H, Ctrl+I, Ctrl+M and Ctrl+[ are Backspace, Tab, Enter and
+// Esc, the same bytes), Ctrl+@ as the PC's code 3.
+TEST(KeyDecode, ControlKeysAreTheirCharacters) {
+  KeyTable table = XtermTable();
+  for (int c = 1; c <= 31; ++c) {
+    SCOPED_TRACE(c);
+    RawKey want = Char(c);
+    if (c == 8) want = Char(8, 14);
+    if (c == 9) want = Char(9, 15);
+    if (c == 13) want = Char(13, 28);
+    if (c == 27) want = Char(27, 1);
+    EXPECT_EQ(KeysOf(table, std::string(1, char(c))),
+              Shown(std::vector<RawKey>{want}));
+  }
+  EXPECT_EQ(KeysOf(table, std::string(1, '\0')),
+            Shown(std::vector<RawKey>{Ext(3)}));
+}
+
+// The table the console builds on a terminal of that type, from the
+// machine's terminfo entry.
+KeyTable TerminalTable(const char* term) {
+  int fd = open("/dev/null", O_WRONLY);
+  int err = 0;
+  bool ok = setupterm(const_cast<char*>(term), fd, &err) == OK;
+  close(fd);
+  EXPECT_TRUE(ok) << "no terminfo entry for " << term;
+  if (!ok) return {};
+  KeyTable table = kv::pc::TerminfoKeyTable(true);
+  del_curterm(cur_term);
+  cur_term = nullptr;
+  return table;
+}
+
+RawKey ShiftF(int n) { return Ext(n <= 10 ? 83 + n : 124 + n, true); }
+
+// The keys of this round as each terminal sends them, through its own
+// table and the common forms.
+TEST(KeyDecode, TheNewKeysOnEachTerminal) {
+  std::vector<Case> xterm = {
+      {"\x1b[1;2P", ShiftF(1)},     {"\x1b[1;2Q", ShiftF(2)},
+      {"\x1b[1;2R", ShiftF(3)},     {"\x1b[1;2S", ShiftF(4)},
+      {"\x1b[15;2~", ShiftF(5)},    {"\x1b[17;2~", ShiftF(6)},
+      {"\x1b[18;2~", ShiftF(7)},    {"\x1b[19;2~", ShiftF(8)},
+      {"\x1b[20;2~", ShiftF(9)},    {"\x1b[21;2~", ShiftF(10)},
+      {"\x1b[23;2~", ShiftF(11)},   {"\x1b[24;2~", ShiftF(12)},
+      {"\x1b[1;2A", Ext(72, true)}, {"\x1b[1;2B", Ext(80, true)},
+      {"\x1b[5;5~", Ext(132)},      {"\x1b[6;5~", Ext(118)},
+      {"\x1b[23~", Ext(133)},       {"\x1b[24~", Ext(134)},
+  };
+  // The Linux console and rxvt: Shift+F1 and Shift+F2 are the F11 and F12
+  // keys' bytes, Shift+F3.. number on from them.
+  std::vector<Case> vt220 = {
+      {"\x1b[23~", Ext(133)},  {"\x1b[24~", Ext(134)},
+      {"\x1b[25~", ShiftF(3)}, {"\x1b[26~", ShiftF(4)},
+      {"\x1b[28~", ShiftF(5)}, {"\x1b[29~", ShiftF(6)},
+      {"\x1b[31~", ShiftF(7)}, {"\x1b[32~", ShiftF(8)},
+      {"\x1b[33~", ShiftF(9)}, {"\x1b[34~", ShiftF(10)},
+  };
+  std::vector<Case> rxvt = vt220;
+  rxvt.insert(rxvt.end(), {{"\x1b[23$", ShiftF(11)},
+                           {"\x1b[24$", ShiftF(12)},
+                           {"\x1b[a", Ext(72, true)},
+                           {"\x1b[b", Ext(80, true)},
+                           {"\x1b[5^", Ext(132)},
+                           {"\x1b[6^", Ext(118)},
+                           {"\x1b[11^", Ext(94)}});  // Ctrl+F1
+  std::vector<Case> console = vt220;
+  console.insert(console.end(), {{"\x1b[[A", Ext(59)}, {"\x1b[[E", Ext(63)}});
+  const std::map<std::string, std::vector<Case>> terminals = {
+      {"xterm-256color", xterm},
+      {"tmux-256color", xterm},
+      {"screen-256color", xterm},
+      {"rxvt", rxvt},
+      {"linux", console}};
+  for (const auto& [term, cases] : terminals) {
+    KeyTable table = TerminalTable(term.c_str());
+    for (const auto& c : cases) {
+      SCOPED_TRACE(term + " " + testing::PrintToString(c.bytes));
+      EXPECT_EQ(KeysOf(table, c.bytes), Shown(std::vector<RawKey>{c.key}));
+    }
+  }
+}
+
+// Which F-key the entries' kf13 and up stand for, read off the entries.
+TEST(KeyDecode, TerminfoShiftFKeysFollowTheEntry) {
+  auto find = [](const KeyTable& t, const std::string& seq) {
+    for (const auto& [s, k] : t.sequences)
+      if (s == seq) return Show(k);
+    return std::string("none");
+  };
+  KeyTable xterm = TerminalTable("xterm-256color");
+  EXPECT_EQ(find(xterm, "\x1b[1;2P"), Show(ShiftF(1)));
+  EXPECT_EQ(find(xterm, "\x1b[21;2~"), Show(ShiftF(10)));
+  EXPECT_EQ(find(xterm, "\x1b[24;2~"), Show(ShiftF(12)));
+  EXPECT_EQ(find(xterm, "\x1b[1;2A"), Show(Ext(72, true)));
+  EXPECT_EQ(find(xterm, "\x1b[5;5~"), Show(Ext(132)));
+  EXPECT_EQ(find(xterm, "\x1b[1;5P"), "none");  // kf25: Ctrl+F1
+  KeyTable console = TerminalTable("linux");
+  EXPECT_EQ(find(console, "\x1b[23~"), Show(Ext(133)));  // kf11 stays F11
+  EXPECT_EQ(find(console, "\x1b[25~"), Show(ShiftF(3)));
+  EXPECT_EQ(find(console, "\x1b[34~"), Show(ShiftF(10)));
+  KeyTable rxvt = TerminalTable("rxvt");
+  EXPECT_EQ(find(rxvt, "\x1b[24$"), Show(ShiftF(12)));
+  EXPECT_EQ(find(rxvt, "\x1b[11^"), "none");  // kf23: Ctrl+F1
+  EXPECT_EQ(find(rxvt, "\x1b[a"), Show(Ext(72, true)));
+
+  // An entry of a terminal the common forms do not know: the number is
+  // read off the first kfN they do know, and without one none is taken.
+  auto entry = [](std::map<std::string, std::string> caps) {
+    return kv::pc::KeyTableOf(
+        [caps](const char* name) {
+          auto it = caps.find(name);
+          return it == caps.end() ? std::string() : it->second;
+        },
+        true);
+  };
+  KeyTable odd = entry({{"kf13", "\x1b[99~"}, {"kf14", "\x1b[1;2Q"}});
+  EXPECT_EQ(find(odd, "\x1b[99~"), Show(ShiftF(1)));
+  KeyTable unknown = entry({{"kf13", "\x1b[99~"}, {"kf14", "\x1b[98~"}});
+  EXPECT_TRUE(unknown.sequences.empty());
 }
 
 }  // namespace

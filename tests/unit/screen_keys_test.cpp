@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "key_script.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/keynames.h"
@@ -52,6 +53,10 @@ TEST_F(Screen, KeyVCCodes) {
       {{0, 82, true}, kv::ShiftInsCode, 0},
       {{'0', 82, true}, kv::ShiftInsCode, 0},  // Shift+Ins with Num Lock on
       {{0, 83, true}, 83, 0},                  // Shift+Del stays Del
+      {{0, 72, true}, kv::ShiftUpCode, 0},
+      {{0, 80, true}, kv::ShiftDownCode, 0},
+      {{0, 75, true}, 75, 0},  // Shift+Left stays Left
+      {{'8', 0, true}, 0, '8'},
   };
   for (const auto& c : cases) {
     console.Press(c.key);
@@ -87,6 +92,55 @@ TEST_F(Screen, KeyVCShiftInsFromTheKeyNames) {
   EXPECT_EQ(code, 1082);
   kv::KeyVC(code, ch);
   EXPECT_EQ(code, 82);
+}
+
+// The names of the keys the key scripts and --keys know, each read back as
+// the code KeyVC reports and named again as it was written.
+TEST_F(Screen, KeyNamesGiveTheirCodes) {
+  const struct {
+    const char* name;
+    int code, ch;
+  } cases[] = {
+      {"Shift-Up", kv::ShiftUpCode, 0},
+      {"Shift-Down", kv::ShiftDownCode, 0},
+      {"Shift-F1", 84, 0},
+      {"Shift-F7", 90, 0},
+      {"Shift-F10", 93, 0},
+      {"Ctrl-PgUp", 132, 0},
+      {"Ctrl-PgDn", 118, 0},
+      {"Alt-L", 38, 0},
+      {"Alt-E", 18, 0},
+      {"Ctrl-A", 0, 1},
+      {"Ctrl-F", 0, 6},
+      {"Ctrl-L", 0, 12},
+      {"Ctrl-O", 0, 15},
+      {"Ctrl-Q", 0, 17},
+      {"Ctrl-S", 0, 19},
+      {"Ctrl-V", 0, 22},
+      {"Ctrl-W", 0, 23},
+      {"Ctrl-X", 0, 24},
+      {"Ctrl-Z", 0, 26},
+      {"Tab", 9, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvtest::QueueKeys(std::string("<") + c.name + ">", console);
+    int code = -1, ch = -1;
+    kv::KeyVC(code, ch);
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(ch, c.ch);
+    EXPECT_EQ(kv::pc::NameOfKey(*kv::pc::KeyOfName(c.name)), c.name);
+  }
+  // Ctrl+I is Tab's byte, Ctrl+M Enter's.
+  kvtest::QueueKeys("<Ctrl-I><Ctrl-M>", console);
+  int code = -1, ch = -1;
+  kv::KeyVC(code, ch);
+  EXPECT_EQ(code, 9);
+  kv::KeyVC(code, ch);
+  EXPECT_EQ(code, 13);
+  // A Shift that changes nothing keeps the key's name.
+  EXPECT_EQ(kv::pc::NameOfKey({0, 75, true}), "Left");
+  EXPECT_EQ(kv::pc::NameOfKey({0, 86, false}), "Shift-F3");
 }
 
 // The screen is as large as the terminal, from 80 x 24 on; a smaller one
