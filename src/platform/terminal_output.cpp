@@ -9,6 +9,18 @@
 
 namespace kv::pc {
 
+namespace {
+
+// The side characters of the four cells from c on are alike (a row without
+// a table has none).
+bool SameSides(const char32_t* now, const char32_t* was, int c) {
+  if (now && was) return std::memcmp(now + c, was + c, 4 * sizeof *now) == 0;
+  const char32_t* one = now ? now : was;
+  return !one || (one[c] | one[c + 1] | one[c + 2] | one[c + 3]) == 0;
+}
+
+}  // namespace
+
 ColourDepth DepthOf(const TermCaps& caps, bool mono) {
   if (mono || caps.setaf.empty() || caps.setab.empty())
     return ColourDepth::kMono;
@@ -361,15 +373,26 @@ std::string TerminalOutput::Frame(const std::vector<uint8_t>& memory,
   // cost of more moves); the shorter goes.
   std::vector<uint8_t> attrs;
   bool seen[256] = {};
-  const bool sides = !sideNow_.empty() || !shownSide_.empty();
   for (int r = 0; r < showRows; ++r) {
     const uint8_t* now = memory.data() + r * stride;
     const uint8_t* was = shown_.data() + r * stride;
-    for (int c = 0, i = 0; c < colsOf[r]; ++c, i += 2)
-      if ((now[i] != was[i] || now[i + 1] != was[i + 1] ||
-           (sides && SideNow(r, c) != ShownSide(r, c))) &&
-          !seen[now[i + 1]])
+    const size_t rowStart = static_cast<size_t>(r) * cols;
+    const char32_t* nowSide = sideNow_.empty() ? nullptr : &sideNow_[rowStart];
+    const char32_t* wasSide =
+        shownSide_.empty() ? nullptr : &shownSide_[rowStart];
+    for (int c = 0, i = 0; c < colsOf[r]; ++c, i += 2) {
+      if (now[i] == was[i] && now[i + 1] == was[i + 1] &&
+          (nowSide ? nowSide[c] : 0) == (wasSide ? wasSide[c] : 0)) {
+        // Unchanged cells are passed four at a time, as PaintCells does.
+        while (c + 5 <= colsOf[r] &&
+               std::memcmp(now + i + 2, was + i + 2, 8) == 0 &&
+               ((!nowSide && !wasSide) || SameSides(nowSide, wasSide, c + 1)))
+          c += 4, i += 8;
+        continue;
+      }
+      if (!seen[now[i + 1]])
         seen[now[i + 1]] = true, attrs.push_back(now[i + 1]);
+    }
   }
   const Sgr sgr = sgr_;
   const bool sgrKnown = sgrKnown_;
@@ -442,9 +465,9 @@ void TerminalOutput::PaintCells(std::string& out, int r, const uint8_t* now,
         (!kSides || (nowSide ? nowSide[c] : 0) == (wasSide ? wasSide[c] : 0))) {
       // Most cells are as the terminal shows them: those after an unchanged
       // one are passed four at a time.
-      if (!kSides)
-        while (c + 5 <= cols && std::memcmp(now + i + 2, was + i + 2, 8) == 0)
-          c += 4, i += 8;
+      while (c + 5 <= cols && std::memcmp(now + i + 2, was + i + 2, 8) == 0 &&
+             (!kSides || SameSides(nowSide, wasSide, c + 1)))
+        c += 4, i += 8;
       continue;
     }
     const char32_t side = nowSide ? nowSide[c] : 0;
