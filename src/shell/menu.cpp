@@ -22,6 +22,9 @@ namespace {
 // Opens the file (or its newer emergency copy) in the editor when it loads;
 // the loader has shown why not.
 void LoadAndEdit(const std::string& path) {
+  // The editor lays itself out once, for the size it starts at: a resize
+  // while it runs is taken when it has ended.
+  const KeepScreenSize editorsSize;
   EditStart start;
   if (LoadOrRecoverVC(path, TextLines, SectionList, start) == -1)
     EditVC("Edit: " + path, TextLines, SectionList, start);
@@ -43,10 +46,12 @@ void BuildFileList() {
   }
 }
 
-// One pass of the menu; the key that closed the list.
+// One pass of the menu; the key that closed the list (ResizeCode: the
+// screen took a new size, and the next pass lays it out).
 int MenuPass() {
   FrameVC(" KORVEL Configurations Editor");
-  Locate(1, 62);
+  // The figure keeps its distance from the title bar's right end.
+  Locate(1, ScreenColumns - 18);
   PrintAttr(FreeMemoryText(FreeMemory()) + " Free", attr::kPanel);
   int rows = 10;
   int key = 0;

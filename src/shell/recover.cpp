@@ -21,10 +21,11 @@ namespace {
 // back: what the loader says of any such file.
 void CannotReadNotice(const std::string& path) {
   const int t = (ScreenRows - 25) / 2;
+  const int x = PopupColumnOffset();
   std::string under(2 + 2 * 34 * 8, ' ');  // the box and its shadow
-  SaveRect(t + 10, 25, t + 17, 58, under);
+  SaveRect(t + 10, 25 + x, t + 17, 58 + x, under);
   MessageVC(" Edit ", FileNameVC(path), " Ok ", "", "", message::kCantRead);
-  RestoreRect(t + 10, 25, under);
+  RestoreRect(t + 10, 25 + x, under);
 }
 
 // The encoding the copy is read in when the user chose none: its own when
@@ -79,10 +80,11 @@ bool LoadCopy(const pc::EmergencyCopy& copy, const std::string& path,
 // The notice of a document the old text could not be written back into.
 void CannotSaveNotice(const std::string& path) {
   const int t = (ScreenRows - 25) / 2;
+  const int x = PopupColumnOffset();
   std::string under(2 + 2 * 34 * 8, ' ');
-  SaveRect(t + 10, 25, t + 17, 58, under);
+  SaveRect(t + 10, 25 + x, t + 17, 58 + x, under);
   MessageVC(" Edit ", FileNameVC(path), " Ok ", "", "", message::kCantSave);
-  RestoreRect(t + 10, 25, under);
+  RestoreRect(t + 10, 25 + x, under);
 }
 
 // Asks about what an interrupted save left. The old text of a save into

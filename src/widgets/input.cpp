@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/stub_put_character.h"
+#include "platform/video.h"
 #include "platform/text.h"
 #include "platform/video.h"
 #include "screen/keys.h"

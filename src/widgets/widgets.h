@@ -13,6 +13,10 @@ namespace kv {
 // The authorship line under TitleLine in list boxes and the help window.
 extern std::string AuthorLine;
 
+// The boxes below hold KeepScreenSize while they wait for keys (a resize waits
+// until they close); their columns are those of the 80-column layout,
+// moved right by PopupColumnOffset().
+
 // MessageVC's codes: the box it shows.
 namespace message {
 constexpr int kSearching = 1;     // progress: searching for the text
@@ -60,6 +64,10 @@ int MessageVC(const std::string& title, const std::string& text,
               const std::string& button1, const std::string& button2,
               const std::string& button3, int code);
 
+// The list box with its top-left corner at row and col, a column of the
+// 80-column layout that it moves right by PopupColumnOffset(). Besides
+// Enter, Esc and F10 it ends on ResizeCode (the screen under it put back),
+// so that its caller lays out its screen and opens it again.
 void ListVC(const std::string& title, const TextArray& entries, int row,
             int col, int& rows, int& index, int& key);
 
