@@ -21,7 +21,7 @@ namespace edit {
 Observer AfterEachCommand = nullptr;
 
 int TextRows() { return ScreenRows - 2; }
-int TextColumns() { return 80; }
+int TextColumns() { return ScreenColumns; }
 
 int CurrentLine(const EditState& st) { return st.TopLine + st.CursorRow - 1; }
 
@@ -189,6 +189,9 @@ bool ActOnKey(EditState& st, int key) {
       break;
     case key::kAltE:
       ChooseEncoding(st);
+      break;
+    case ResizeCode:
+      LayOut(st);
       break;
     case key::kEsc:
       // Esc drops a mark before it does anything else.

@@ -148,6 +148,9 @@ void ShowBarNotice(EditState& st, const std::string& text);
 void TakeDownBarNotice(EditState& st);
 // Every row again, and the terminal told to send every cell (Ctrl+L).
 void RepaintAll(EditState& st);
+// The window laid out again for the screen's size now (after a resize):
+// the cursor keeps its line, fillers make up a taller window.
+void LayOut(EditState& st);
 // The view that shows the cursor's column (CursorColumn, pulled back to the
 // end of the current line as the field will pull it).
 void ShowCursorColumn(EditState& st);

@@ -157,6 +157,29 @@ void RepaintAll(EditState& st) {
   pc::CurrentConsole().Repaint();
 }
 
+void LayOut(EditState& st) {
+  const int h = TextRows();
+  const int line = CurrentLine(st);
+  if (st.LineCount < h) {
+    st.lines.Resize(h);
+    st.LineCount = h;
+  }
+  if (st.CursorRow > h) {
+    st.CursorRow = h;
+    st.TopLine = line - h + 1;
+  }
+  st.BottomLine = st.TopLine + h - 1;
+  if (st.BottomLine > st.LineCount) {
+    st.BottomLine = st.LineCount;
+    st.TopLine = st.LineCount - h + 1;
+    st.CursorRow = line - st.TopLine + 1;
+  }
+  // A notice on the old key bar goes with it.
+  st.barUnder.clear();
+  ShowCursorColumn(st);
+  RepaintAll(st);
+}
+
 void ShowCursorColumn(EditState& st) {
   const std::u32string chars = LineChars(st.lines, CurrentLine(st));
   const size_t at = pc::CharAtColumn(chars, std::max(CursorColumn, 1) - 1);

@@ -22,9 +22,6 @@ namespace {
 // Opens the file (or its newer emergency copy) in the editor when it loads;
 // the loader has shown why not.
 void LoadAndEdit(const std::string& path) {
-  // The editor lays itself out once, for the size it starts at: a resize
-  // while it runs is taken when it has ended.
-  const KeepScreenSize editorsSize;
   EditStart start;
   if (LoadOrRecoverVC(path, TextLines, SectionList, start) == -1)
     EditVC("Edit: " + path, TextLines, SectionList, start);

@@ -135,6 +135,8 @@ bool EndsField(int key, bool editorLine) {
     case key::kAltE:
     case key::kAltL:
       return true;
+    case ResizeCode:  // the editor lays itself out again
+      return editorLine;
     default:
       // In the editor F11 and F12 end the field too; it gives them nothing
       // to do.
