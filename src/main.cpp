@@ -14,6 +14,7 @@
 #include "platform/printable.h"
 #include "platform/settings.h"
 #include "platform/terminal_console.h"
+#include "platform/video.h"
 #include "shell/keytest.h"
 #include "shell/shell.h"
 
@@ -68,7 +69,8 @@ int main(int argc, char** argv) {
     kv::pc::Say(settings.problem);
     return 1;
   }
-  std::string problem = kv::pc::TerminalStartProblem(25, 80);
+  std::string problem =
+      kv::pc::TerminalStartProblem(kv::pc::kLeastRows, kv::pc::kLeastColumns);
   if (!problem.empty()) {
     kv::pc::Say(problem);
     return 1;

@@ -140,6 +140,13 @@ bool HeaderName(std::string_view content, std::string_view& name);
 std::string SectionEntry(std::string_view name, int n);
 // The header's line number at an entry's end; blanks before it do not count.
 int SectionLineNumber(const std::string& entry);
+// The section index of the document as it is now, into sections (entries
+// from 1; the array as it was when there is no header), with the rule of
+// the last section named like "End".
+void CollectSections(const Document& doc, TextArray& sections);
+// The header lines' entries of the index end at: true when the last of k
+// entries is named like "End" and k is 2 or more (it is then not listed).
+bool EndsWithEndSection(const TextArray& sections, int k);
 
 // What a save writes: the lead, each line's content with its end (lines
 // 1..the last that is not an untouched filler; a line without an end but the

@@ -5,6 +5,7 @@
 
 #include "document/document.h"
 #include "editor/edit_state.h"
+#include "platform/attributes.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/text.h"
@@ -20,7 +21,7 @@ namespace edit {
 Observer AfterEachCommand = nullptr;
 
 int TextRows() { return ScreenRows - 2; }
-int TextColumns() { return 80; }
+int TextColumns() { return ScreenColumns; }
 
 int CurrentLine(const EditState& st) { return st.TopLine + st.CursorRow - 1; }
 
@@ -76,6 +77,14 @@ bool ControlKey(EditState& st, int c) {
   }
 }
 
+// A command that put the cursor's column out of the view moves the view
+// before the next key, every row with it.
+void KeepCursorInView(EditState& st) {
+  const int left = st.Left;
+  ShowCursorColumn(st);
+  if (st.Left != left) Redraw(st);
+}
+
 // Entry: title bar, window filled up to its height, first Redraw.
 void StartRun(EditState& st, const std::string& title) {
   pc::ShowCursor(false);
@@ -107,12 +116,22 @@ void StartRun(EditState& st, const std::string& title) {
 bool ActOnKey(EditState& st, int key) {
   switch (key) {
     case key::kUp:
-    case ShiftUpCode:
       MoveUp(st);
       break;
     case key::kDown:
-    case ShiftDownCode:
       MoveDown(st);
+      break;
+    case ShiftUpCode:
+    case ShiftDownCode:
+      ShiftMark(st, key == ShiftDownCode);
+      break;
+    case key::kF3:
+      ToggleMarking(st);
+      break;
+    case key::kF5:
+    case key::kF6:
+    case key::kF8:
+      BlockCommand(st, key);
       break;
     case key::kPgUp:
       PageUp(st);
@@ -127,20 +146,23 @@ bool ActOnKey(EditState& st, int key) {
       ToLastWindow(st);
       break;
     case key::kEnter:
+      DropMark(st);
       OpenOrSplitLine(st);
       break;
     case key::kDel:  // past the text
+      DropMark(st);
       JoinNextLine(st);
       break;
     case key::kCtrlY:
-      CutLine(st);
+      if (!BlockCommand(st, key)) CutLine(st);
       break;
     case ShiftInsCode:
     case key::kCtrlU:
+      DropMark(st);
       PasteLine(st);
       break;
     case key::kIns:
-      ToggleComment(st);
+      if (!BlockCommand(st, key)) ToggleComment(st);
       break;
     case PasteBeginCode:  // a paste is one change
       BeginGroup(st);
@@ -149,9 +171,11 @@ bool ActOnKey(EditState& st, int key) {
       EndGroup(st);
       break;
     case UndoCode:
+      DropMark(st);
       Undo(st);
       break;
     case RedoCode:
+      DropMark(st);
       Redo(st);
       break;
     case key::kF1:
@@ -166,7 +190,16 @@ bool ActOnKey(EditState& st, int key) {
     case key::kAltE:
       ChooseEncoding(st);
       break;
+    case ResizeCode:
+      LayOut(st);
+      break;
     case key::kEsc:
+      // Esc drops a mark before it does anything else.
+      if (st.marking != Marking::kNone) {
+        DropMark(st);
+        break;
+      }
+      return !LeaveEditor(st);
     case key::kF10:
       return !LeaveEditor(st);
     default:
@@ -184,6 +217,7 @@ void MainLoop(EditState& st) {
       st.SectionsShown = true;
       PickSection(st);
     }
+    FollowMark(st);
     ShowLineNumber(st);
     const int line = CurrentLine(st);
     std::u32string& text = st.fieldText;
@@ -193,7 +227,7 @@ void MainLoop(EditState& st) {
     st.arrived = st.lines.Ref(line);
     int key = 0;
     LineField field{st.Left, ShowFieldState, ViewMoved, KeyCame,
-                    st.lines.Encoding()};
+                    st.lines.Encoding(), IsMarked(st, line) ? pc::attr::kMarked : 0};
     st.inField = true;
     running = &st;
     InputVC(st.CursorRow + 1, 1, TextColumns(), text, key, CursorColumn,
@@ -221,9 +255,12 @@ void MainLoop(EditState& st) {
         PaintLine(st, st.CursorRow + 1, line);
       }
       CursorColumn = 1;
+      KeepCursorInView(st);
       continue;
     }
+    if (key != ShiftUpCode && key != ShiftDownCode) EndShiftMarking(st);
     if (!ActOnKey(st, key)) return;
+    KeepCursorInView(st);
   }
 }
 

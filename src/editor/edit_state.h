@@ -57,6 +57,10 @@ struct History {
   long group = 0;   // the group the next steps join, 0 when none is open
 };
 
+// Marked lines: none, being marked (the block follows the cursor), or
+// marked (the block stays).
+enum class Marking { kNone, kMarking, kMarked };
+
 // One editing run. Lines are numbered from 1; H is TextRows().
 struct EditState {
   EditState(std::string p, Document& l, TextArray& s)
@@ -100,6 +104,11 @@ struct EditState {
   pc::FileStamp readStamp;
   // The emergency copy the lines came from, removed once they are saved.
   pc::EmergencyCopy copy;
+  // The block of marked lines: from markFrom to markTo, either way round;
+  // one marked with Shift+Up or Shift+Down ends at the next other key.
+  Marking marking = Marking::kNone;
+  bool markByShift = false;
+  int markFrom = 0, markTo = 0;
   // The key bar as it was under a notice on it; empty when none is up.
   std::string barUnder;
   // A bare control key has been told to need Ctrl+V first, in this run.
@@ -139,6 +148,9 @@ void ShowBarNotice(EditState& st, const std::string& text);
 void TakeDownBarNotice(EditState& st);
 // Every row again, and the terminal told to send every cell (Ctrl+L).
 void RepaintAll(EditState& st);
+// The window laid out again for the screen's size now (after a resize):
+// the cursor keeps its line, fillers make up a taller window.
+void LayOut(EditState& st);
 // The view that shows the cursor's column (CursorColumn, pulled back to the
 // end of the current line as the field will pull it).
 void ShowCursorColumn(EditState& st);
@@ -157,8 +169,13 @@ void ToLastWindow(EditState& st);
 void OpenOrSplitLine(EditState& st);
 void JoinNextLine(EditState& st);
 void CutLine(EditState& st);
+// Lines first..first+n-1 into the line buffer, out of the document.
+void CutLines(EditState& st, int first, int n);
+// The line buffer's lines before the cursor's line.
 void PasteLine(EditState& st);
 void ToggleComment(EditState& st);
+// The ';' mark on each of lines first..last, as one change.
+void ToggleComments(EditState& st, int first, int last);
 // Line i's content becomes bytes (kept in the document); a filler becomes
 // a line the user made. False after the too-large notice, nothing changed;
 // with anyway (the text the user typed) it is kept past the pool instead.
@@ -188,6 +205,22 @@ void BeginGroup(EditState& st);
 void EndGroup(EditState& st);
 // At entry: the document as loaded is clean unless it starts modified.
 void ResetHistory(EditState& st);
+
+// blocks.cpp: the block of marked lines.
+bool MarkedRange(const EditState& st, int& first, int& last);
+bool IsMarked(const EditState& st, int i);
+// F3: marking begins at the cursor's line, or ends (the block stays).
+void ToggleMarking(EditState& st);
+// Shift+Up, Shift+Down: marking begins or goes on, the cursor moves.
+void ShiftMark(EditState& st, bool down);
+// A key other than Shift+Up or Shift+Down ends marking begun with them.
+void EndShiftMarking(EditState& st);
+// While marking: the block follows the cursor's line.
+void FollowMark(EditState& st);
+void DropMark(EditState& st);
+// F5, F6, F8, and Ctrl+Y and Ins on a block; false when the key is no
+// block command now (no block is marked: the line command then runs).
+bool BlockCommand(EditState& st, int key);
 
 // encoding.cpp: Alt+E, the document's encoding chosen: a document without
 // changes is read again in it, an edited one is put in it (one change).

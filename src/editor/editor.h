@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "document/document.h"
 #include "platform/emergency.h"
@@ -18,12 +19,16 @@ struct EditStart {
   pc::EmergencyCopy removeAfterSave;  // none when its path is empty
 };
 
-// The line cut with Ctrl+Y, kept for the whole run: its content's bytes,
-// its end (none for a line that had none, or was no line of the file) and
-// the encoding of those bytes, the document's it was cut from. Empty at
+// The lines cut with Ctrl+Y (one line, or a marked block) or deleted with
+// F8, kept for the whole run: each line's content as bytes and its end
+// (none for a line that had none, or was no line of the file), and the
+// encoding of those bytes, the document's they were cut from. Empty at
 // first: Shift+Ins then puts an empty line.
-extern std::string LineBuffer;
-extern LineEnd LineBufferEnd;
+struct BufferedLine {
+  std::string bytes;
+  LineEnd end = LineEnd::kNone;
+};
+extern std::vector<BufferedLine> LineBuffer;
 extern pc::Encoding LineBufferEncoding;
 
 // One editing run over the document; title is "Edit: " and the path.

@@ -133,21 +133,23 @@ void SaveInPlace(EditState& st) {
 
 void TooLargeNotice(const EditState& st) {
   const int t = (ScreenRows - 25) / 2;
+  const int x = PopupColumnOffset();
   std::string under(2 + 2 * 34 * 8, ' ');  // the box and its shadow
-  SaveRect(t + 10, 25, t + 17, 58, under);
+  SaveRect(t + 10, 25 + x, t + 17, 58 + x, under);
   pc::ShowCursor(false);
   MessageVC(" Edit ", FileNameVC(st.path), " Ok ", "", "", message::kTooLarge);
-  RestoreRect(t + 10, 25, under);
+  RestoreRect(t + 10, 25 + x, under);
 }
 
 void LineNotice(const EditState&, int code) {
   const int t = (ScreenRows - 25) / 2;
+  const int x = PopupColumnOffset();
   std::string under(kLineNoticeRectBytes, ' ');
-  SaveRect(t + 10, 22, t + 18, 60, under);
+  SaveRect(t + 10, 22 + x, t + 18, 60 + x, under);
   pc::Beep();
   pc::ShowCursor(false);
   MessageVC(" Edit ", "", " Ok ", "", "", code);
-  RestoreRect(t + 10, 22, under);
+  RestoreRect(t + 10, 22 + x, under);
 }
 
 std::string SaveEmergencyCopy(const EditState& st) {

@@ -118,7 +118,8 @@ void ShowFieldState(int column, bool firstChange) {
 }
 
 void PaintLine(const EditState& st, int row, int i) {
-  DrawLineVC(row, 1, LineChars(st.lines, i), st.Left, TextColumns());
+  DrawLineVC(row, 1, LineChars(st.lines, i), st.Left, TextColumns(),
+             IsMarked(st, i) ? attr::kMarked : 0);
 }
 
 void Redraw(const EditState& st) {
@@ -154,6 +155,29 @@ void RepaintAll(EditState& st) {
   if (st.Modified) ShowModifiedMark(st);
   Redraw(st);
   pc::CurrentConsole().Repaint();
+}
+
+void LayOut(EditState& st) {
+  const int h = TextRows();
+  const int line = CurrentLine(st);
+  if (st.LineCount < h) {
+    st.lines.Resize(h);
+    st.LineCount = h;
+  }
+  if (st.CursorRow > h) {
+    st.CursorRow = h;
+    st.TopLine = line - h + 1;
+  }
+  st.BottomLine = st.TopLine + h - 1;
+  if (st.BottomLine > st.LineCount) {
+    st.BottomLine = st.LineCount;
+    st.TopLine = st.LineCount - h + 1;
+    st.CursorRow = line - st.TopLine + 1;
+  }
+  // A notice on the old key bar goes with it.
+  st.barUnder.clear();
+  ShowCursorColumn(st);
+  RepaintAll(st);
 }
 
 void ShowCursorColumn(EditState& st) {

@@ -38,7 +38,8 @@ std::string CommandTail(const std::vector<std::string>& args) {
   ControlLines.Clear();
   SectionList.Dim(1);
   ScreenRows = RowsVC();
-  pc::SetScreenSize(ScreenRows);
+  ScreenColumns = ColumnsVC();
+  pc::SetScreenSize(ScreenRows, ScreenColumns);
   HomeDir = HomeDirVC();
   FrameVC(" KORVEL Configurations Editor");
   std::string tail = CommandTail(args);

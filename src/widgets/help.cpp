@@ -57,16 +57,17 @@ void Put(int row, int col, const std::string& text, int attr) {
 }  // namespace
 
 void HelpVC(int variant) {
+  const KeepScreenSize open;
   std::vector<std::string> lines;
   for (const char* line : variant == 2 ? kListKeys : kEditKeys)
     lines.push_back(pc::Cp866OfUtf8(line));
   const int n = static_cast<int>(lines.size());
+  const int l = kLeftColumn + PopupColumnOffset();
   // Wide enough for the title and author lines, but never wider than keeps
-  // the window and its shadow inside the 80 columns.
+  // the window and its shadow on the screen.
   const int w = std::min(std::max({36, Len(TitleLine), Len(AuthorLine)}),
-                         80 - kLeftColumn - 11);
+                         ScreenColumns - l - 11);
   const int t = (ScreenRows - 25) / 2 + 3;
-  const int l = kLeftColumn;
   std::string saved((n + 10) * (w + 11) * 2 + 4, ' ');
   SaveRect(t, l, t + n + 8, l + w + 11, saved);
 

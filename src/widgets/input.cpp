@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/stub_put_character.h"
+#include "platform/video.h"
 #include "platform/text.h"
 #include "platform/video.h"
 #include "screen/keys.h"
@@ -25,7 +25,9 @@ struct Field {
   std::u32string original;  // as the field got it
   size_t at = 0;            // the cursor: before text[at]
   std::u32string lastShown;
-  size_t shownCells = 0;   // plain mode: cells the text has taken so far
+  // Plain mode: each deletion moves a blank in at the field's end, shown
+  // after the text over what moved away (at most the field's width).
+  size_t movedIn = 0;
   bool changed = false;    // the shown text has changed in this call
   bool newChange = false;  // ... since the caller was last told of it
 };
@@ -59,12 +61,12 @@ void FollowCursor(Field& f) {
 void Redisplay(Field& f) {
   if (!f.changed && f.text != f.lastShown) f.changed = f.newChange = true;
   if (EditorLine(f)) {
-    DrawLineVC(f.row, f.col, f.text, f.line->left, f.width);
+    DrawLineVC(f.row, f.col, f.text, f.line->left, f.width, f.line->only);
   } else {
-    // Cells a deletion left behind show blanks over what moved away.
-    f.shownCells = std::max(f.shownCells, f.text.size());
+    const size_t shown =
+        std::min(f.text.size() + f.movedIn, static_cast<size_t>(f.width));
     pc::ShowCursor(false);
-    for (size_t i = 0; i < f.shownCells; ++i)
+    for (size_t i = 0; i < shown; ++i)
       pc::PutCharacter(f.row, f.col + static_cast<int>(i),
                        i < f.text.size() ? f.text[i] : U' ',
                        static_cast<uint8_t>(f.attr));
@@ -109,7 +111,7 @@ char32_t LiteralOf(int key, char32_t typed) {
   }
 }
 
-bool EndsField(int key) {
+bool EndsField(int key, bool editorLine) {
   if (key >= ControlKeyCode && key < ControlKeyCode + 128) return true;
   switch (key) {
     case key::kEsc:
@@ -133,8 +135,13 @@ bool EndsField(int key) {
     case key::kAltE:
     case key::kAltL:
       return true;
+    case ResizeCode:  // the editor lays itself out again
+      return editorLine;
     default:
-      return key >= key::kF1 && key <= key::kF10;
+      // In the editor F11 and F12 end the field too; it gives them nothing
+      // to do.
+      return (key >= key::kF1 && key <= key::kF10) ||
+             (editorLine && (key == pc::scan::kF11 || key == pc::scan::kF12));
   }
 }
 
@@ -183,6 +190,7 @@ bool DoKey(Field& f, int key, char32_t ch) {
     case key::kBackspace:
       if (f.at > 0) {
         f.text.erase(--f.at, 1);
+        ++f.movedIn;
         FollowCursor(f);
         Redisplay(f);
       }
@@ -193,6 +201,7 @@ bool DoKey(Field& f, int key, char32_t ch) {
       // next line onto this one; the plain field ends once the text no
       // longer reaches the cursor.
       if (f.at < len) f.text.erase(f.at, 1);
+      ++f.movedIn;
       if (EditorLine(f) ? f.at >= len
                         : f.text.empty() || f.text.size() < f.at + 1) {
         Locate(f.row, f.col);
@@ -205,7 +214,9 @@ bool DoKey(Field& f, int key, char32_t ch) {
       // The editor puts the line back itself, as a change of its own.
       if (!f.text.empty() && EditorLine(f)) return true;
       if (!f.text.empty()) {
+        // Refilled with blanks past the text, over the field's width.
         f.text = f.original;
+        f.movedIn = static_cast<size_t>(std::max(f.width, 0));
         f.at = 0;
       }
       Redisplay(f);
@@ -296,7 +307,7 @@ void RunField(int row, int col, int width, std::u32string& text, int& key,
       f.at = 0;
     }
     offered = false;
-    if (EndsField(key) || DoKey(f, key, typed)) {
+    if (EndsField(key, EditorLine(f)) || DoKey(f, key, typed)) {
       giveBack();
       return;
     }

@@ -1,8 +1,10 @@
 // MessageVC: the eight fixed notices, the save question, the question
-// before saving over a file changed on disk and the one about a newer
-// emergency copy, each in a grey or red panel with a shadow and a double
-// frame inside it.
+// before saving over a file changed on disk and the ones about a newer
+// emergency copy and an interrupted save, each in a grey or red panel with a
+// shadow and a double frame inside it.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "screen/keys.h"
@@ -14,16 +16,19 @@ namespace kv {
 
 namespace {
 
+// Every column below is one of the 80-column layout: the boxes move right
+// with a wider screen here.
 void Put(int row, int col, const std::string& text, int attr) {
-  Locate(row, col);
+  Locate(row, col + PopupColumnOffset());
   PrintAttr(text, attr);
 }
 
 // Outer panel with its shadow and the double frame one row and three
 // columns inside it, both in attr.
 void Boxes(int row1, int col1, int row2, int col2, int attr) {
-  DrawBox(row1, col1, row2, col2, attr, 10);
-  DrawBox(row1 + 1, col1 + 3, row2 - 1, col2 - 3, attr, 2);
+  const int x = PopupColumnOffset();
+  DrawBox(row1, col1 + x, row2, col2 + x, attr, 10);
+  DrawBox(row1 + 1, col1 + 3 + x, row2 - 1, col2 - 3 + x, attr, 2);
 }
 
 // A file name longer than its box's inner frame keeps its end (the
@@ -78,7 +83,8 @@ void SearchNotice(const std::string& title, const std::string& text,
 // title on the first row inside; returns the screen it covers.
 std::string OpenQuestion(const std::string& title, int height, int t) {
   std::string saved(2 + 2 * 52 * (height + 1), ' ');
-  SaveRect(t + 6, 16, t + 6 + height, 67, saved);
+  const int x = PopupColumnOffset();
+  SaveRect(t + 6, 16 + x, t + 6 + height, 67 + x, saved);
   Boxes(t + 6, 16, t + 5 + height, 65, attr::kRedNotice);
   Put(t + 7, 38, title, attr::kRedNotice);
   return saved;
@@ -100,9 +106,11 @@ struct Buttons {
 int Answer(const Buttons& b, int selected, int escape, int t,
            const std::string& saved) {
   bool shown = false;
+  const int x = PopupColumnOffset();
   for (;;) {
-    PaintRect(b.row, b.first[1], b.row, b.clearTo, attr::kRedNotice);
-    PaintRect(b.row, b.first[selected], b.row, b.last[selected], attr::kNotice);
+    PaintRect(b.row, b.first[1] + x, b.row, b.clearTo + x, attr::kRedNotice);
+    PaintRect(b.row, b.first[selected] + x, b.row, b.last[selected] + x,
+              attr::kNotice);
     // Shown once drawn: an Enter typed ahead would answer unseen.
     if (!shown) ShowQuestion(), shown = true;
     int code = 0, ch = 0;
@@ -112,7 +120,7 @@ int Answer(const Buttons& b, int selected, int escape, int t,
     } else if (code == key::kLeft) {
       selected = selected == 1 ? b.count : selected - 1;
     } else if (code == key::kEnter || code == key::kEsc || code == key::kF10) {
-      RestoreRect(t + 6, 16, saved);
+      RestoreRect(t + 6, 16 + x, saved);
       return code == key::kEnter ? selected : escape;
     }
   }
@@ -154,22 +162,71 @@ int ChangedQuestion(const std::string& title, const std::string& b1,
   return Answer(b, 2, 2, t, saved);
 }
 
-// Code 11: a document has a newer emergency copy; text names the copy and
-// its time. Three buttons, the first (take the copy back) selected at
-// first; Esc and F10 answer 2, leave it alone.
-int CopyQuestion(const std::string& title, const std::string& text,
-                 const std::string& b1, const std::string& b2,
-                 const std::string& b3, int t) {
-  const std::string saved = OpenQuestion(title, 7, t);
-  Put(t + 8, 23, "The file has a newer emergency copy:", attr::kRedNotice);
-  std::string name = FitName(text, 40);
-  Put(t + 9, 41 - static_cast<int>(name.size()) / 2, name, attr::kRedNotice);
+// The rows of a text in a box width columns wide: each of its "\n" parts
+// broken after a "/" or ", " where it can be (a path and its time), at most
+// maxRows rows in all; a part too long for the rows left keeps its end
+// behind "...", so that a file's own name always shows.
+std::vector<std::string> TextRows(const std::string& text, size_t width,
+                                  size_t maxRows) {
+  std::vector<std::string> parts;
+  for (size_t at = 0;;) {
+    size_t end = text.find('\n', at);
+    parts.push_back(text.substr(at, end == std::string::npos ? end : end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  std::vector<std::string> rows;
+  for (size_t p = 0; p < parts.size(); ++p) {
+    const size_t later = parts.size() - p - 1;  // one row each at least
+    const size_t room =
+        maxRows > rows.size() + later ? maxRows - rows.size() - later : 1;
+    std::string rest = parts[p];
+    bool hard = false;
+    if (rest.size() > room * width) {
+      rest = "..." + rest.substr(rest.size() - (room * width - 3));
+      hard = true;
+    }
+    while (rest.size() > width) {
+      size_t cut = width;
+      if (!hard) {
+        size_t slash = rest.rfind('/', width - 1);
+        size_t comma = rest.rfind(", ", width - 2);
+        size_t best = std::max(slash == std::string::npos ? 0 : slash + 1,
+                               comma == std::string::npos ? 0 : comma + 2);
+        if (best >= width / 2) cut = best;
+      }
+      std::string row = rest.substr(0, cut);
+      while (!row.empty() && row.back() == ' ') row.pop_back();
+      rows.push_back(row);
+      rest = rest.substr(cut);
+    }
+    rows.push_back(rest);
+  }
+  if (rows.size() > maxRows) rows.resize(maxRows);
+  return rows;
+}
+
+// Codes 11 and 14: a file left behind for a document (a newer emergency
+// copy; what an interrupted save left) under heading, text naming it in as
+// many rows as it takes. Three buttons, the first (take it back) selected
+// at first; Esc and F10 answer 2, leave it alone.
+int LeftoverQuestion(const std::string& title, const std::string& heading,
+                     const std::string& text, const std::string& b1,
+                     const std::string& b2, const std::string& b3, int t) {
+  const std::vector<std::string> rows = TextRows(text, 40, 7);
+  const int n = static_cast<int>(rows.size());
+  const std::string saved = OpenQuestion(title, 6 + n, t);
+  Put(t + 8, 41 - static_cast<int>(heading.size()) / 2, heading,
+      attr::kRedNotice);
+  for (int r = 0; r < n; ++r)
+    Put(t + 9 + r, 41 - static_cast<int>(rows[r].size()) / 2, rows[r],
+        attr::kRedNotice);
   const int l1 = static_cast<int>(b1.size());
   const int l2 = static_cast<int>(b2.size());
   const int l3 = static_cast<int>(b3.size());
   const int left = 20 + (42 - (l1 + l2 + l3 + 2)) / 2;
-  Put(t + 10, left, b1 + " " + b2 + " " + b3, attr::kRedNotice);
-  const Buttons b{t + 10,
+  Put(t + 9 + n, left, b1 + " " + b2 + " " + b3, attr::kRedNotice);
+  const Buttons b{t + 9 + n,
                   3,
                   {0, left, left + l1 + 1, left + l1 + l2 + 2},
                   {0, left + l1 - 1, left + l1 + l2, left + l1 + l2 + l3 + 1},
@@ -177,7 +234,7 @@ int CopyQuestion(const std::string& title, const std::string& text,
   return Answer(b, 1, 2, t, saved);
 }
 
-// Code 14: the file could not be saved; the name and the system's words,
+// Code 17: the file could not be saved; the name and the system's words,
 // then three buttons, the first (save again) selected at first.
 int SaveFailedQuestion(const std::string& title, const std::string& text,
                        const std::string& b1, const std::string& b2,
@@ -252,6 +309,7 @@ void LineNotice(const std::string& title, const std::string& button, int code,
 int MessageVC(const std::string& title, const std::string& text,
               const std::string& button1, const std::string& button2,
               const std::string& button3, int code) {
+  const KeepScreenSize open;
   int t = (ScreenRows - 25) / 2;
   switch (code) {
     case message::kSearching:
@@ -303,7 +361,12 @@ int MessageVC(const std::string& title, const std::string& text,
     case message::kChangedOnDisk:
       return ChangedQuestion(title, button1, button2, t);
     case message::kNewerCopy:
-      return CopyQuestion(title, text, button1, button2, button3, t);
+      return LeftoverQuestion(title,
+                              "The file has a newer emergency copy:", text,
+                              button1, button2, button3, t);
+    case message::kInterruptedSave:
+      return LeftoverQuestion(title, "A save of this file was interrupted.",
+                              text, button1, button2, button3, t);
     case message::kSaveFailed:
       return SaveFailedQuestion(title, text, button1, button2, button3, t);
     case message::kReplaceFile:

@@ -8,23 +8,25 @@ namespace kv {
 
 void PromptVC(const std::string& title, const std::string& label,
               std::u32string& text, int& key, bool offered) {
+  const KeepScreenSize open;
   const int m = (ScreenRows - 25) / 2;
+  const int x = PopupColumnOffset();
   std::string saved(1068, ' ');
-  SaveRect(m + 6, 4, m + 12, 79, saved);
-  DrawBox(m + 6, 4, m + 11, 77, attr::kNotice, 10);
-  DrawBox(m + 7, 7, m + 10, 74, attr::kNotice, 2);
-  Locate(m + 7, 41 - static_cast<int>(title.size()) / 2);
+  SaveRect(m + 6, 4 + x, m + 12, 79 + x, saved);
+  DrawBox(m + 6, 4 + x, m + 11, 77 + x, attr::kNotice, 10);
+  DrawBox(m + 7, 7 + x, m + 10, 74 + x, attr::kNotice, 2);
+  Locate(m + 7, 41 + x - static_cast<int>(title.size()) / 2);
   PrintAttr(title, attr::kNotice);
-  Locate(m + 8, 9);
+  Locate(m + 8, 9 + x);
   PrintAttr(label, attr::kNotice);
-  Locate(m + 9, 9);
+  Locate(m + 9, 9 + x);
   PrintAttr(std::string(64, ' '), attr::kPanel);
   // Keys that end the field but not the prompt go straight back into it.
   do {
-    InputVC(m + 9, 9, 64, text, key, CursorColumn, offered);
+    InputVC(m + 9, 9 + x, 64, text, key, CursorColumn, offered);
     offered = false;
   } while (key != key::kF10 && key != key::kEnter && key != key::kEsc);
-  RestoreRect(m + 6, 4, saved);
+  RestoreRect(m + 6, 4 + x, saved);
 }
 
 void SearchPromptVC(const std::string& title, std::u32string& text,

@@ -13,6 +13,10 @@ namespace kv {
 // The authorship line under TitleLine in list boxes and the help window.
 extern std::string AuthorLine;
 
+// The boxes below hold KeepScreenSize while they wait for keys (a resize waits
+// until they close); their columns are those of the 80-column layout,
+// moved right by PopupColumnOffset().
+
 // MessageVC's codes: the box it shows.
 namespace message {
 constexpr int kSearching = 1;     // progress: searching for the text
@@ -27,7 +31,8 @@ constexpr int kChangedOnDisk = 10;
 constexpr int kNewerCopy = 11;
 constexpr int kCantInsert = 13;  // the line buffer holds characters the
                                  // document's encoding lacks
-constexpr int kSaveFailed = 14;  // the file could not be saved: why, and
+constexpr int kInterruptedSave = 14;
+constexpr int kSaveFailed = 17;  // the file could not be saved: why, and
                                  // what now
 constexpr int kReplaceFile = 15;  // saving under a name that exists
 constexpr int kCantRecode = 16;   // the document holds characters the
@@ -41,8 +46,11 @@ constexpr int kLineNoticeRectBytes = 2 + 2 * 39 * 9;
 // message::kChangedOnDisk asks before saving over a file changed on disk: 1
 // save anyway (button1), 2 back to editing (button2, also Esc and F10).
 // message::kNewerCopy tells that the document has a newer emergency copy,
-// text naming it and its time: 1 open the copy (button1, selected at first),
-// 2 ignore it (button2, also Esc and F10), 3 delete it.
+// text naming it (its full path) and its time: 1 open the copy (button1,
+// selected at first), 2 ignore it (button2, also Esc and F10), 3 delete it.
+// message::kInterruptedSave tells what an interrupted save left, text in
+// rows split by "\n" (what it is, its path, its time and size), with the
+// same three answers. A path too long for its row goes on in the next.
 // message::kSaveFailed tells why the file could not be saved, text being
 // the name, a line end and the system's words: 1 save again (button1,
 // selected at first), 2 save under another name (button2), 3 button3 (not
@@ -56,6 +64,10 @@ int MessageVC(const std::string& title, const std::string& text,
               const std::string& button1, const std::string& button2,
               const std::string& button3, int code);
 
+// The list box with its top-left corner at row and col, a column of the
+// 80-column layout that it moves right by PopupColumnOffset(). Besides
+// Enter, Esc and F10 it ends on ResizeCode (the screen under it put back),
+// so that its caller lays out its screen and opens it again.
 void ListVC(const std::string& title, const TextArray& entries, int row,
             int col, int& rows, int& index, int& key);
 
@@ -107,6 +119,8 @@ struct LineField {
   // The document's encoding: a typed character it lacks is refused with a
   // beep.
   pc::Encoding encoding = pc::Encoding::kCp866;
+  // The one attribute every cell of the line takes (a marked line), or 0.
+  int only = 0;
 };
 // The field in editor-line mode: a whole line of any length, painted as a
 // document line from the view's left column over width cells; column is the
@@ -119,9 +133,10 @@ void DrawLineVC(int row, int col, const std::string& text);
 // A whole line as the window shows it: from display column left (0-based)
 // over width cells, tabs to their stops, the long-line mark in the last cell
 // when the line goes on past it and the left mark in the first when the line
-// has text left of the view.
+// has text left of the view; every cell in attribute `only` when it is set
+// (a marked line).
 void DrawLineVC(int row, int col, std::u32string_view chars, int left,
-                int width);
+                int width, int only = 0);
 // The mark of a line longer than the window, over the cell at (row, col).
 void MarkLongLineVC(int row, int col);
 // The marks' characters (right and left arrows), shown in

@@ -180,7 +180,7 @@ class EncodedDocument : public doctest::DocumentTest {
   // Loads bytes as the program would: recognised, or in readAs.
   int Load(const std::string& bytes, std::optional<Encoding> readAs = {}) {
     Put(Path("mail.cfg"), bytes);
-    kv::TextLines.Dim(1);
+    kv::TextLines.Clear();
     kv::TextLines.SetReadAs(readAs);
     kv::SectionList.Dim(0);
     return kv::LoadVC(Path("mail.cfg"), kv::TextLines, kv::SectionList);
@@ -209,8 +209,7 @@ TEST_F(EncodedDocument, ColumnsAndTheLimitCountCharacters) {
   for (int i = 0; i < 80; ++i) letters += "Ж";
   ASSERT_EQ(Load(letters + "X\n"), -1);
   EXPECT_EQ(kv::TextLines.Encoding(), Encoding::kUtf8);
-  EXPECT_EQ(kv::TextLines[1], Cp866(letters));
-  EXPECT_TRUE(kv::IsLongLine(kv::TextLines, 1));
+  EXPECT_EQ(kv::LineText866(kv::TextLines, 1), Cp866(letters) + "X");
 
   std::string line;
   for (int i = 0; i < 63; ++i) line += "ж";
@@ -233,11 +232,11 @@ TEST_F(EncodedDocument, TheChosenEncodingWins) {
   const std::string bytes = "; \xD0\x96\xD0\xB6 \n";
   ASSERT_EQ(Load(bytes, Encoding::kKoi8r), -1);
   EXPECT_EQ(kv::TextLines.Encoding(), Encoding::kKoi8r);
-  EXPECT_EQ(kv::TextLines[1].substr(0, 7), Cp866("; п√п╤ "));
+  EXPECT_EQ(kv::LineText866(kv::TextLines, 1).substr(0, 7), Cp866("; п√п╤ "));
   EXPECT_EQ(kv::DocumentBytes(kv::TextLines), bytes);
   ASSERT_EQ(Load(bytes, Encoding::kCp866), -1);
   EXPECT_EQ(kv::TextLines.Encoding(), Encoding::kCp866);
-  EXPECT_EQ(kv::TextLines[1].substr(0, 6), "; \xD0\x96\xD0\xB6");
+  EXPECT_EQ(kv::LineText866(kv::TextLines, 1).substr(0, 6), "; \xD0\x96\xD0\xB6");
 }
 
 // The search finds a word in the other case in every encoding.
@@ -248,7 +247,7 @@ TEST_F(EncodedDocument, SearchFindsCyrillicInTheOtherCase) {
         Load(Utf8("; Адрес\r\nИмя = ПОЧТА Ёлки\r\n", e.iconvName), e.encoding),
         -1);
     int at = 0;
-    EXPECT_EQ(kv::FindInLines(kv::TextLines, 1, 2, Cp866("почта ёлки"), at), 2);
+    EXPECT_EQ(kv::FindInLines(kv::TextLines, 1, 2, U"почта ёлки", at), 2);
     EXPECT_EQ(at, 7);
   }
 }
@@ -341,11 +340,9 @@ TEST_F(EncodedDocument, TheLineBufferBetweenEncodings) {
     ASSERT_EQ(Load("Имя = Ёж\nx\n"), -1);
     run.Run("<Ctrl-Y><Esc><Enter>", Path("mail.cfg"));
   }
-  std::string buffer = kv::LineBuffer, bytes = kv::LineBufferBytes;
+  std::vector<kv::BufferedLine> buffer = kv::LineBuffer;
   auto again = [&] {
     kv::LineBuffer = buffer;
-    kv::LineBufferBytes = bytes;
-    kv::LineBufferEndSize = 1;
     kv::LineBufferEncoding = Encoding::kUtf8;
   };
   {
@@ -362,7 +359,7 @@ TEST_F(EncodedDocument, TheLineBufferBetweenEncodings) {
     ASSERT_EQ(Load("Имя \u2014 Ёж\nx\n"), -1);
     run.Run("<Ctrl-Y><Esc><Enter>", Path("mail.cfg"));
   }
-  buffer = kv::LineBuffer, bytes = kv::LineBufferBytes;
+  buffer = kv::LineBuffer;
   const std::string koi8 = Utf8("a\n", "KOI8-R");
   {
     EditorRun run;
@@ -433,9 +430,7 @@ TEST_F(EncodedDocument, AByteOrderMarkBeforeTheFirstLine) {
     {
       EditorRun run;  // the console the loader's notice shows on
       ASSERT_EQ(Load(c.doc, c.readAs), -1);
-      EXPECT_EQ(kv::TextLines[1],
-                c.first + std::string(80 - c.first.size(), ' '));
-      EXPECT_FALSE(kv::IsLongLine(kv::TextLines, 1));
+      EXPECT_EQ(kv::LineText866(kv::TextLines, 1), c.first);
       EXPECT_EQ(kv::DocumentBytes(kv::TextLines), c.doc);
     }
     EXPECT_EQ(Edited(c.doc, c.keys, c.readAs), c.saved);

@@ -1,14 +1,23 @@
-// LoadVC: bytes in, lines and sections out; failures told in their notice.
+// Reading a file: bytes in, whole lines with their own ends and the section
+// index out (ReadDocument), and LoadVC's notices over it.
 #include <sys/resource.h>
+
+#include <optional>
 
 #include "document/document.h"
 #include "document_fixture.h"
+#include "editor/editor.h"
+#include "editor_harness.h"
+#include "first_difference.h"
+#include "platform/encoding.h"
 
 namespace {
 
 using namespace std::string_literals;
 using doctest::Get;
 using doctest::Put;
+using kv::LineEnd;
+using kv::pc::Encoding;
 
 std::string Pad(const std::string& s, size_t w) {
   std::string out = s.substr(0, w);
@@ -17,10 +26,10 @@ std::string Pad(const std::string& s, size_t w) {
 }
 
 // A section entry made here by hand: the name in 40 columns, the line
-// number right-aligned in five.
+// number right-aligned in five (more when it needs them).
 std::string Entry(const std::string& name, int line) {
   std::string n = std::to_string(line);
-  return Pad(name, 40) + std::string(5 - n.size(), ' ') + n;
+  return Pad(name, 40) + std::string(n.size() < 5 ? 5 - n.size() : 0, ' ') + n;
 }
 
 // Lines ended by CR LF.
@@ -37,25 +46,39 @@ std::string AfterThree(const std::vector<std::string>& lines) {
   return Doc(all);
 }
 
+// A line as the tests expect it: its content's bytes and its end.
+struct Line {
+  std::string content;
+  LineEnd end;
+  bool operator==(const Line&) const = default;
+};
+void PrintTo(const Line& l, std::ostream* os) {
+  static const char* const kEnds[] = {"none", "LF", "CR LF", "CR"};
+  *os << ::testing::PrintToString(l.content) << "+"
+      << kEnds[static_cast<int>(l.end)];
+}
+
+std::vector<Line> LinesOf(const kv::Document& doc) {
+  std::vector<Line> out;
+  for (int i = 1; i <= doc.UBound(); ++i)
+    out.push_back({std::string(doc.Content(i)), doc.End(i)});
+  return out;
+}
+
 class LoadTest : public doctest::DocumentTest {
  protected:
-  kv::TextArray lines_{80, std::string(80, ' ')};
+  kv::Document doc_;
   kv::TextArray sections_{45, ""};
 
-  // The shell's arrays before a load: lines 0..1, sections 0..0.
+  // The shell's document and sections before a load: none.
   int Load(const std::string& path) {
-    lines_.Dim(1);
+    doc_.Clear();
     sections_.Dim(0);
-    return kv::LoadVC(path, lines_, sections_);
+    return kv::LoadVC(path, doc_, sections_);
   }
   int LoadBytes(const std::string& bytes) {
     Put(Path("mail.cfg"), bytes);
     return Load(Path("mail.cfg"));
-  }
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> out;
-    for (int i = 1; i <= lines_.UBound(); ++i) out.push_back(lines_[i]);
-    return out;
   }
   std::vector<std::string> Sections() const {
     std::vector<std::string> out;
@@ -64,60 +87,125 @@ class LoadTest : public doctest::DocumentTest {
   }
 };
 
-TEST_F(LoadTest, BytesBecomeEightyColumnLines) {
-  using L = std::vector<std::string>;
-  std::string a72(72, 'a'), a77(77, 'a'), a80(80, 'a');
+TEST_F(LoadTest, BytesBecomeLinesWithTheirOwnEnds) {
+  using L = std::vector<Line>;
+  const LineEnd N = LineEnd::kNone, LF = LineEnd::kLf, CRLF = LineEnd::kCrLf,
+                CR = LineEnd::kCr;
+  const std::string M(kv::pc::kUtf8Mark);
+  const std::string long10k = std::string(10000, 'x');
   struct Case {
     const char* what;
     std::string bytes;
     L lines;
+    LineEnd documentEnd;  // the end lines the user adds get
+    std::string lead = "", tail = "";
+    std::optional<Encoding> readAs = Encoding::kCp866;  // recognised if none
   } cases[] = {
-      {"only CR", "\r", {""}},
-      {"LF only: LF ends lines", "a\nb\n", {"a", "b"}},
-      {"LF beside a CR: one line", "a\nb\r", {"a\nb"}},
-      {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
-      {"NUL dropped", "a\0b\r\n\0c"s, {"ab", "c"}},
-      {"Ctrl+Z ends the file",
+      {"empty", "", {}, CRLF},
+      {"LF ends lines", "a\nb\n", {{"a", LF}, {"b", LF}}, LF},
+      {"CR LF ends lines", "a\r\nb\r\n", {{"a", CRLF}, {"b", CRLF}}, CRLF},
+      {"the last line without an end", "a\nb", {{"a", LF}, {"b", N}}, LF},
+      {"only a LF", "\n", {{"", LF}}, LF},
+      {"one CR LF among LFs",
+       "a\nb\r\nc\n",
+       {{"a", LF}, {"b", CRLF}, {"c", LF}},
+       LF},
+      {"a tie of CR LF and LF", "a\r\nb\n", {{"a", CRLF}, {"b", LF}}, CRLF},
+      {"a lone CR beside LFs stays in its line",
+       "a\rb\nc\n",
+       {{"a\rb", LF}, {"c", LF}},
+       LF},
+      {"a CR at the end of a file with a LF",
+       "a\nb\r",
+       {{"a", LF}, {"b\r", N}},
+       LF},
+      {"CR CR LF", "a\r\r\nb", {{"a\r", CRLF}, {"b", N}}, CRLF},
+      {"no LF: every CR ends a line",
+       "a\rb\r\rc",
+       {{"a", CR}, {"b", CR}, {"", CR}, {"c", N}},
+       CR},
+      {"only a CR", "\r", {{"", CR}}, CR},
+      {"NULs are characters of their line",
+       "a\0b\r\n\0c\0"s,
+       {{"a\0b"s, CRLF}, {"\0c\0"s, N}},
+       CRLF},
+      {"tabs and blanks stay",
+       "\tx\t= 1 \t \n  \n",
+       {{"\tx\t= 1 \t ", LF}, {"  ", LF}},
+       LF},
+      {"a Ctrl+Z ends the text",
        "a\r\nb\x1a"
        "c\r\nd\r\n",
-       {"a", "b"}},
-      {"100 columns",
-       std::string(80, 'x') + std::string(20, 'y'),
-       {std::string(80, 'x')}},
-      {"tab in column 1", "\tx", {"        x"}},
-      {"tab inside", "a\tb", {"a        b"}},
-      {"tab in column 73", a72 + "\tx", {a72 + "        "}},
-      {"tab in column 78", a77 + "\tb", {a77 + "   "}},
-      {"tab past column 80", a80 + "\tb", {a80}},
-      {"blanks kept", "  x  \r\n", {"  x"}},
+       {{"a", CRLF}, {"b", N}},
+       CRLF,
+       "",
+       "\x1a"
+       "c\r\nd\r\n"},
+      {"a Ctrl+Z after a line end", "a\n\x1a", {{"a", LF}}, LF, "", "\x1a"},
+      {"a Ctrl+Z first",
+       "\x1a"
+       "a\nb\n",
+       {},
+       CRLF,
+       "",
+       "\x1a"
+       "a\nb\n"},
+      {"the CR rule looks at the text only",
+       "a\rb\x1a\n",
+       {{"a", CR}, {"b", N}},
+       CR,
+       "",
+       "\x1a\n"},
+      {"a line of 10 000 columns",
+       long10k + "\n" + long10k,
+       {{long10k, LF}, {long10k, N}},
+       LF},
+      {"a UTF-8 mark is the lead",
+       M + "a\nb\n",
+       {{"a", LF}, {"b", LF}},
+       LF,
+       M,
+       "",
+       std::nullopt},
+      {"only a mark", M, {}, CRLF, M, "", Encoding::kUtf8},
+      {"a mark and a Ctrl+Z",
+       M + "a\x1a",
+       {{"a", N}},
+       CRLF,
+       M,
+       "\x1a",
+       Encoding::kUtf8},
+      {"a mark in code page 866 is text", M + "a\n", {{M + "a", LF}}, LF},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(LoadBytes(c.bytes), -1);
-    L want;
-    for (const auto& l : c.lines) want.push_back(Pad(l, 80));
-    EXPECT_EQ(Lines(), want);
+    Put(Path("mail.cfg"), c.bytes);
+    doc_.Clear();
+    doc_.SetReadAs(c.readAs);
+    sections_.Dim(0);
+    ASSERT_EQ(kv::LoadVC(Path("mail.cfg"), doc_, sections_), -1);
+    EXPECT_EQ(LinesOf(doc_), c.lines);
+    EXPECT_EQ(doc_.DocumentEnd(), c.documentEnd);
+    EXPECT_EQ(doc_.Lead(), c.lead);
+    EXPECT_EQ(doc_.Tail(), c.tail);
     EXPECT_EQ(sections_.UBound(), 0);
+    for (int i = 1; i <= doc_.UBound(); ++i)
+      EXPECT_EQ(doc_.Kind(i), kv::LineKind::kRead) << "line " << i;
+    // Untouched, the document is the file's bytes.
+    EXPECT_EQ(kv::DocumentBytes(doc_), c.bytes);
   }
 }
 
-TEST_F(LoadTest, AnEmptyFileLeavesTheCallersArrays) {
-  Put(Path("empty.cfg"), "");
-  lines_.Dim(1);
-  lines_[1] = "given";
+TEST_F(LoadTest, AFileWithoutAHeaderLeavesTheCallersSections) {
   sections_.Dim(1);
-  sections_[1] = "given too";
-  EXPECT_EQ(kv::LoadVC(Path("empty.cfg"), lines_, sections_), -1);
-  EXPECT_EQ(lines_.UBound(), 1);
-  EXPECT_EQ(lines_[1], "given");
-  EXPECT_EQ(sections_.UBound(), 1);
-  EXPECT_EQ(sections_[1], "given too");
-
-  // A document without a header leaves the sections too.
-  Put(Path("plain.cfg"), Doc({"a", "b", "c", "d", "e"}));
-  EXPECT_EQ(kv::LoadVC(Path("plain.cfg"), lines_, sections_), -1);
-  EXPECT_EQ(lines_.UBound(), 5);
-  EXPECT_EQ(sections_.UBound(), 1);
+  sections_[1] = "given";
+  for (const std::string& bytes : {""s, Doc({"a", "b", "c", "d", "e"})}) {
+    Put(Path("plain.cfg"), bytes);
+    EXPECT_EQ(kv::LoadVC(Path("plain.cfg"), doc_, sections_), -1);
+    EXPECT_EQ(sections_.UBound(), 1);
+    EXPECT_EQ(sections_[1], "given");
+  }
+  EXPECT_EQ(doc_.UBound(), 5);
 }
 
 TEST_F(LoadTest, HeadersFromTheFourthLineOpenSections) {
@@ -140,7 +228,7 @@ TEST_F(LoadTest, HeadersFromTheFourthLineOpenSections) {
       {"behind a comment mark",
        AfterThree({"a", "b", "c", "d", "e", "f", "; === Old ==="}),
        {Entry("Old", 10)}},
-      {"a 50-character name",
+      {"a 50-character name is cut to 40",
        AfterThree({"=== " + fifty + " ==="}),
        {Entry(fifty, 4)}},
       {"the first marker counts",
@@ -149,12 +237,25 @@ TEST_F(LoadTest, HeadersFromTheFourthLineOpenSections) {
       {"ends at column 80",
        AfterThree({std::string(70, ' ') + "=== ab ==="}),
        {Entry("ab", 4)}},
-      {"cut at column 80",
+      {"the closing marker past column 80",
        AfterThree({std::string(71, ' ') + "=== ab ==="}),
+       {Entry("ab", 4)}},
+      {"the whole header past column 200",
+       AfterThree({std::string(200, '-') + "=== far ==="}),
+       {Entry("far", 4)}},
+      {"no closing marker on the line", AfterThree({"=== open", " === x"}), {}},
+      {"a marker in a lone-CR line of a LF file",
+       "one\ntwo\nthree\n=== a\r ===\n",
+       {Entry("a\r", 4)}},
+      {"no header after a Ctrl+Z",
+       AfterThree({"x"}) + "\x1a=== Tail ===\r\n",
        {}},
-      {"tabs count as blanks",
-       AfterThree({"===\t==="}),
-       {Entry(std::string(6, ' '), 4)}},
+      {"a tab is not the marker's blank",
+       AfterThree({"===\t===", "===\tx ==="}),
+       {}},
+      {"lines ended by CRs",
+       "1\r2\r3\r=== Mail ===\r=== News ===\r",
+       {Entry("Mail", 4), Entry("News", 5)}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -162,6 +263,30 @@ TEST_F(LoadTest, HeadersFromTheFourthLineOpenSections) {
     EXPECT_EQ(Sections(), c.sections);
     for (const auto& e : Sections()) EXPECT_EQ(e.size(), 45u);
   }
+}
+
+// The name is shown in code page 866 whatever the file's encoding.
+TEST_F(LoadTest, HeaderNamesInEachEncoding) {
+  const std::string name = kv::pc::Cp866OfUtf8("Почта");
+  for (Encoding e : {Encoding::kCp866, Encoding::kUtf8, Encoding::kKoi8r,
+                     Encoding::kCp1251}) {
+    SCOPED_TRACE(kv::pc::EncodingName(e));
+    Put(Path("mail.cfg"),
+        kv::pc::Encode(e, AfterThree({"=== " + name + " ===", "x"})));
+    doc_.Clear();
+    doc_.SetReadAs(e);
+    sections_.Dim(0);
+    ASSERT_EQ(kv::LoadVC(Path("mail.cfg"), doc_, sections_), -1);
+    EXPECT_EQ(Sections(), std::vector<std::string>{Entry(name, 4)});
+  }
+  // A character code page 866 lacks shows as the black square.
+  Put(Path("mail.cfg"), AfterThree({"=== a\u2014b ==="}));
+  doc_.Clear();
+  doc_.SetReadAs(Encoding::kUtf8);
+  ASSERT_EQ(kv::LoadVC(Path("mail.cfg"), doc_, sections_), -1);
+  EXPECT_EQ(Sections(),
+            std::vector<std::string>{Entry(
+                "a"s + static_cast<char>(kv::pc::kPlaceholder) + "b", 4)});
 }
 
 TEST_F(LoadTest, ALastSectionNamedEndIsNotListed) {
@@ -184,19 +309,71 @@ TEST_F(LoadTest, ALastSectionNamedEndIsNotListed) {
   }
 }
 
-TEST_F(LoadTest, TheLengthAndLineLimits) {
-  // 131 072 bytes load.
-  std::string max = std::string(131070, 'x') + "\r\n";
-  ASSERT_EQ(LoadBytes(max), -1);
-  EXPECT_EQ(lines_.UBound(), 1);
+// The old limits are gone: more than 131 072 bytes and 32 767 lines load,
+// the section numbers widen past five digits.
+TEST_F(LoadTest, NoLimitButMemory) {
+  std::string big = std::string(200000, 'x') + "\r\n";
+  ASSERT_EQ(LoadBytes(big), -1);
+  EXPECT_EQ(doc_.UBound(), 1);
+  EXPECT_EQ(doc_.Content(1).size(), 200000u);
 
-  // 32 767 lines load, the last header numbered 32767.
-  std::string many;
-  for (int i = 1; i < 32767; ++i) many += "\r\n";
-  many += "=== Last ===\r\n";
+  std::string many(123455, '\n');
+  many += "=== Last ===\n";
   ASSERT_EQ(LoadBytes(many), -1);
-  EXPECT_EQ(lines_.UBound(), 32767);
-  EXPECT_EQ(Sections(), std::vector<std::string>{Entry("Last", 32767)});
+  EXPECT_EQ(doc_.UBound(), 123456);
+  EXPECT_EQ(Sections(), std::vector<std::string>{Entry("Last", 123456)});
+  EXPECT_EQ(Sections()[0].size(), 46u);
+  EXPECT_EQ(kv::SectionLineNumber(Sections()[0]), 123456);
+}
+
+// A configuration of about size bytes: comments, sections, keys, tabs,
+// Cyrillic letters and now and then a line of a few thousand columns.
+std::string Configuration(size_t size) {
+  std::string out, line;
+  for (int i = 0; out.size() < size; ++i) {
+    switch (i % 9) {
+      case 0:
+        line = "=== Section " + std::to_string(i) + " ===";
+        break;
+      case 1:
+        line =
+            "; " + kv::pc::Cp866OfUtf8("Настройки узла ") + std::to_string(i);
+        break;
+      case 4:
+        line = "\tKey" + std::to_string(i) + "\t= value\t; note";
+        break;
+      case 7:
+        line = std::string(i % 5000, 'w');
+        break;
+      default:
+        line = "Name" + std::to_string(i) + " = " + std::string(i % 70, 'v');
+    }
+    out += line + "\r\n";
+  }
+  return out;
+}
+
+// Files past the old limits open, edit and save: the first and last lines
+// edited, every other byte as it was.
+TEST_F(LoadTest, LargeFilesOpenEditAndSave) {
+  for (size_t size : {size_t{195} * 1024, size_t{5} << 20}) {
+    SCOPED_TRACE(size);
+    const std::string bytes = Configuration(size);
+    Put(Path("big.cfg"), bytes);
+    edtest::EditorRun run;
+    kv::TextLines.Clear();
+    kv::SectionList.Dim(0);
+    ASSERT_EQ(kv::LoadVC(Path("big.cfg"), kv::TextLines, kv::SectionList), -1);
+    ASSERT_GT(kv::SectionList.UBound(), 1);
+    EXPECT_TRUE(
+        run.Run("<Esc><Ctrl-End><Home>\"Q\"<Ctrl-Home><Home>\"Z\"<Esc><Enter>",
+                Path("big.cfg")));
+    const size_t last = bytes.rfind("\r\n", bytes.size() - 3) + 2;
+    const std::string d = kvtest::FirstDifference(
+        Get(Path("big.cfg")),
+        "Z" + bytes.substr(0, last) + "Q" + bytes.substr(last));
+    EXPECT_TRUE(d.empty()) << d;
+  }
 }
 
 // A failure shows its notice over the reading notice and waits; after Enter
@@ -205,39 +382,24 @@ struct Failure {
   const char* what;
   std::function<std::string(const std::string& dir)> setUp;  // the path
   std::string notice;
-  bool noLineRead;
 };
 
 TEST_F(LoadTest, FailuresAreToldAndTheScreenPutBack) {
   Failure cases[] = {
-      {"131 073 bytes",
-       [](const std::string& d) {
-         Put((d + "/big.cfg"), std::string(131073, 'x'));
-         return (d + "/big.cfg");
-       },
-       "is too large for Edit.", true},
-      {"32 768 lines",
-       [](const std::string& d) {
-         std::string s;
-         for (int i = 0; i < 32768; ++i) s += "\r\n";
-         Put((d + "/long.cfg"), s);
-         return (d + "/long.cfg");
-       },
-       "is too large for Edit.", false},
       {"missing file",
        [](const std::string& d) { return (d + "/missing.cfg"); },
-       "Can't read the file", true},
+       "Can't read the file"},
       {"a directory",
        [](const std::string& d) {
          mkdir((d + "/dir.cfg").c_str(), 0755);
          return (d + "/dir.cfg");
        },
-       "Can't read the file", true},
+       "Can't read the file"},
       {"missing directory",
        [](const std::string& d) { return (d + "/nowhere/mail.cfg"); },
-       "Can't read the file", true},
+       "Can't read the file"},
       {"empty path", [](const std::string&) { return std::string(); },
-       "Can't read the file", true},
+       "Can't read the file"},
   };
   for (int rows : {25, 50}) {
     for (const auto& c : cases) {
@@ -256,25 +418,101 @@ TEST_F(LoadTest, FailuresAreToldAndTheScreenPutBack) {
       PressEnter();
       EXPECT_EQ(Load(path), 0);
       EXPECT_EQ(ChangeSince(before), "");
-      if (c.noLineRead) {
-        EXPECT_EQ(lines_.UBound(), 1);
-        EXPECT_EQ(lines_[1], std::string(80, ' '));
-      }
+      EXPECT_EQ(doc_.UBound(), 0);
     }
   }
 }
 
-TEST_F(LoadTest, TooLittleFreeMemoryAfterLoadingIsTooLarge) {
-  Put(Path("mail.cfg"), Doc({"a", "b", "c"}));
-  lines_.Dim(1);
-  sections_.Dim(0);
-  // After the load 32 767 bytes would be left.
-  kv::SetPoolSize(kv::PoolSize() - kv::FreeMemory() + 2 * 80 + 32767);
+// The document layer draws nothing: it raises the error number, the screen
+// untouched and no file left open.
+TEST_F(LoadTest, ReadDocumentRaisesTheErrorNumber) {
+  mkdir(Path("dir.cfg").c_str(), 0755);
+  const struct {
+    std::string path;
+    int number;
+  } kCases[] = {{Path("missing.cfg"), kv::err::kFileNotFound},
+                {Path("nowhere/mail.cfg"), kv::err::kPathNotFound},
+                {Path("dir.cfg"), kv::err::kPathFileAccess}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.path);
+    auto before = Screen();
+    EXPECT_EQ(
+        doctest::ErrorOf([&] { kv::ReadDocument(c.path, doc_, sections_); }),
+        c.number);
+    EXPECT_EQ(ChangeSince(before), "");
+    kv::pc::AbandonChannel();
+  }
+  EXPECT_EQ(console_.waits, 0);
+}
+
+// The pool bounds what editing adds, not the file as read: a document of
+// any size loads into a small pool, but fewer than 32 768 bytes left over
+// for editing is refused.
+TEST_F(LoadTest, TooLittleFreeMemoryAfterLoadingIsRefused) {
+  Put(Path("mail.cfg"), std::string(300000, 'x') + "\r\n" + Doc({"b", "c"}));
+  const long used = kv::PoolSize() - kv::FreeMemory();
+  kv::SetPoolSize(used + 32767);
+  // No key yet: the notice waits.
+  EXPECT_THROW(Load(Path("mail.cfg")), kv::ScriptEnd);
+  EXPECT_TRUE(ScreenHas("mail.cfg"));
+  EXPECT_TRUE(ScreenHas("is too large"));
   PressEnter();
-  EXPECT_EQ(kv::LoadVC(Path("mail.cfg"), lines_, sections_), 0);
-  EXPECT_EQ(console_.waits, 1);
-  kv::SetPoolSize(kv::PoolSize() + 1);
+  EXPECT_EQ(Load(Path("mail.cfg")), 0);
+  kv::SetPoolSize(used + 32768);
   EXPECT_EQ(Load(Path("mail.cfg")), -1);
+  EXPECT_EQ(doc_.UBound(), 3);
+  EXPECT_EQ(kv::FreeMemory(), 32768);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KV_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KV_ASAN 1
+#endif
+#endif
+
+// Real memory running out while reading is the same notice, and the
+// program goes on.
+TEST_F(LoadTest, RealMemoryExhaustionIsToldAndTheProgramGoesOn) {
+#ifdef KV_ASAN
+  GTEST_SKIP() << "the address sanitizer reserves more than any limit";
+#endif
+  const std::string path = Path("huge.cfg");
+  {
+    std::string chunk = std::string(1023, 'h') + "\n";
+    std::ofstream f(path, std::ios::binary);
+    for (int i = 0; i < 64 * 1024; ++i) f << chunk;  // 64 MiB
+  }
+  pid_t pid = fork();
+  if (pid == 0) {
+    rlimit lim{};
+    // What the process has mapped now, and 16 MiB more: the file cannot
+    // be held.
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    statm >> pages;
+    lim.rlim_cur = lim.rlim_max =
+        static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (16 << 20);
+    setrlimit(RLIMIT_AS, &lim);
+    int r = 1;
+    try {
+      Load(path);  // no key yet: the notice waits
+    } catch (const kv::ScriptEnd&) {
+      r = ScreenHas("huge.cfg") && ScreenHas("is too large") ? 0 : 2;
+    }
+    PressEnter();
+    if (r == 0 && Load(path) != 0) r = 3;
+    // Still able to load a small one afterwards.
+    Put(Path("small.cfg"), "a\n");
+    if (r == 0 && (Load(Path("small.cfg")) != -1 || doc_.UBound() != 1)) r = 4;
+    _exit(r);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::filesystem::remove(path);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(LoadTest, AnUnreadableFileCannotBeRead) {
@@ -294,7 +532,6 @@ TEST_F(LoadTest, AnUnreadableFileCannotBeRead) {
 TEST_F(LoadTest, AnyOtherFailureEndsWithTheFaultReport) {
   std::string path = Path("mail.cfg");
   Put(path, "x\r\n");
-  lines_.Dim(1);
   std::string want = "Error # 67 in LoadVC function";
   // No file may be opened: error 67, too many files, is in neither group.
   // (The child only calls free functions once no file can be opened.)
@@ -306,7 +543,7 @@ TEST_F(LoadTest, AnyOtherFailureEndsWithTheFaultReport) {
     }
     int r = 3;
     try {
-      kv::LoadVC(path, lines_, sections_);
+      kv::LoadVC(path, doc_, sections_);
     } catch (const kv::ProgramExit& e) {
       r = 1;
       for (size_t c = 0; c < want.size(); ++c)
@@ -319,13 +556,6 @@ TEST_F(LoadTest, AnyOtherFailureEndsWithTheFaultReport) {
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-}
-
-TEST(ExpandTabs, EachTabIsEightBlanksThenCutToTheLength) {
-  EXPECT_EQ(kv::ExpandTabsVC("a\tb"), "a  ");
-  EXPECT_EQ(kv::ExpandTabsVC("\t\t"), "  ");
-  EXPECT_EQ(kv::ExpandTabsVC("ab"), "ab");
-  EXPECT_EQ(kv::ExpandTabsVC(std::string(10, '\t')), std::string(10, ' '));
 }
 
 }  // namespace

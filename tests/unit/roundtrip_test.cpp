@@ -353,7 +353,7 @@ class RoundTrip : public ::testing::Test {
   std::string Edited(const std::string& bytes, const std::string& keys) {
     Put(path, bytes);
     EditorRun run;
-    kv::TextLines.Dim(1);
+    kv::TextLines.Clear();
     kv::TextLines.SetReadAs(readAs);
     kv::SectionList.Dim(0);
     EXPECT_EQ(kv::LoadVC(path, kv::TextLines, kv::SectionList), -1);
