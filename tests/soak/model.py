@@ -14,26 +14,39 @@ import unicodedata
 from dataclasses import dataclass, field
 from typing import NamedTuple
 
-WIDTH = 80  # the text window's columns, whatever the terminal's width
+LEAST_COLUMNS, LEAST_ROWS = 80, 24  # the smallest screen; a terminal below it
+# is not followed
 SEARCH_WIDTH = 64
 TAB_STOP = 8
 LINE_SLOT = 16  # the pool's charge for a line past those read, and for each
 STEP_SLOT = 64  # line an undo step keeps; and for the step itself
+SECTION_SLOT = 45  # and for each entry of the section index
 
 # Key codes, as the editor's key table has them.
 BACKSPACE, TAB, ENTER, CTRL_U, CTRL_Y, ESC = 8, 9, 13, 21, 25, 27
 ALT_BACKSPACE, ALT_E, ALT_L = 14, 18, 38
-F1, F2, F7, F10 = 59, 60, 65, 68
+F1, F2, F3, F4, F5, F6, F7, F8, F9, F10 = range(59, 69)
+F11, F12 = 133, 134
 HOME, UP, PGUP, LEFT, RIGHT, END, DOWN, PGDN, INS, DEL = 71, 72, 73, 75, 77, 79, 80, 81, 82, 83
 CTRL_END, CTRL_HOME = 117, 119
 PASTE_BEGIN, PASTE_END = 240, 241
 SHIFT_INS, SHIFT_UP, SHIFT_DOWN = 1082, 1072, 1080
 UNDO, REDO = 1026, 1018
 CONTROL = 2000  # a control key the editor gives a command: 2000 + its code
+RESIZE = 3000  # the screen has taken the terminal's new size
 
 ENDS_FIELD = ({ESC, ENTER, PGUP, PGDN, CTRL_HOME, CTRL_END, CTRL_Y, SHIFT_INS, UP, DOWN,
                SHIFT_UP, SHIFT_DOWN, INS, CTRL_U, UNDO, REDO, PASTE_BEGIN, PASTE_END,
                ALT_E, ALT_L} | set(range(F1, F10 + 1)))
+# The editor's line ends on these too.
+ENDS_EDITOR_FIELD = ENDS_FIELD | {F11, F12, RESIZE}
+
+# The commands counted in a run's summary.
+COMMAND_NAMES = {ENTER: "Enter", DEL: "join", CTRL_Y: "Ctrl+Y", SHIFT_INS: "paste line",
+                 CTRL_U: "paste line", INS: "Ins", UNDO: "undo", REDO: "redo",
+                 F3: "mark", SHIFT_UP: "mark", SHIFT_DOWN: "mark", F5: "block", F6: "block",
+                 F8: "block", F7: "search", ALT_E: "encoding", RESIZE: "resize",
+                 CONTROL + 19: "save", CONTROL + 15: "save", PASTE_BEGIN: "paste"}
 
 ENCODINGS = ["CP866", "UTF-8", "KOI8-R", "CP1251"]  # as the Alt+E list has them
 CODECS = {"CP866": "cp866", "UTF-8": "utf-8", "KOI8-R": "koi8_r", "CP1251": "cp1251"}
@@ -131,7 +144,7 @@ def char_at_column(chars, col):
     return len(chars)
 
 
-def view_showing(left, col, width=WIDTH):
+def view_showing(left, col, width):
     """The view's left column that shows display column col: moved by half
     the window at a time, only as far as needed."""
     step = max(width // 2, 1)
@@ -177,7 +190,7 @@ def cell_of(c):
     return glyph(b)
 
 
-def picture(chars, left, width=WIDTH):
+def picture(chars, left, width):
     """A line's cells from display column left: tabs to their stops, the
     long-line mark in the last cell when the line goes on past it, the left
     mark in the first when the view starts past column 1."""
@@ -252,6 +265,17 @@ def header_name(content):
     return content[p + 4:q]
 
 
+def count_sections(lines, enc):
+    """The entries of the section index: the header lines from line 4 on,
+    less a last one named like "End" (when there are two or more)."""
+    names = [n for n in (header_name(r.content) for r in lines[4:]) if n is not None]
+    if len(names) >= 2:
+        last = decode(enc, names[-1])[:40]
+        if "END" in "".join(chr(ord(c) - 32) if "a" <= c <= "z" else c for c in last):
+            names.pop()
+    return len(names)
+
+
 @dataclass
 class Loaded:
     lines: list  # of Line, index 0 unused
@@ -281,16 +305,7 @@ def load(data, enc):
             end, kind = end - 1, "crlf"
         lines.append(Line(data[at:end], kind, "read"))
         at = hit + 1
-    names = []
-    for n in range(4, len(lines)):
-        name = header_name(lines[n].content)
-        if name is not None:
-            names.append(name)
-    if len(names) >= 2:
-        # A last section named like "End" marks the end of the file.
-        last = decode(enc, names[-1])[:40]
-        if "END" in "".join(chr(ord(c) - 32) if "a" <= c <= "z" else c for c in last):
-            names.pop()
+    sections = count_sections(lines, enc)
     count = {"crlf": 0, "lf": 0, "cr": 0, "none": 0}
     for r in lines[1:]:
         count[r.end] += 1
@@ -298,7 +313,7 @@ def load(data, enc):
         end = "crlf"
     else:
         end = "lf" if count["lf"] >= count["cr"] else "cr"
-    return Loaded(lines, lead, tail_at, end, len(names))
+    return Loaded(lines, lead, tail_at, end, sections)
 
 
 # ----- the search's case folding ---------------------------------------------
@@ -386,17 +401,21 @@ class Editor:
     section list, followed by the caller), "encodings" (the Alt+E list),
     "question" (leave with changes) or "ended"."""
 
-    def __init__(self, data, screen_rows, enc, path):
-        self.h = screen_rows - 2
+    def __init__(self, data, rows, cols, enc, path):
+        self.rows, self.cols = rows, cols  # the screen's size
+        self.terminal = None  # a size of the terminal not yet followed
         self.path = path
         self.original = self.disk = data  # the file as read, and as it is now
         self.saved = None  # what the last save wrote
         self.beeps = 0
-        self.line_buffer = (b"", "none", "CP866")  # bytes, end, their encoding
+        self.line_buffer = ([], "CP866")  # (bytes, end) of each line, their encoding
         self.search = ""
         self.top, self.row, self.left, self.column = 1, 1, 0, 1
         self.modified = False
+        self.acted = {}  # how often each command ran, by name
+        self.marking, self.mark_by_shift, self.mark_from, self.mark_to = None, False, 0, 0
         self._read(data, enc)
+        self.sections_read = self.sections
         self.title_charge = 0  # painted before the fillers were charged
         self.title_layout(max(self.read_lines, self.h))
         self._fill()
@@ -415,6 +434,7 @@ class Editor:
         self.file_lead = self.lead = d.lead
         self.tail = data[d.tail_at:]
         self.doc_end = d.end
+        self.sections = d.sections
         self.has_sections = d.sections > 1
         self.read_lines = len(d.lines) - 1
         self.added = bytearray()  # the bytes editing added, as the pool counts them
@@ -426,6 +446,10 @@ class Editor:
     def _resize(self, count):
         del self.lines[count + 1:]
         self.lines += [FILLER] * (count + 1 - len(self.lines))
+
+    @property
+    def h(self):
+        return self.rows - 2
 
     @property
     def bottom(self):
@@ -465,7 +489,8 @@ class Editor:
     def charge(self):
         """What the pool is charged for editing."""
         return (LINE_SLOT * max(0, self.count - self.read_lines) + len(self.added)
-                + sum(s.charge for s in self.steps))
+                + sum(s.charge for s in self.steps)
+                + SECTION_SLOT * (self.sections - self.sections_read))
 
     def set_content(self, i, content):
         r = self.lines[i]
@@ -485,8 +510,9 @@ class Editor:
 
     # ----- the title bar -----------------------------------------------
     def title_layout(self, lines):
+        self.shift = max(self.cols - 80, 0)
         self.line_width = max(5, 1 + len(str(lines)))
-        self.col_label = max(53, 46 + self.line_width + 1)
+        self.col_label = self.shift + max(53, 46 + self.line_width + 1)
         self.title_enc = self.enc
 
     def paint_title_bar(self):
@@ -564,6 +590,8 @@ class Editor:
         else:
             self.place_on_line(line)
         self.modified = not self.is_clean()
+        if s.enc_before != s.enc_after:
+            self.paint_title_bar()  # the title bar names the encoding
         self.star = self.modified
 
     def mark_modified(self):
@@ -575,7 +603,7 @@ class Editor:
     def show_cursor_column(self):
         chars = self.chars(self.current)
         at = char_at_column(chars, max(self.column, 1) - 1)
-        self.left = view_showing(self.left, column_of_char(chars, at))
+        self.left = view_showing(self.left, column_of_char(chars, at), self.cols)
 
     def place_on_line(self, line):
         h = self.h
@@ -600,7 +628,14 @@ class Editor:
 
     # ----- the field: the current line --------------------------------
     def start_field(self):
+        """A pass of the editor's loop: the mark follows the cursor, the
+        title bar shows the line number, the field waits on the line."""
         self.mode = "field"
+        if self.marking == "marking":
+            self.mark_to = self.current
+        if 1 + len(str(max(self.count, self.h))) > self.line_width:
+            self.paint_title_bar()  # a wider line field: every digit shown
+            self.star = self.modified
         line = self.current
         self.text = self.before = self.chars(line)
         self.arrived = self.lines[line]
@@ -608,12 +643,14 @@ class Editor:
         self.literal = False
         self.at_char = char_at_column(self.text, max(self.column, 1) - 1)
         self._follow()
+        if self.terminal:
+            self._take_resize()
 
     def field_column(self):
         return column_of_char(self.text, self.at_char)
 
     def _follow(self):
-        self.left = view_showing(self.left, self.field_column())
+        self.left = view_showing(self.left, self.field_column(), self.cols)
         self.column = self.field_column() + 1
 
     def _insert(self, c):
@@ -640,7 +677,7 @@ class Editor:
                 self.literal = True
                 return
             code = UNDO if typed == "\x1a" else REDO if typed == "\x12" else CONTROL + ord(typed)
-        if code in ENDS_FIELD or code >= CONTROL:
+        if code in ENDS_EDITOR_FIELD or code >= CONTROL:
             return self._end_field(code)
         t, at = self.text, self.at_char
         if code == 0:
@@ -688,22 +725,45 @@ class Editor:
                     self.clean.append(self.at)
                 self.modified = self.modified_on_arrival
             self.column = 1
+            self.show_cursor_column()
             return self.start_field()
+        if code not in (SHIFT_UP, SHIFT_DOWN) and self.marking == "marking" \
+                and self.mark_by_shift:
+            self.marking = "marked"
         self.mode = "acting"
         self._act(code)
         if self.mode == "acting":
+            self.show_cursor_column()
             self.start_field()
 
     # ----- the commands ------------------------------------------------
     def _act(self, code):
+        self.acted[COMMAND_NAMES.get(code, "other")] = self.acted.get(
+            COMMAND_NAMES.get(code, "other"), 0) + 1
         h = self.h
-        if code in (UP, SHIFT_UP):
-            if self.row > 1:
-                self.row -= 1
-            elif self.top > 1:
-                self.top -= 1
-        elif code in (DOWN, SHIFT_DOWN):
+        if code == UP:
+            self._move_up()
+        elif code == DOWN:
             self.cursor_down()
+        elif code in (SHIFT_UP, SHIFT_DOWN):
+            if self.marking != "marking":
+                self.marking, self.mark_by_shift = "marking", True
+                self.mark_from = self.mark_to = self.current
+            if code == SHIFT_DOWN:
+                self.cursor_down()
+            else:
+                self._move_up()
+            self.mark_to = self.current
+        elif code == F3:
+            if self.marking == "marking":
+                self.marking = "marked"
+            else:
+                self.marking, self.mark_by_shift = "marking", False
+                self.mark_from = self.mark_to = self.current
+        elif code in (F5, F6, F8):
+            self._block_command(code)
+        elif code == RESIZE:
+            self.lay_out()
         elif code == PGUP:
             if self.top > 1:
                 self.row = 1
@@ -721,23 +781,30 @@ class Editor:
             if self.count > self.bottom:
                 self.row, self.top = h, self.count - h + 1
         elif code == ENTER:
+            self.marking = None
             self._open_or_split()
         elif code == DEL:
+            self.marking = None
             self._join()
         elif code == CTRL_Y:
-            self._cut()
+            if not self._block_command(code):
+                self._cut_lines(self.current, 1)
         elif code in (SHIFT_INS, CTRL_U):
+            self.marking = None
             self._paste_line()
         elif code == INS:
-            self._toggle_comment()
+            if not self._block_command(code):
+                self._toggle_comments(self.current, self.current)
         elif code == PASTE_BEGIN:
             self.groups += 1
             self.group = self.groups
         elif code == PASTE_END:
             self.group = 0
         elif code == UNDO:
+            self.marking = None
             self.undo()
         elif code == REDO:
+            self.marking = None
             self.redo()
         elif code == F1:
             self.mode = "help"
@@ -749,6 +816,8 @@ class Editor:
         elif code == ALT_E:
             self.mode = "encodings"
             self.pick = ENCODINGS.index(self.enc) + 1
+        elif code == ESC and self.marking:
+            self.marking = None  # Esc drops a mark before anything else
         elif code in (ESC, F10, CONTROL + 24, CONTROL + 17):
             if not self.modified:
                 self.mode = "ended"
@@ -803,47 +872,161 @@ class Editor:
         self.end_change(1)
         self.mark_modified()
 
-    def _cut(self):
-        line = self.current
-        r = self.lines[line]
-        self.line_buffer = (r.content, "none" if r.kind == "filler" else r.end, self.enc)
-        self.begin_change(line, 1)
-        self.replace_lines(line, 1, [])
-        self.follow_removal()
+    def _move_up(self):
+        if self.row > 1:
+            self.row -= 1
+        elif self.top > 1:
+            self.top -= 1
+
+    def _cut_lines(self, first, n):
+        self.line_buffer = ([(r.content, "none" if r.kind == "filler" else r.end)
+                             for r in self.lines[first:first + n]], self.enc)
+        self.begin_change(first, n)
+        self.replace_lines(first, n, [])
+        for _ in range(n):  # the cursor keeps its line number
+            self.follow_removal()
         self.end_change(0)
         self.mark_modified()
 
     def _paste_line(self):
-        data, end, enc = self.line_buffer
-        if enc != self.enc:
-            data = encode(self.enc, decode(enc, data))
-            if data is None:
-                self.beeps += 1
-                self.mode = "notice"  # none of its characters is lost
-                return
+        """The line buffer's lines before the cursor's line."""
+        lines, enc = self.line_buffer
         cr_ends = self.doc_end == "cr"
-        if cr_ends and b"\r" in data:
-            self.beeps += 1
-            return
-        if end == "none" or (end == "cr") != cr_ends:
-            end = self.doc_end
+        put = []
+        for data, end in lines or [(b"", "none")]:
+            if enc != self.enc:
+                data = encode(self.enc, decode(enc, data))
+                if data is None:
+                    self.beeps += 1
+                    self.mode = "notice"  # none of their characters is lost
+                    return
+            if cr_ends and b"\r" in data:
+                self.beeps += 1
+                return
+            if end == "none" or (end == "cr") != cr_ends:
+                end = self.doc_end
+            put.append(Line(data, end, "new"))
         line = self.current
         self.begin_change(line, 0)
-        self.store(data)
-        self.replace_lines(line, 0, [Line(data, end, "new")])
+        for r in put:
+            self.store(r.content)
+        self.replace_lines(line, 0, put)
         self.column = 1
-        self.end_change(1)
+        self.end_change(len(put))
         self.mark_modified()
         self.show_cursor_column()
 
-    def _toggle_comment(self):
-        line = self.current
-        content = self.lines[line].content
-        toggled = content[1:] if content[:1] == b";" else b";" + content
-        self.begin_change(line, 1)
-        self.set_content(line, toggled)
-        self.end_change(1)
+    def _toggle_comments(self, first, last):
+        self.begin_change(first, last - first + 1)
+        for i in range(first, last + 1):
+            content = self.lines[i].content
+            self.set_content(i, content[1:] if content[:1] == b";" else b";" + content)
+        self.end_change(last - first + 1)
         self.mark_modified()
+
+    # ----- blocks of lines ---------------------------------------------
+    def marked_range(self):
+        if not self.marking:
+            return None
+        first = min(self.mark_from, self.mark_to)
+        last = min(max(self.mark_from, self.mark_to), self.count)
+        return (first, last) if first <= last else None
+
+    def _block_command(self, code):
+        """F5, F6, F8, and Ctrl+Y and Ins on a block; False when the key is
+        no block command now (the line command then runs)."""
+        marked = self.marked_range()
+        if not marked:
+            if code in (F5, F6, F8):
+                self.beeps += 1
+                return True
+            return False
+        first, last = marked
+        n = last - first + 1
+        here = self.current
+        if code in (F5, F6):
+            move = code == F6
+            if not self._put_block(first, last, here, move):
+                return True
+            at = here - n if move and here > last else here
+            self.mark_from, self.mark_to, self.marking = at, at + n - 1, "marked"
+        elif code in (F8, CTRL_Y):
+            self.marking = None
+            self._cut_lines(first, n)
+        elif code == INS:
+            self._toggle_comments(first, last)
+            return True
+        self.mark_modified()
+        # The sections follow the lines (an index without headers stays).
+        if any(header_name(r.content) is not None for r in self.lines[4:]):
+            self.sections = count_sections(self.lines, self.enc)
+            self.has_sections = self.sections > 1
+        return True
+
+    def _put_block(self, first, last, to, move):
+        n = last - first + 1
+        if move and first <= to <= last + 1:
+            self.beeps += 1  # nowhere new to go
+            return False
+        if not move:
+            self.begin_change(to, 0)
+            copies = [Line(r.content, self.doc_end, "new") if r.kind == "filler" else r
+                      for r in self.lines[first:last + 1]]
+            count = self.count + n
+            self.lines[to:to] = copies
+            self._resize(count)
+            self.count = count
+            self.end_change(n)
+            return True
+        lo, hi = min(first, to), max(last, to - 1)
+        self.begin_change(lo, hi - lo + 1)
+        span = self.lines[lo:hi + 1]
+        block = span[first - lo:last - lo + 1]
+        if to < first:
+            order = block + span[:first - lo]
+        else:
+            order = span[last - lo + 1:] + block
+        self.lines[lo:hi + 1] = order
+        self.end_change(hi - lo + 1)
+        return True
+
+    # ----- the screen's size -------------------------------------------
+    def resize(self, cols, rows):
+        """The terminal took a new size: followed at once by the field and
+        the lists, by the others once they have closed."""
+        self.terminal = (cols, rows)
+        if self.mode in ("field", "encodings", "list"):
+            self._take_resize()
+
+    def _take_resize(self):
+        cols, rows = self.terminal
+        self.terminal = None
+        if cols < LEAST_COLUMNS or rows < LEAST_ROWS or (cols, rows) == (self.cols, self.rows):
+            return
+        self.cols, self.rows = cols, rows
+        if self.mode == "field":
+            self._key_field(RESIZE, None)
+        elif self.mode == "encodings":
+            self.lay_out()  # and the list again over the new screen
+            self.pick = ENCODINGS.index(self.enc) + 1
+        elif self.mode == "list":
+            self.lay_out()  # the caller follows the list
+
+    def lay_out(self):
+        """The window laid out again for the screen's size: the cursor keeps
+        its line, fillers make up a taller window."""
+        h, line = self.h, self.current
+        if self.count < h:
+            self._resize(h)
+            self.count = h
+        if self.row > h:
+            self.row, self.top = h, line - h + 1
+        if self.bottom > self.count:
+            self.top = self.count - h + 1
+            self.row = line - self.top + 1
+        self.show_cursor_column()
+        self.paint_title_bar()
+        self.star = self.modified
 
     def _save(self):
         self.saved = self.disk = self.document_bytes()
@@ -1032,7 +1215,7 @@ class Editor:
         for r in range(1, self.h + 1):
             i = self.top + r - 1
             chars = self.text if i == self.current and self.mode == "field" else self.chars(i)
-            rows.append(picture(chars, self.left))
+            rows.append(picture(chars, self.left, self.cols))
         return rows
 
     def cursor(self):
@@ -1043,6 +1226,7 @@ class Editor:
         """The name field: the path shortened from the left with "...", so
         that the file's own name stays whole where it fits."""
         title = "Edit: " + self.path
-        if len(title) <= 38:
+        width = 38 + self.shift
+        if len(title) <= width:
             return title
-        return title[:6] + "..." + title[len(title) - 29:]
+        return title[:6] + "..." + title[len(title) - (width - 9):]

@@ -151,6 +151,7 @@ NAMED = {
     "Home": model.HOME, "End": model.END, "PPage": model.PGUP, "NPage": model.PGDN,
     "C-Home": model.CTRL_HOME, "C-End": model.CTRL_END, "IC": model.INS, "DC": model.DEL,
     "S-IC": model.SHIFT_INS, "M-BSpace": model.ALT_BACKSPACE, "BSpace": model.BACKSPACE,
+    "S-Up": model.SHIFT_UP, "S-Down": model.SHIFT_DOWN,
     "F1": 59, "F2": 60, "F3": 61, "F4": 62, "F5": 63, "F6": 64, "F7": 65,
     "F8": 66, "F9": 67, "F10": 68, "F11": 133, "F12": 134,
 }
@@ -260,11 +261,13 @@ def field_key(rng, ed):
         return control(rng.choice(COMMANDS))
     if r < 0.80:
         return control(rng.choice(BEEPS + SAVES))
-    if r < 0.86:
+    if r < 0.84:
         return named(rng.choice(["F1", "F2", "F7", "F7"]))
+    if r < 0.88:  # blocks of lines
+        return named(rng.choice(["F3", "F3", "S-Up", "S-Down", "S-Down", "F5", "F6", "F8"]))
     if r < 0.91:
-        choice = rng.choice(["F3", "F4", "F5", "F6", "F8", "F9", "F11", "F12",
-                             "Ctrl-@", "alt", "alt", "alt", "Alt+E"])
+        choice = rng.choice(["F4", "F9", "F11", "F12", "Ctrl-@", "alt", "alt", "alt",
+                             "Alt+E"])
         if choice == "alt":
             return alt(rng.randrange(len(ALT_LETTERS)))
         if choice == "Alt+E":
@@ -306,15 +309,15 @@ class Failure(Exception):
 
 
 class Session:
-    def __init__(self, opts, tmux, path, rows, term, rng, keys_budget, deadline, env):
+    def __init__(self, opts, tmux, path, size, term, rng, keys_budget, deadline, env):
         self.opts, self.tmux, self.path = opts, tmux, path
-        self.rows, self.term, self.rng = rows, term, rng
+        self.cols, self.rows = size  # the terminal's at the start
+        self.term, self.rng = term, rng
         self.budget, self.deadline, self.env = keys_budget, deadline, env
         with open(path, "rb") as f:
             self.original = f.read()
-        self.screen_rows = 50 if rows >= 50 else 43 if rows >= 43 else 25
         self.ed = None  # made once the first screen tells the encoding
-        self.size = (80, rows)
+        self.size = size  # the terminal's now
         self.history = []
         self.tracked = True  # the model still follows the program
         self.keys = 0
@@ -356,21 +359,23 @@ class Session:
 
     # ----- the screen against the model ---------------------------------
     def full_size(self, info):
-        return info["window_width"] >= 80 and info["window_height"] >= self.screen_rows
+        """The terminal shows the whole screen (below 80 x 24 it shows a
+        notice instead)."""
+        return (info["window_width"], info["window_height"]) == (self.ed.cols, self.ed.rows)
 
     def start_model(self, screen):
         """The model of the run, in the encoding the title bar names; where
         the bytes tell it (ASCII, valid UTF-8) or the session chose it, the
         title must agree."""
-        title = screen[0][:80].ljust(80)
-        shown = title[74:80].strip()
+        title = screen[0][:self.cols].ljust(self.cols)
+        shown = title[self.cols - 6:].strip()
         told = self.env.get("KVEDIT_ENCODING") or model.told_encoding(self.original)
         if shown not in model.ENCODINGS:
             raise Failure("the title bar names no encoding: %r" % title)
         if told and told.upper() != shown:
             self.problems.append("read as %s, the bytes tell %s" % (shown, told))
-        self.ed = model.Editor(self.original, self.screen_rows, shown, self.path)
-        self.free_base = free_figure(title)
+        self.ed = model.Editor(self.original, self.rows, self.cols, shown, self.path)
+        self.free_base = free_figure(title, self.ed.shift)
 
     def compare(self, screen, info):
         ed = self.ed
@@ -378,12 +383,12 @@ class Session:
             return
         problems = []
         for r, cells in enumerate(ed.window()):
-            got = (screen[r + 1] if r + 1 < len(screen) else "")[:80]
+            got = (screen[r + 1] if r + 1 < len(screen) else "")[:ed.cols]
             if not model.cells_match(got, cells):
                 problems.append("text row %d: screen %r, model %r" % (
                     r + 2, got.rstrip(), model.cells_text(cells)))
                 break
-        problems += self.title_problems(screen[0][:80].ljust(80))
+        problems += self.title_problems(screen[0][:ed.cols].ljust(ed.cols))
         row, col = ed.cursor()
         if (info["cursor_y"] + 1, info["cursor_x"] + 1) != (row, col) or info["cursor_flag"] != 1:
             problems.append("cursor at %d,%d (%s), model %d,%d" % (
@@ -398,27 +403,28 @@ class Session:
         """The title bar's fields: the name, "*", the line number (every
         digit), the column, the free memory and the encoding."""
         ed = self.ed
+        x = ed.shift  # the columns past 80 go to the name
         out = []
-        if title[:38] != ed.title_name().ljust(38):
-            out.append("name %r, model %r" % (title[:38], ed.title_name()))
-        if (title[38] == "*") != ed.star:
-            out.append("modified mark %r, model %s" % (title[38], ed.star))
-        if title[41:45] != "Line":
-            out.append("no Line label: %r" % title[40:50])
+        if title[:38 + x] != ed.title_name().ljust(38 + x):
+            out.append("name %r, model %r" % (title[:38 + x], ed.title_name()))
+        if (title[38 + x] == "*") != ed.star:
+            out.append("modified mark %r, model %s" % (title[38 + x], ed.star))
+        if title[41 + x:45 + x] != "Line":
+            out.append("no Line label: %r" % title[40 + x:50 + x])
         number = " %d" % ed.current
         width = max(ed.line_width, len(number))
-        if title[45:45 + width] != number.ljust(width) or (
-                title[45 + width:46 + width] not in (" ", "")):
-            out.append("line number %r, model %r" % (title[45:45 + width + 1], number))
+        if title[45 + x:45 + x + width] != number.ljust(width) or (
+                title[45 + x + width:46 + x + width] not in (" ", "")):
+            out.append("line number %r, model %r" % (title[45 + x:46 + x + width], number))
         label = ed.col_label
-        room = 62 - (label + 3) - 1
+        room = 62 + x - (label + 3) - 1
         column = " %d" % (ed.field_column() + 1)
         if title[label - 1:label + 2] != "Col" or \
                 title[label + 2:label + 2 + max(room, len(column))] != column.ljust(room):
-            out.append("column %r, model %r" % (title[label - 1:61], column))
-        free = free_figure(title)
+            out.append("column %r, model %r" % (title[label - 1:61 + x], column))
+        free = free_figure(title, x)
         if free is None or self.free_base is None:
-            out.append("free memory %r" % title[61:73])
+            out.append("free memory %r" % title[61 + x:73 + x])
         else:
             charge = ed.title_charge
             low = (self.free_base * 1024 - charge) // 1024
@@ -426,8 +432,8 @@ class Session:
             if not low <= free <= high:
                 out.append("free memory %dK, model %d..%dK (%d bytes charged)" % (
                     free, low, high, charge))
-        if title[74:80].rstrip() != ed.enc:
-            out.append("encoding %r, model %r" % (title[74:80], ed.enc))
+        if title[74 + x:80 + x].rstrip() != ed.enc:
+            out.append("encoding %r, model %r" % (title[74 + x:80 + x], ed.enc))
         return out
 
     # ----- driving -------------------------------------------------------
@@ -445,6 +451,8 @@ class Session:
 
     def step(self):
         ed, rng = self.ed, self.rng
+        if ed.mode not in ("field", "list", "ended") and rng.random() < 0.04:
+            return self.do_resize()  # a pop-up keeps the screen's size until it closes
         if ed.mode == "field":
             key = field_key(rng, ed)
             if key is None:
@@ -474,11 +482,12 @@ class Session:
         self.settled_compare()
 
     def restore_size(self):
-        if self.size != (80, self.rows):
-            self.history.append("resize 80x%d" % self.rows)
+        if self.size != (self.cols, self.rows):
+            self.history.append("resize %dx%d" % (self.cols, self.rows))
             self.mark()
-            self.tmux.resize(80, self.rows)
-            self.size = (80, self.rows)
+            self.tmux.resize(self.cols, self.rows)
+            self.size = (self.cols, self.rows)
+            self.ed.resize(self.cols, self.rows)
             self.settle()
 
     def list_step(self):
@@ -511,11 +520,13 @@ class Session:
 
     def resync_from_screen(self, screen):
         """The section list chose a line: its number is read off the title."""
-        title = screen[0][:80]
-        digits = title[45:52].split()
+        x = self.ed.shift
+        title = screen[0][:self.ed.cols]
+        digits = title[45 + x:60 + x].split()
         if not digits or not digits[0].isdigit():
             self.tracked = False
             self.problems.append("no line number after the section list: %r" % title)
+            self.ed.list_closed()
             return
         self.ed.list_closed(int(digits[0]))
 
@@ -564,14 +575,15 @@ class Session:
 
     def do_resize(self):
         rng = self.rng
-        cols, rows = rng.choice([(80, self.rows), (100, 30), (70, 20), (80, 24), (132, 60),
-                                 (81, self.rows + 1), (40, 10)])
+        cols, rows = rng.choice([(self.cols, self.rows), (100, 30), (70, 20), (80, 24),
+                                 (132, 60), (81, self.rows + 1), (40, 10), (120, 40)])
         if (cols, rows) == self.size:
             return  # no change, no signal: nothing to wait for
         self.history.append("resize %dx%d" % (cols, rows))
         self.mark()
         self.tmux.resize(cols, rows)
         self.size = (cols, rows)
+        self.ed.resize(cols, rows)
         self.settled_compare()
 
     def settled_compare(self, tries=10):
@@ -605,8 +617,14 @@ class Session:
     def run(self):
         env = dict(self.opts.env)
         env.update(self.env)
-        self.tmux.start([self.opts.kvedit, self.path], 80, self.rows, self.term, env)
+        self.tmux.start([self.opts.kvedit, self.path], self.cols, self.rows, self.term, env)
+        # The program may wait a moment before its first picture (asking
+        # the terminal, reading the file): the title bar shows when it is up.
+        end = time.monotonic() + 30
         screen, info = self.settle(timeout=30)
+        while not screen[0].strip() and not self.ended and time.monotonic() < end:
+            time.sleep(0.05)
+            screen, info = self.settle(timeout=30)
         self.start_model(screen)
         ed = self.ed
         self.settled_compare()
@@ -647,9 +665,9 @@ class Session:
             self.problems += plausible(data, self.original)
 
 
-def free_figure(title):
+def free_figure(title, shift):
     """The title bar's free memory in KiB ("  4095K Free"), or None."""
-    text = title[61:73]
+    text = title[61 + shift:73 + shift]
     if not text.endswith("K Free") or not text[:6].strip().isdigit():
         return None
     return int(text[:6])
@@ -793,6 +811,7 @@ def main():
         docs = [d for d in docs if opts.only in os.path.basename(d[0])]
     print("soak: seed %d, %d documents, %.0f s" % (seed, len(docs), opts.seconds), flush=True)
     sessions = failures = keys = untracked = 0
+    acted = {}
     i = 0
     try:
         while time.monotonic() < deadline or sessions == 0:
@@ -801,12 +820,12 @@ def main():
             copy = os.path.join(work, "edit", os.path.basename(doc))
             os.makedirs(os.path.dirname(copy), exist_ok=True)
             shutil.copyfile(doc, copy)
-            rows = rng.choice([25, 25, 25, 43, 50, 30])
+            size = (rng.choice([80, 80, 80, 81, 100, 132]), rng.choice([24, 25, 25, 30, 43, 50]))
             term = rng.choice(["tmux-256color", "screen-256color"])
             tmux = Tmux(work, sessions + 1)
-            s = Session(opts, tmux, copy, rows, term, rng, rng.randrange(60, opts.keys),
+            s = Session(opts, tmux, copy, size, term, rng, rng.randrange(60, opts.keys),
                         max(deadline, time.monotonic() + 20), env)
-            label = "%s %dx%d %s" % (os.path.basename(doc), 80, rows, term)
+            label = "%s %dx%d %s" % (os.path.basename(doc), size[0], size[1], term)
             try:
                 s.run()
             except Failure as e:
@@ -815,6 +834,8 @@ def main():
                 tmux.kill()
             sessions += 1
             keys += s.keys
+            for name, n in (s.ed.acted.items() if s.ed else []):
+                acted[name] = acted.get(name, 0) + n
             untracked += not s.tracked
             if opts.sanitizer_logs:
                 for log in glob.glob(os.path.join(opts.sanitizer_logs, "*")):
@@ -833,6 +854,7 @@ def main():
             shutil.rmtree(work, ignore_errors=True)
     passed = sessions - failures
     print("soak: %d sessions, %d keys in %.0f s (seed %d)" % (sessions, keys, time.monotonic() - start, seed))
+    print("commands: " + ", ".join("%s %d" % (k, acted[k]) for k in sorted(acted) if k != "other"))
     print("%d passed, %d failed" % (passed, failures))
     return 1 if failures else 0
 
