@@ -190,6 +190,25 @@ bool ActOnKey(EditState& st, int key) {
     case key::kAltE:
       ChooseEncoding(st);
       break;
+    case key::kAltL:
+      AskForLine(st);
+      break;
+    case key::kCtrlPgUp:
+    case key::kCtrlPgDn:
+      NextSection(st, key == key::kCtrlPgDn);
+      break;
+    case key::kShiftF7:
+      SearchAgain(st);
+      break;
+    case key::kF4:
+      DropMark(st);
+      ReplaceInDocument(st);
+      break;
+    case key::kF9: {
+      const int chosen = CommandMenu(st);
+      if (chosen != 0) return ActOnKey(st, chosen);
+      break;
+    }
     case ResizeCode:
       LayOut(st);
       break;
