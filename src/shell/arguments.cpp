@@ -79,7 +79,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (options && a.starts_with('+')) {
       if (!ReadPlace(a, next)) {
         cl.problem = SeeHelp("unknown option \"" + a +
-                             "\" (a place is +LINE or +LINE:COLUMN, from 1)");
+                             "\" (a place: +LINE or +LINE:COLUMN)");
         return cl;
       }
       nextPlace = a;

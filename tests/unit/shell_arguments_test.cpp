@@ -74,8 +74,8 @@ TEST(CommandLine, BadArgumentsAreRefusedNamingThemAndHelp) {
                           "+3:4:5", "+3:x", "+ 3"}) {
     const kv::CommandLine cl = kv::ParseCommandLine({bad, "a.cfg"});
     EXPECT_EQ(cl.problem, "unknown option \"" + std::string(bad) +
-                              "\" (a place is +LINE or +LINE:COLUMN, from "
-                              "1): see kvedit --help")
+                              "\" (a place: +LINE or +LINE:COLUMN): see "
+                              "kvedit --help")
         << bad;
   }
 }
