@@ -27,20 +27,22 @@ void Put(int row, int col, const std::string& text, int attr) {
 // folder of", the path, "does not exist", until Enter, Esc or F10;
 // the screen under it comes back.
 void NoFolderNotice(const std::string& path) {
+  const KeepScreenSize open;  // what it saved stays where it was
   const int t = (ScreenRows - 25) / 2;
+  const int x = PopupColumnOffset();
   // The path as given, which names the folder: its end when it is long.
   std::string name = pc::NameShown(path);
   if (name.size() > 20) name = "..." + name.substr(name.size() - 17);
   std::string under(2 + 2 * 31 * 9, ' ');  // the box and its shadow
-  SaveRect(t + 10, 26, t + 18, 56, under);
-  DrawBox(t + 10, 26, t + 17, 54, attr::kRedNotice, 10);
-  DrawBox(t + 11, 29, t + 16, 51, attr::kRedNotice, 2);
-  Put(t + 11, 38, " Edit ", attr::kRedNotice);
-  Put(t + 12, 34, "The folder of", attr::kRedNotice);
-  Put(t + 13, 40 - (static_cast<int>(name.size()) - 1) / 2, name,
+  SaveRect(t + 10, 26 + x, t + 18, 56 + x, under);
+  DrawBox(t + 10, 26 + x, t + 17, 54 + x, attr::kRedNotice, 10);
+  DrawBox(t + 11, 29 + x, t + 16, 51 + x, attr::kRedNotice, 2);
+  Put(t + 11, 38 + x, " Edit ", attr::kRedNotice);
+  Put(t + 12, 34 + x, "The folder of", attr::kRedNotice);
+  Put(t + 13, 40 + x - (static_cast<int>(name.size()) - 1) / 2, name,
       attr::kRedNotice);
-  Put(t + 14, 33, "does not exist", attr::kRedNotice);
-  Put(t + 15, 39, " Ok ", attr::kNotice);
+  Put(t + 14, 33 + x, "does not exist", attr::kRedNotice);
+  Put(t + 15, 39 + x, " Ok ", attr::kNotice);
   // Keys typed before it showed were meant for what came before.
   pc::CurrentConsole().Present();
   pc::CurrentConsole().DiscardTypeAhead();
@@ -48,7 +50,7 @@ void NoFolderNotice(const std::string& path) {
   do {
     KeyVC(code, ch);
   } while (code != key::kF10 && code != key::kEnter && code != key::kEsc);
-  RestoreRect(t + 10, 26, under);
+  RestoreRect(t + 10, 26 + x, under);
 }
 
 }  // namespace

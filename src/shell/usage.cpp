@@ -47,7 +47,7 @@ square, and a line holding one is kept as read (edits on it are refused).
 Settings: KVEDIT_AUTHOR, KVEDIT_CONTACT, KVEDIT_MEMORY, KVEDIT_DEVHOST,
 KVEDIT_ENCODING, NO_COLOR. Exit status: 0 for every run that started, 1
 when kvedit could not start (not a terminal, one that cannot place its
-cursor, smaller than 80x25, a setting out of range, an unknown encoding
+cursor, smaller than 80x24, a setting out of range, an unknown encoding
 or option, or a +LINE that is no place or has no FILE after it).
 See kvedit(1).)";
 }
