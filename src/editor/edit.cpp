@@ -295,8 +295,17 @@ void EditVC(const std::string& title, Document& lines,
   st.title = title;
   st.readStamp = pc::StampWhenRead(st.path);
   st.copy = start.removeAfterSave;
+  const int lastLine = std::max(lines.UBound(), 1);  // before the fillers
   try {
     edit::StartRun(st, title);
+    if (start.newFile && st.barUnder.empty())
+      edit::ShowBarNotice(st, " New file: " + FileNameVC(st.path) +
+                                  " (the first save creates it)");
+    if (start.line > 0) {
+      CursorColumn = std::max(start.column, 1);
+      edit::PlaceOnLine(st, std::min(start.line, lastLine));
+      st.SectionsShown = true;  // the place was chosen already
+    }
     if (start.modified) edit::MarkModified(st);
     edit::ResetHistory(st);
     edit::MainLoop(st);
