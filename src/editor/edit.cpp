@@ -299,11 +299,11 @@ void EditVC(const std::string& title, Document& lines,
   try {
     edit::StartRun(st, title);
     if (start.newFile && st.barUnder.empty())
-      edit::ShowBarNotice(st, " New file: " + FileNameVC(st.path) +
+      edit::ShowBarNotice(st, " New file: " + pc::NameShown(FileNameVC(st.path)) +
                                   " (the first save creates it)");
     if (start.line > 0) {
-      CursorColumn = std::max(start.column, 1);
-      edit::PlaceOnLine(st, std::min(start.line, lastLine));
+      // The routine Alt+L goes to a line with.
+      edit::GoToPlace(st, std::min(start.line, lastLine), start.column);
       st.SectionsShown = true;  // the place was chosen already
     }
     if (start.modified) edit::MarkModified(st);
