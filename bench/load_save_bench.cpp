@@ -1,9 +1,10 @@
 // LoadVC and SaveVC (unchanged, and with one line edited) on a document of
 // the largest size the loader takes (131 072 bytes), each beside a reference:
 // the same file read with one read call, the same bytes written with one write
-// call and one fsync. The same in UTF-8: that document read as UTF-8, and a
-// Russian one of 131 072 characters in code page 866 and in UTF-8; and the
-// recognition of the encoding on each.
+// call and one fsync; and a save of the bytes the file already holds. The same
+// in UTF-8: that document read as UTF-8, and a Russian one of 131 072
+// characters in code page 866 and in UTF-8; and the recognition of the encoding
+// on each.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -136,18 +137,52 @@ void BM_LoadReference_OneRead(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadReference_OneRead)->Unit(benchmark::kMicrosecond);
 
+// Outside the timing, one byte near the end of the file saved last is
+// changed: a save of the same document finds it different only after
+// comparing nearly all of it, and then writes it, as a save with an edit
+// near the end does.
+void Spoil(benchmark::State& state, const std::string& path) {
+  state.PauseTiming();
+  int fd = open(path.c_str(), O_WRONLY);
+  if (fd >= 0) {
+    off_t end = lseek(fd, 0, SEEK_END);
+    if (end < 3 || pwrite(fd, "#", 1, end - 3) != 1)
+      state.SkipWithError("file not spoilt");
+    close(fd);
+  }
+  state.ResumeTiming();
+}
+
 void BM_SaveVC(benchmark::State& state) {
   kv::TextArray lines(80, std::string(80, ' '));
   kv::TextArray sections(45, "");
   lines.Dim(1);
   kv::LoadVC(Files().path, lines, sections);
   std::string out = (Files().dir / "saved.cfg").string();
+  for (auto _ : state) {
+    Spoil(state, out);
+    if (kv::SaveVC(out, lines) != -1) state.SkipWithError("SaveVC failed");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(
+      state.iterations() * std::filesystem::file_size(out)));
+}
+BENCHMARK(BM_SaveVC)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveVC_NothingNew(benchmark::State& state) {
+  // The file already holds the document: compared whole and synced, not
+  // written.
+  kv::TextArray lines(80, std::string(80, ' '));
+  kv::TextArray sections(45, "");
+  lines.Dim(1);
+  kv::LoadVC(Files().path, lines, sections);
+  std::string out = (Files().dir / "same.cfg").string();
+  kv::SaveVC(out, lines);
   for (auto _ : state)
     if (kv::SaveVC(out, lines) != -1) state.SkipWithError("SaveVC failed");
   state.SetBytesProcessed(static_cast<int64_t>(
       state.iterations() * std::filesystem::file_size(out)));
 }
-BENCHMARK(BM_SaveVC)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveVC_NothingNew)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveVC_OneLineEdited(benchmark::State& state) {
   // The usual save: one line changed, every other written as it was read.
@@ -159,8 +194,10 @@ void BM_SaveVC_OneLineEdited(benchmark::State& state) {
   edited.resize(80, ' ');
   lines[lines.UBound() / 2] = edited;
   std::string out = (Files().dir / "edited.cfg").string();
-  for (auto _ : state)
+  for (auto _ : state) {
+    Spoil(state, out);
     if (kv::SaveVC(out, lines) != -1) state.SkipWithError("SaveVC failed");
+  }
   state.SetBytesProcessed(static_cast<int64_t>(
       state.iterations() * std::filesystem::file_size(out)));
 }
@@ -231,8 +268,10 @@ void SaveAs(benchmark::State& state, int which, kv::pc::Encoding e,
     lines[lines.UBound() / 2] = line;
   }
   std::string out = (Files().dir / "saved-as.cfg").string();
-  for (auto _ : state)
+  for (auto _ : state) {
+    Spoil(state, out);
     if (kv::SaveVC(out, lines) != -1) state.SkipWithError("SaveVC failed");
+  }
   state.SetBytesProcessed(static_cast<int64_t>(
       state.iterations() * std::filesystem::file_size(out)));
 }

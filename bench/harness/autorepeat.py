@@ -29,7 +29,8 @@ def one_run(kvedit, doc_bytes, rows, opts):
     with open(doc, "wb") as f:
         f.write(doc_bytes)
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
-           "TERM": "xterm-256color", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
+           "TERM": "xterm-256color", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
+           "TMPDIR": home}
     p = PtyProcess([kvedit, doc], env, rows, 80, cwd=home)
     try:
         p.read_until_quiet(0.15, 10.0)

@@ -7,6 +7,8 @@ CPU, wake-ups while idle, peak memory, exit status). A screen model checks
 that every step did what it should.
 
     term_bench.py --kvedit build/kvedit [--sizes 25,43,50] [--runs 5]
+    term_bench.py --kvedit build/kvedit --starts 30 --editors kvedit,nano \
+        --kvedit-also before=OTHER/kvedit      # the first screen alone
 """
 
 import argparse
@@ -99,7 +101,7 @@ class Run:
         return self.ed.keys[name](self.p.screen)
 
     # ----- the whole run ------------------------------------------------
-    def execute(self):
+    def execute(self, first_only=False):
         opts = self.opts
         home = tempfile.mkdtemp(prefix="kvbench-")
         work = os.path.join(home, "work")
@@ -113,12 +115,30 @@ class Run:
                "TMPDIR": home}
         self.p = PtyProcess(self.ed.argv(doc), env, self.rows, COLS, cwd=work)
         try:
-            self._steps()
+            if first_only:
+                self._first_screen()
+            else:
+                self._steps()
         finally:
             self.p.close()
             self.exit = self.p.exit_text()
             shutil.rmtree(home, ignore_errors=True)
         return self
+
+    def _first_screen(self):
+        """Only the first screen, then the editor is left at once."""
+        p, opts = self.p, self.opts
+        nbytes, last = p.read_until_quiet(opts.quiet, opts.start_timeout)
+        s1 = p.schedstat()
+        self.figures["first"] = {
+            "bytes": nbytes,
+            "time_ms": None if last is None else (last - p.t_start) * 1000,
+            "cpu_us": None if not s1 else s1[0] / 1000}
+        for key in ("dismiss", "quit"):
+            if key in self.ed.keys:
+                p.send(self.key(key))
+                p.read_until_quiet(0.05, 1.0)
+        self.check("exit", p.wait(opts.exit_timeout), "still running after its quit key")
 
     def _steps(self):
         p, opts, n = self.p, self.opts, len(self.lines)
@@ -350,9 +370,10 @@ def table(results, rows_count, names, runs_count):
 def versions(eds):
     out = []
     for ed in eds:
+        kind = "kvedit" if isinstance(ed, editors.Kvedit) else ed.name
         cmd = {"kvedit": [getattr(ed, "program", ""), "--version"], "nano": ["nano", "--version"],
                "vim": ["vim", "--version"], "mcedit": ["mc", "--version"],
-               "micro": ["micro", "-version"]}[ed.name]
+               "micro": ["micro", "-version"]}[kind]
         try:
             text = subprocess.run(cmd, capture_output=True, text=True, timeout=5,
                                   stdin=subprocess.DEVNULL).stdout.strip().splitlines()
@@ -373,6 +394,39 @@ def dump(run, directory):
             f.write(data.decode("utf-8", "backslashreplace").replace("\x1b", "\\e"))
 
 
+def starts(eds, data, lines, target):
+    """The first screen alone, OPTS.starts times for each editor, the
+    editors taking turns (the order turned each round), so that a machine
+    that gets slower or faster during the sitting weighs on all alike."""
+    rows = int(OPTS.sizes.split(",")[0])
+    results = {ed.name: [] for ed in eds}
+    for i in range(OPTS.warmup + OPTS.starts):
+        shift = i % len(eds)
+        for ed in eds[shift:] + eds[:shift]:
+            run = Run(ed, data, lines, target, rows, OPTS).execute(first_only=True)
+            if i >= OPTS.warmup:
+                results[ed.name].append(run)
+    names = [ed.name for ed in eds]
+    base = summary(results[names[0]], "first.time_ms")
+    out = ["| 80 x %d, %d starts each | first screen, ms | CPU µs | bytes | ÷ %s |" %
+           (rows, OPTS.starts, names[0]), "|---|---|---|---|---|"]
+    for n in names:
+        t = summary(results[n], "first.time_ms")
+        ratio = "n/a" if not (t and base) else "%.2f" % (t[0] / base[0])
+        out.append("| %s | %s | %s | %s | %s |" % (
+            n, cell(t, "%.2f"), cell(summary(results[n], "first.cpu_us"), "%d"),
+            cell(summary(results[n], "first.bytes"), "%d"), ratio))
+    out.append("")
+    out.append("Median (min–max) of %d starts of each after %d warm-up round(s), the "
+               "editors taking turns; time is from the start of the process to the last "
+               "byte of its first screen." % (OPTS.starts, OPTS.warmup))
+    failed = sorted({(n, step, detail) for n in names for r in results[n]
+                     for step, ok, detail in r.checks if not ok})
+    for n, step, detail in failed:
+        out.append("- %s, %s: %s" % (n, step, detail))
+    return "\n".join(out)
+
+
 def main():
     global OPTS
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
@@ -385,6 +439,11 @@ def main():
     ap.add_argument("--markdown", help="also write the tables to this file")
     ap.add_argument("--json", help="write every run's figures to this file")
     ap.add_argument("--dump", help="write each step's raw output of the last run here")
+    ap.add_argument("--starts", type=int, default=0,
+                    help="measure only the first screen, this many starts of each editor "
+                         "taking turns (the first of --sizes)")
+    ap.add_argument("--kvedit-also", action="append", default=[], metavar="LABEL=PATH",
+                    help="another kvedit build to measure beside the first (--starts)")
     OPTS = ap.parse_args()
     OPTS.quiet = OPTS.quiet_ms / 1000
     OPTS.key_timeout, OPTS.start_timeout, OPTS.exit_timeout = 3.0, 10.0, 5.0
@@ -393,6 +452,11 @@ def main():
     data, lines, target = docgen.generate()
     wanted = OPTS.editors.split(",")
     eds = [e for e in editors.all_editors(os.path.abspath(OPTS.kvedit)) if e.name in wanted]
+    for also in OPTS.kvedit_also:
+        label, _, path = also.partition("=")
+        other = editors.Kvedit(os.path.abspath(path))
+        other.name = label
+        eds.insert(1, other)
     missing = [e.name for e in eds if not e.available()]
     if missing:
         print("not installed: %s" % ", ".join(missing), file=sys.stderr)
@@ -403,6 +467,14 @@ def main():
           "%r on line %d. TERM=xterm-256color, C.UTF-8." %
           (len(data), len(lines), len(docgen.SECTIONS), docgen.SEARCH_WORD, target), "",
           versions(eds), ""]
+    if OPTS.starts:
+        t = starts(eds, data, lines, target)
+        print("\n" + t + "\n")
+        md += [t, ""]
+        if OPTS.markdown:
+            with open(OPTS.markdown, "w") as f:
+                f.write("\n".join(md))
+        return
     all_json = {}
     for rows in [int(x) for x in OPTS.sizes.split(",")]:
         results = {}

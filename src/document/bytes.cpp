@@ -41,6 +41,8 @@ std::string DocumentBytes(const Document& doc) {
 
 void WriteDocument(const std::string& path, const Document& doc) {
   const std::string bytes = DocumentBytes(doc);
+  // A file that already holds them keeps its inode and times.
+  if (pc::SameBytesOnDisk(path, bytes)) return;
   pc::OpenOutput(path);
   pc::WriteBytes(bytes);
   pc::CloseChannel();

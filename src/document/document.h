@@ -86,6 +86,9 @@ class Document {
   void SetFile(std::string bytes, const std::vector<LineRef>& lines,
                size_t leadSize, size_t tailAt, LineEnd documentEnd);
   std::string_view Lead() const;
+  // The lead cut to n bytes of the file's (0: none, for an encoding that
+  // has no byte-order mark), or given back up to what the file had.
+  void SetLeadSize(size_t n);
   std::string_view Tail() const;
   size_t FileSize() const { return file_.size(); }
   LineEnd DocumentEnd() const { return documentEnd_; }
@@ -110,6 +113,7 @@ class Document {
   long lineCharge_ = 0;   // slots charged for lines past those read
   size_t readLines_ = 0;  // lines the file had when read
   size_t leadSize_ = 0, tailAt_ = 0;
+  size_t fileLead_ = 0;  // the lead the file had
   LineEnd documentEnd_ = LineEnd::kCrLf;
   pc::Encoding encoding_ = pc::Encoding::kCp866;
   std::optional<pc::Encoding> readAs_ = pc::Encoding::kCp866;
@@ -136,6 +140,13 @@ bool HeaderName(std::string_view content, std::string_view& name);
 std::string SectionEntry(std::string_view name, int n);
 // The header's line number at an entry's end; blanks before it do not count.
 int SectionLineNumber(const std::string& entry);
+// The section index of the document as it is now, into sections (entries
+// from 1; the array as it was when there is no header), with the rule of
+// the last section named like "End".
+void CollectSections(const Document& doc, TextArray& sections);
+// The header lines' entries of the index end at: true when the last of k
+// entries is named like "End" and k is 2 or more (it is then not listed).
+bool EndsWithEndSection(const TextArray& sections, int k);
 
 // What a save writes: the lead, each line's content with its end (lines
 // 1..the last that is not an untouched filler; a line without an end but the

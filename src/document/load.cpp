@@ -93,12 +93,7 @@ void CollectSections(std::string_view data, const std::deque<LineRef>& lines,
     from = r.at + r.size + 1;
   }
   // A last section named like "End" marks the end of the file.
-  if (k >= 2) {
-    std::string last = sections[k].substr(0, 40);
-    for (char& c : last)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    if (last.find("END") != std::string::npos) sections.RedimPreserve(k - 1);
-  }
+  if (EndsWithEndSection(sections, k)) sections.RedimPreserve(k - 1);
 }
 
 }  // namespace

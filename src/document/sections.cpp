@@ -3,6 +3,7 @@
 #include <string>
 
 #include "document/document.h"
+#include "platform/text.h"
 
 namespace kv {
 
@@ -26,6 +27,27 @@ std::string SectionEntry(std::string_view name, int n) {
   const std::string number = std::to_string(n);
   if (number.size() < kNumberWidth) entry.append(kNumberWidth - number.size(), ' ');
   return entry + number;
+}
+
+bool EndsWithEndSection(const TextArray& sections, int k) {
+  if (k < 2) return false;
+  std::string last = sections[k].substr(0, kNameWidth);
+  for (char& c : last)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return last.find("END") != std::string::npos;
+}
+
+void CollectSections(const Document& doc, TextArray& sections) {
+  int k = 0;
+  for (int i = 4; i <= doc.UBound(); ++i) {
+    std::string_view name;
+    if (!HeaderName(doc.Content(i), name)) continue;
+    ++k;
+    sections.RedimPreserve(k);
+    sections[k] = SectionEntry(
+        pc::Cp866Text(pc::DecodeChars(doc.Encoding(), name)), i);
+  }
+  if (EndsWithEndSection(sections, k)) sections.RedimPreserve(k - 1);
 }
 
 int SectionLineNumber(const std::string& entry) {

@@ -31,7 +31,7 @@ void Document::Clear() {
   std::deque<LineRef>(1).swap(lines_);
   std::string().swap(file_);
   std::string().swap(added_);
-  readLines_ = leadSize_ = tailAt_ = 0;
+  readLines_ = leadSize_ = tailAt_ = fileLead_ = 0;
   documentEnd_ = LineEnd::kCrLf;
   encoding_ = pc::Encoding::kCp866;
 }
@@ -179,10 +179,12 @@ void Document::SetFile(std::string bytes, std::deque<LineRef> lines,
   lines.push_front(LineRef());
   lines_ = std::move(lines);
   readLines_ = lines_.size() - 1;
-  leadSize_ = std::min(leadSize, file_.size());
+  leadSize_ = fileLead_ = std::min(leadSize, file_.size());
   tailAt_ = std::min(std::max(tailAt, leadSize_), file_.size());
   documentEnd_ = documentEnd;
 }
+
+void Document::SetLeadSize(size_t n) { leadSize_ = std::min(n, fileLead_); }
 
 std::string_view Document::Lead() const {
   return std::string_view(file_).substr(0, leadSize_);

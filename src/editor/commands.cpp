@@ -16,8 +16,7 @@
 
 namespace kv {
 
-std::string LineBuffer;
-LineEnd LineBufferEnd = LineEnd::kNone;
+std::vector<BufferedLine> LineBuffer;
 pc::Encoding LineBufferEncoding = pc::Encoding::kCp866;
 
 }  // namespace kv
@@ -153,71 +152,94 @@ void JoinNextLine(EditState& st) {
   Redraw(st);
 }
 
-void CutLine(EditState& st) {
-  const int line = CurrentLine(st);
-  LineBuffer.assign(st.lines.Content(line));
-  LineBufferEnd = st.lines.Kind(line) == LineKind::kFiller
-                      ? LineEnd::kNone
-                      : st.lines.End(line);
+void CutLines(EditState& st, int first, int n) {
+  LineBuffer.clear();
+  for (int i = first; i < first + n; ++i)
+    LineBuffer.push_back({std::string(st.lines.Content(i)),
+                          st.lines.Kind(i) == LineKind::kFiller
+                              ? LineEnd::kNone
+                              : st.lines.End(i)});
   LineBufferEncoding = st.lines.Encoding();
-  BeginChange(st, line, 1);
-  if (!ReplaceLines(st, line, 1, [] { return std::vector<LineRef>(); }))
+  BeginChange(st, first, n);
+  if (!ReplaceLines(st, first, n, [] { return std::vector<LineRef>(); }))
     return CancelChange(st);
-  FollowRemoval(st);
+  // The window follows so that the cursor keeps its line number.
+  for (int k = 0; k < n; ++k) FollowRemoval(st);
   EndChange(st, 0);
   MarkModified(st);
   Redraw(st);
 }
 
+void CutLine(EditState& st) { CutLines(st, CurrentLine(st), 1); }
+
 void PasteLine(EditState& st) {
   const int line = CurrentLine(st);
   const pc::Encoding encoding = st.lines.Encoding();
-  std::string bytes = LineBuffer;
-  if (LineBufferEncoding != encoding) {
-    // A line from a document in another encoding: its characters in this
-    // one, or it is not put in, so that none of them is lost.
-    const std::u32string chars = pc::DecodeChars(LineBufferEncoding, bytes);
-    bytes.clear();
-    if (!pc::EncodeChars(encoding, chars, bytes))
-      return LineNotice(st, message::kCantInsert);
-  }
   const LineEnd documentEnd = st.lines.DocumentEnd();
   const bool crEnds = documentEnd == LineEnd::kCr;
-  // In a document whose lines end by lone CRs a CR inside a line would end
-  // it: no form of the line reads back.
-  if (crEnds && bytes.find('\r') != std::string::npos) {
-    pc::Beep();
-    return;
+  // An empty buffer puts an empty line.
+  std::vector<BufferedLine> lines = LineBuffer;
+  if (lines.empty()) lines.push_back(BufferedLine());
+  for (BufferedLine& l : lines) {
+    if (LineBufferEncoding != encoding) {
+      // Lines from a document in another encoding: their characters in this
+      // one, or they are not put in, so that none of them is lost.
+      const std::u32string chars = pc::DecodeChars(LineBufferEncoding, l.bytes);
+      l.bytes.clear();
+      if (!pc::EncodeChars(encoding, chars, l.bytes))
+        return LineNotice(st, message::kCantInsert);
+    }
+    // In a document whose lines end by lone CRs a CR inside a line would
+    // end it: no form of the line reads back.
+    if (crEnds && l.bytes.find('\r') != std::string::npos) {
+      pc::Beep();
+      return;
+    }
+    // An end of the other kind would not end the line here: it takes this
+    // document's.
+    if (l.end == LineEnd::kNone || (l.end == LineEnd::kCr) != crEnds)
+      l.end = documentEnd;
   }
-  // An end of the other kind would not end the line here: it takes this
-  // document's.
-  LineEnd end = LineBufferEnd;
-  if (end == LineEnd::kNone || (end == LineEnd::kCr) != crEnds)
-    end = documentEnd;
   BeginChange(st, line, 0);
-  if (!ReplaceLines(st, line, 0, [&]() -> std::vector<LineRef> {
-        return {st.lines.Store(bytes, end, LineKind::kNew)};
+  if (!ReplaceLines(st, line, 0, [&] {
+        std::vector<LineRef> refs;
+        for (const BufferedLine& l : lines)
+          refs.push_back(st.lines.Store(l.bytes, l.end, LineKind::kNew));
+        return refs;
       }))
     return CancelChange(st);
   CursorColumn = 1;
-  EndChange(st, 1);
+  EndChange(st, static_cast<int>(lines.size()));
   MarkModified(st);
   ShowCursorColumn(st);
   Redraw(st);
 }
 
-void ToggleComment(EditState& st) {
-  const int line = CurrentLine(st);
-  const std::string_view content = st.lines.Content(line);
+void ToggleComments(EditState& st, int first, int last) {
   // The mark's ';' is the same byte in every encoding.
-  const std::string toggled = !content.empty() && content[0] == ';'
-                                  ? std::string(content.substr(1))
-                                  : ";" + std::string(content);
-  BeginChange(st, line, 1);
-  if (!SetContent(st, line, toggled)) return CancelChange(st);
-  EndChange(st, 1);
-  PaintLine(st, st.CursorRow + 1, line);
+  BeginChange(st, first, last - first + 1);
+  for (int i = first; i <= last; ++i) {
+    const std::string_view content = st.lines.Content(i);
+    const std::string toggled = !content.empty() && content[0] == ';'
+                                    ? std::string(content.substr(1))
+                                    : ";" + std::string(content);
+    if (!SetContent(st, i, toggled)) {
+      // Nothing half done: the lines toggled so far go back.
+      for (int k = first; k < i; ++k)
+        st.lines.SetRef(k, st.history.pending.before[k - first]);
+      Redraw(st);
+      return CancelChange(st);
+    }
+  }
+  EndChange(st, last - first + 1);
+  for (int i = std::max(first, st.TopLine); i <= std::min(last, st.BottomLine);
+       ++i)
+    PaintLine(st, i - st.TopLine + 2, i);
   MarkModified(st);
+}
+
+void ToggleComment(EditState& st) {
+  ToggleComments(st, CurrentLine(st), CurrentLine(st));
 }
 
 }  // namespace kv::edit

@@ -5,6 +5,7 @@
 
 #include "document/document.h"
 #include "editor/edit_state.h"
+#include "platform/attributes.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/text.h"
@@ -40,6 +41,50 @@ void ViewMoved(int left) {
     if (i != current) PaintLine(st, i - st.TopLine + 2, i);
 }
 
+// A notice on the key bar lasts until the next key.
+void KeyCame() {
+  if (running) TakeDownBarNotice(*running);
+}
+
+// A control key: the commands other editors taught, or a beep (and, once a
+// run, the key bar saying how a control character is typed). False when
+// the editor is left.
+bool ControlKey(EditState& st, int c) {
+  switch (c) {
+    case 'S' - '@':
+    case 'O' - '@':
+      SaveInPlace(st);
+      return true;
+    case 'X' - '@':
+    case 'Q' - '@':
+      return !LeaveEditor(st);
+    case 'F' - '@':
+    case 'W' - '@':
+      SearchDocument(st);
+      return true;
+    case 'L' - '@':
+      RepaintAll(st);
+      return true;
+    default:
+      pc::Beep();
+      if (!st.controlHintShown) {
+        st.controlHintShown = true;
+        ShowBarNotice(st,
+                      " Ctrl+V, then a control key, puts its character in "
+                      "the line");
+      }
+      return true;
+  }
+}
+
+// A command that put the cursor's column out of the view moves the view
+// before the next key, every row with it.
+void KeepCursorInView(EditState& st) {
+  const int left = st.Left;
+  ShowCursorColumn(st);
+  if (st.Left != left) Redraw(st);
+}
+
 // Entry: title bar, window filled up to its height, first Redraw.
 void StartRun(EditState& st, const std::string& title) {
   pc::ShowCursor(false);
@@ -60,18 +105,33 @@ void StartRun(EditState& st, const std::string& title) {
   st.SectionsShown = false;
   st.SectionPick = 0;
   Redraw(st);
+  // Told before any work is done: a save would fail.
+  if (!pc::CanSave(st.path))
+    ShowBarNotice(st, " Read-only for you: " + pc::NameShown(FileNameVC(st.path)) +
+                          " can't be saved here; a failed save offers another"
+                          " name");
 }
 
 // Acts on the key that ended the field; false when the editor is left.
 bool ActOnKey(EditState& st, int key) {
   switch (key) {
     case key::kUp:
-    case ShiftUpCode:
       MoveUp(st);
       break;
     case key::kDown:
-    case ShiftDownCode:
       MoveDown(st);
+      break;
+    case ShiftUpCode:
+    case ShiftDownCode:
+      ShiftMark(st, key == ShiftDownCode);
+      break;
+    case key::kF3:
+      ToggleMarking(st);
+      break;
+    case key::kF5:
+    case key::kF6:
+    case key::kF8:
+      BlockCommand(st, key);
       break;
     case key::kPgUp:
       PageUp(st);
@@ -86,25 +146,36 @@ bool ActOnKey(EditState& st, int key) {
       ToLastWindow(st);
       break;
     case key::kEnter:
+      DropMark(st);
       OpenOrSplitLine(st);
       break;
     case key::kDel:  // past the text
+      DropMark(st);
       JoinNextLine(st);
       break;
     case key::kCtrlY:
-      CutLine(st);
+      if (!BlockCommand(st, key)) CutLine(st);
       break;
     case ShiftInsCode:
     case key::kCtrlU:
+      DropMark(st);
       PasteLine(st);
       break;
     case key::kIns:
-      ToggleComment(st);
+      if (!BlockCommand(st, key)) ToggleComment(st);
+      break;
+    case PasteBeginCode:  // a paste is one change
+      BeginGroup(st);
+      break;
+    case PasteEndCode:
+      EndGroup(st);
       break;
     case UndoCode:
+      DropMark(st);
       Undo(st);
       break;
     case RedoCode:
+      DropMark(st);
       Redo(st);
       break;
     case key::kF1:
@@ -116,10 +187,21 @@ bool ActOnKey(EditState& st, int key) {
     case key::kF7:
       SearchDocument(st);
       break;
+    case key::kAltE:
+      ChooseEncoding(st);
+      break;
     case key::kEsc:
+      // Esc drops a mark before it does anything else.
+      if (st.marking != Marking::kNone) {
+        DropMark(st);
+        break;
+      }
+      return !LeaveEditor(st);
     case key::kF10:
       return !LeaveEditor(st);
     default:
+      if (key >= ControlKeyCode && key < ControlKeyCode + 128)
+        return ControlKey(st, key - ControlKeyCode);
       break;  // F3-F6, F8, F9
   }
   return true;
@@ -132,6 +214,7 @@ void MainLoop(EditState& st) {
       st.SectionsShown = true;
       PickSection(st);
     }
+    FollowMark(st);
     ShowLineNumber(st);
     const int line = CurrentLine(st);
     std::u32string& text = st.fieldText;
@@ -140,7 +223,8 @@ void MainLoop(EditState& st) {
     const bool modifiedOnArrival = st.Modified;
     st.arrived = st.lines.Ref(line);
     int key = 0;
-    LineField field{st.Left, ShowFieldState, ViewMoved, st.lines.Encoding()};
+    LineField field{st.Left, ShowFieldState, ViewMoved, KeyCame,
+                    st.lines.Encoding(), IsMarked(st, line) ? pc::attr::kMarked : 0};
     st.inField = true;
     running = &st;
     InputVC(st.CursorRow + 1, 1, TextColumns(), text, key, CursorColumn,
@@ -168,9 +252,12 @@ void MainLoop(EditState& st) {
         PaintLine(st, st.CursorRow + 1, line);
       }
       CursorColumn = 1;
+      KeepCursorInView(st);
       continue;
     }
+    if (key != ShiftUpCode && key != ShiftDownCode) EndShiftMarking(st);
     if (!ActOnKey(st, key)) return;
+    KeepCursorInView(st);
   }
 }
 
@@ -179,10 +266,11 @@ void MainLoop(EditState& st) {
 }  // namespace edit
 
 void EditVC(const std::string& title, Document& lines,
-            const TextArray& sections, const EditStart& start) {
+            TextArray& sections, const EditStart& start) {
   edit::EditState st(title.size() > 6 ? title.substr(6) : std::string(), lines,
                      sections);
   st.HasSections = sections.UBound() > 1;
+  st.title = title;
   st.readStamp = pc::StampWhenRead(st.path);
   st.copy = start.removeAfterSave;
   try {

@@ -25,6 +25,16 @@ struct Step {
   // display column.
   int line = 1, column = 1;
   long charge = 0;
+  // Steps of one group (a paste, a command over many lines) are undone and
+  // redone together; 0 for a step of its own.
+  long group = 0;
+  // A step that put the document in another encoding: its encodings and
+  // the byte-order mark before line 1 (only UTF-8 has one), before and
+  // after.
+  bool recodes = false;
+  pc::Encoding encodingBefore = pc::Encoding::kCp866;
+  pc::Encoding encodingAfter = pc::Encoding::kCp866;
+  size_t leadBefore = 0, leadAfter = 0;
 };
 
 // The changes of one run, oldest first; steps[0..done) are in the
@@ -43,19 +53,26 @@ struct History {
   std::vector<long> clean{0};
   long charged = 0;
   Step pending;  // between BeginChange and EndChange
+  long groups = 0;  // groups begun so far
+  long group = 0;   // the group the next steps join, 0 when none is open
 };
+
+// Marked lines: none, being marked (the block follows the cursor), or
+// marked (the block stays).
+enum class Marking { kNone, kMarking, kMarked };
 
 // One editing run. Lines are numbered from 1; H is TextRows().
 struct EditState {
-  EditState(std::string p, Document& l, const TextArray& s)
+  EditState(std::string p, Document& l, TextArray& s)
       : path(std::move(p)), lines(l), sections(s) {}
 
   // Where the document is saved: the title without its "Edit: ".
   std::string path;
   // The document, lines 1..LineCount, each its whole content and end.
   Document& lines;
-  // The section index as loaded; never changed by editing.
-  const TextArray& sections;
+  // The section index as loaded; editing does not change it (a document
+  // read again in another encoding gets its own).
+  TextArray& sections;
   // Document line in the first text row (screen row 2); at least 1.
   int TopLine = 1;
   // Line in the last text row: always TopLine + H - 1, at most LineCount.
@@ -87,6 +104,17 @@ struct EditState {
   pc::FileStamp readStamp;
   // The emergency copy the lines came from, removed once they are saved.
   pc::EmergencyCopy copy;
+  // The block of marked lines: from markFrom to markTo, either way round;
+  // one marked with Shift+Up or Shift+Down ends at the next other key.
+  Marking marking = Marking::kNone;
+  bool markByShift = false;
+  int markFrom = 0, markTo = 0;
+  // The key bar as it was under a notice on it; empty when none is up.
+  std::string barUnder;
+  // A bare control key has been told to need Ctrl+V first, in this run.
+  bool controlHintShown = false;
+  // The title the run was given, for a repaint.
+  std::string title;
   // Ctrl+Z and Ctrl+R.
   History history;
 };
@@ -114,6 +142,12 @@ void ShowFieldState(int column, bool firstChange);
 // Paints line i at screen row `row` from the view's left column.
 void PaintLine(const EditState& st, int row, int i);
 void Redraw(const EditState& st);
+// A notice on the key bar until the next key (which takes it down with
+// TakeDownBarNotice), the bar under it kept.
+void ShowBarNotice(EditState& st, const std::string& text);
+void TakeDownBarNotice(EditState& st);
+// Every row again, and the terminal told to send every cell (Ctrl+L).
+void RepaintAll(EditState& st);
 // The view that shows the cursor's column (CursorColumn, pulled back to the
 // end of the current line as the field will pull it).
 void ShowCursorColumn(EditState& st);
@@ -132,8 +166,13 @@ void ToLastWindow(EditState& st);
 void OpenOrSplitLine(EditState& st);
 void JoinNextLine(EditState& st);
 void CutLine(EditState& st);
+// Lines first..first+n-1 into the line buffer, out of the document.
+void CutLines(EditState& st, int first, int n);
+// The line buffer's lines before the cursor's line.
 void PasteLine(EditState& st);
 void ToggleComment(EditState& st);
+// The ';' mark on each of lines first..last, as one change.
+void ToggleComments(EditState& st, int first, int last);
 // Line i's content becomes bytes (kept in the document); a filler becomes
 // a line the user made. False after the too-large notice, nothing changed;
 // with anyway (the text the user typed) it is kept past the pool instead.
@@ -158,8 +197,31 @@ bool WithRoom(EditState& st, const std::function<void()>& change,
 bool WithRoom(EditState& st, const std::function<void()>& change);
 void Undo(EditState& st);
 void Redo(EditState& st);
+// The changes between BeginGroup and EndGroup are one for undo and redo.
+void BeginGroup(EditState& st);
+void EndGroup(EditState& st);
 // At entry: the document as loaded is clean unless it starts modified.
 void ResetHistory(EditState& st);
+
+// blocks.cpp: the block of marked lines.
+bool MarkedRange(const EditState& st, int& first, int& last);
+bool IsMarked(const EditState& st, int i);
+// F3: marking begins at the cursor's line, or ends (the block stays).
+void ToggleMarking(EditState& st);
+// Shift+Up, Shift+Down: marking begins or goes on, the cursor moves.
+void ShiftMark(EditState& st, bool down);
+// A key other than Shift+Up or Shift+Down ends marking begun with them.
+void EndShiftMarking(EditState& st);
+// While marking: the block follows the cursor's line.
+void FollowMark(EditState& st);
+void DropMark(EditState& st);
+// F5, F6, F8, and Ctrl+Y and Ins on a block; false when the key is no
+// block command now (no block is marked: the line command then runs).
+bool BlockCommand(EditState& st, int key);
+
+// encoding.cpp: Alt+E, the document's encoding chosen: a document without
+// changes is read again in it, an edited one is put in it (one change).
+void ChooseEncoding(EditState& st);
 
 // sections.cpp: the placement rule and the section list.
 void PlaceOnLine(EditState& st, int line);
@@ -168,7 +230,16 @@ void PickSection(EditState& st);
 // search.cpp: F7.
 void SearchDocument(EditState& st);
 
-// leave.cpp: leaving, refusals and failures.
+// leave.cpp: saving, leaving, refusals and failures.
+// Saves the document (asking first when the file changed on disk); after it
+// the file is what the document is clean against. A failure tells why and
+// offers to save again, under another name (the document then carries it),
+// or not: when leaving that leaves without saving (kDropped), else editing
+// goes on.
+enum class SaveResult { kSaved, kNotSaved, kDropped };
+SaveResult SaveDocument(EditState& st, bool leaving);
+// Ctrl+S: saves without leaving, the notice on the key bar.
+void SaveInPlace(EditState& st);
 // True when the editor is to return; false to go on editing.
 bool LeaveEditor(EditState& st);
 // The "is too large for Edit." notice, with the screen under it put back.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "document/document.h"
 #include "platform/emergency.h"
@@ -18,22 +19,30 @@ struct EditStart {
   pc::EmergencyCopy removeAfterSave;  // none when its path is empty
 };
 
-// The line cut with Ctrl+Y, kept for the whole run: its content's bytes,
-// its end (none for a line that had none, or was no line of the file) and
-// the encoding of those bytes, the document's it was cut from. Empty at
+// The lines cut with Ctrl+Y (one line, or a marked block) or deleted with
+// F8, kept for the whole run: each line's content as bytes and its end
+// (none for a line that had none, or was no line of the file), and the
+// encoding of those bytes, the document's they were cut from. Empty at
 // first: Shift+Ins then puts an empty line.
-extern std::string LineBuffer;
-extern LineEnd LineBufferEnd;
+struct BufferedLine {
+  std::string bytes;
+  LineEnd end = LineEnd::kNone;
+};
+extern std::vector<BufferedLine> LineBuffer;
 extern pc::Encoding LineBufferEncoding;
 
 // One editing run over the document; title is "Edit: " and the path.
 void EditVC(const std::string& title, Document& lines,
-            const TextArray& sections, const EditStart& start = EditStart());
+            TextArray& sections, const EditStart& start = EditStart());
 
 // -1 when the file was read into lines and sections, 0 after a notice
 // ("Reading the file" shows while it reads).
 int LoadVC(const std::string& path, Document& lines, TextArray& sections);
 // -1 when every line was written, 0 after "Can't save the file".
 int SaveVC(const std::string& path, const Document& lines);
+// The same without the failure's notice: 0 with the reason in the
+// system's words ("permission denied", ...).
+int SaveVC(const std::string& path, const Document& lines,
+           std::string& reason);
 
 }  // namespace kv

@@ -138,6 +138,8 @@ void BeginChange(EditState& st, int first, int n) {
   s.countBefore = st.LineCount;
   s.line = CurrentLine(st);
   s.column = std::abs(CursorColumn);
+  s.encodingBefore = st.lines.Encoding();
+  s.leadBefore = st.lines.Lead().size();
 }
 
 void CancelChange(EditState& st) { st.history.pending = Step(); }
@@ -145,6 +147,9 @@ void CancelChange(EditState& st) { st.history.pending = Step(); }
 void EndChange(EditState& st, int m) {
   History& h = st.history;
   Step s = std::move(h.pending);
+  s.encodingAfter = st.lines.Encoding();
+  s.leadAfter = st.lines.Lead().size();
+  s.recodes = s.encodingAfter != s.encodingBefore || s.leadAfter != s.leadBefore;
   h.pending = Step();
   s.after = Keep(st, s.first, m);
   s.countAfter = st.LineCount;
@@ -152,6 +157,7 @@ void EndChange(EditState& st, int m) {
              kLineSlot * static_cast<long>(s.before.size() + s.after.size());
   DropRedo(h);
   ++h.at;
+  s.group = h.group;
   // The oldest steps make room; an edit is never refused for the history.
   while (FreeMemory() < s.charge && DropOldest(h, h.done)) {
   }
@@ -168,37 +174,67 @@ void BackToArrival(EditState& st, bool modifiedOnArrival) {
   st.Modified = modifiedOnArrival;
 }
 
-void Undo(EditState& st) {
+// One step back; false (with a beep) when there is none or no room.
+bool UndoStep(EditState& st) {
   History& h = st.history;
-  if (h.done == 0) {
-    pc::Beep();
-    return;
-  }
+  if (h.done == 0) return false;
   Step& s = h.steps[h.done - 1];
-  if (!Replace(st, s.first, s.after, s.before, s.countBefore, h.done - 1)) {
-    pc::Beep();
-    return;
+  if (!Replace(st, s.first, s.after, s.before, s.countBefore, h.done - 1))
+    return false;
+  if (s.recodes) {
+    st.lines.SetEncoding(s.encodingBefore);
+    st.lines.SetLeadSize(s.leadBefore);
   }
   --h.done;
   --h.at;
+  return true;
+}
+
+bool RedoStep(EditState& st) {
+  History& h = st.history;
+  if (h.done == h.steps.size()) return false;
+  Step& s = h.steps[h.done];
+  if (!Replace(st, s.first, s.before, s.after, s.countAfter, h.done))
+    return false;
+  if (s.recodes) {
+    st.lines.SetEncoding(s.encodingAfter);
+    st.lines.SetLeadSize(s.leadAfter);
+  }
+  ++h.done;
+  ++h.at;
+  return true;
+}
+
+void Undo(EditState& st) {
+  History& h = st.history;
+  if (!UndoStep(st)) {
+    pc::Beep();
+    return;
+  }
+  // The rest of its group goes with it.
+  const long group = h.steps[h.done].group;
+  while (group != 0 && h.done > 0 && h.steps[h.done - 1].group == group &&
+         UndoStep(st)) {
+  }
   ShowStep(st, h.steps[h.done]);
 }
 
 void Redo(EditState& st) {
   History& h = st.history;
-  if (h.done == h.steps.size()) {
+  if (!RedoStep(st)) {
     pc::Beep();
     return;
   }
-  Step& s = h.steps[h.done];
-  if (!Replace(st, s.first, s.before, s.after, s.countAfter, h.done)) {
-    pc::Beep();
-    return;
+  const long group = h.steps[h.done - 1].group;
+  while (group != 0 && h.done < h.steps.size() &&
+         h.steps[h.done].group == group && RedoStep(st)) {
   }
-  ++h.done;
-  ++h.at;
   ShowStep(st, h.steps[h.done - 1]);
 }
+
+void BeginGroup(EditState& st) { st.history.group = ++st.history.groups; }
+
+void EndGroup(EditState& st) { st.history.group = 0; }
 
 void ResetHistory(EditState& st) {
   History& h = st.history;

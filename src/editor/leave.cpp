@@ -29,23 +29,106 @@ bool ChangedOnDisk(const EditState& st) {
 
 }  // namespace
 
+namespace {
+
+// The name to save under, asked for with the document's own offered; empty
+// when the user cancels.
+std::string AskName(const std::string& path) {
+  std::u32string name = pc::DecodeChars(pc::Encoding::kUtf8, path);
+  const int kept = CursorColumn;
+  CursorColumn = static_cast<int>(name.size()) + 1;
+  int key = 0;
+  PromptVC(" Save as ", "Save the file under the name", name, key, false);
+  CursorColumn = kept;
+  std::string bytes;
+  if (key != key::kEnter || name.empty() ||
+      !pc::EncodeChars(pc::Encoding::kUtf8, name, bytes))
+    return "";
+  return bytes;
+}
+
+// After a save to target: the document carries that name from now on, and
+// the file is what the document is clean against.
+void Saved(EditState& st, const std::string& target) {
+  if (target != st.path) {
+    // A copy under another name gets no wider permissions than the file.
+    const int mode = pc::FileMode(st.path);
+    if (mode >= 0) pc::LimitMode(target, mode);
+    st.path = target;
+    st.title = "Edit: " + target;
+    PaintTitleBar(st, st.title);
+  }
+  // The copy the text came from is now in a file itself.
+  if (!st.copy.path.empty()) pc::RemoveEmergencyCopy(st.copy);
+  st.copy = pc::EmergencyCopy();
+  st.history.clean.assign(1, st.history.at);
+  st.readStamp = pc::StampNow(st.path);
+  st.Modified = false;
+}
+
+}  // namespace
+
+SaveResult SaveDocument(EditState& st, bool leaving) {
+  std::string target = st.path;
+  bool write = true;  // false: the failure's question again, no new try
+  std::string reason;
+  for (;;) {
+    if (write) {
+      if (target == st.path && ChangedOnDisk(st) &&
+          MessageVC(" Edit ", " ", " Save anyway ", " Continue editing ", "",
+                    message::kChangedOnDisk) != 1)
+        return SaveResult::kNotSaved;
+      if (SaveVC(target, st.lines, reason) == -1) {
+        Saved(st, target);
+        return SaveResult::kSaved;
+      }
+    }
+    write = true;
+    const int answer = MessageVC(
+        " Edit ", pc::NameShown(FileNameVC(target)) + "\n" + reason,
+        " Save again ", " Save as ", leaving ? " Don't save " : " Continue ",
+        message::kSaveFailed);
+    if (answer == 2) {
+      const std::string name = AskName(target);
+      if (name.empty()) {
+        write = false;
+        continue;
+      }
+      if (name != st.path && pc::StampNow(name).size >= 0 &&
+          MessageVC(" Edit ", pc::NameShown(name), " Replace it ",
+                    " Keep it ", "", message::kReplaceFile) != 1) {
+        write = false;
+        continue;
+      }
+      target = name;
+    } else if (answer == 3) {
+      return leaving ? SaveResult::kDropped : SaveResult::kNotSaved;
+    } else if (answer != 1) {
+      return SaveResult::kNotSaved;
+    }
+  }
+}
+
 bool LeaveEditor(EditState& st) {
   pc::ShowCursor(false);
   if (!st.Modified) return true;
   int answer = MessageVC(" Edit ", " ", " Save ", " Don't save ",
                          " Continue editing ", message::kSaveQuestion);
-  if (answer == 1) {
-    if (ChangedOnDisk(st) &&
-        MessageVC(" Edit ", " ", " Save anyway ", " Continue editing ", "",
-                  message::kChangedOnDisk) != 1)
-      return false;
-    // After "Can't save the file" editing goes on, the document as it was.
-    if (SaveVC(st.path, st.lines) == 0) return false;
-    // The copy the text came from is now in the file itself.
-    if (!st.copy.path.empty()) pc::RemoveEmergencyCopy(st.copy);
-    return true;
-  }
+  if (answer == 1) return SaveDocument(st, true) != SaveResult::kNotSaved;
   return answer == 2;
+}
+
+void SaveInPlace(EditState& st) {
+  pc::ShowCursor(false);
+  if (SaveDocument(st, false) != SaveResult::kSaved) return;
+  ShowModifiedMark(st);
+  int lines = st.lines.UBound();
+  while (lines >= 1 && st.lines.Kind(lines) == LineKind::kFiller &&
+         st.lines.Content(lines).empty())
+    --lines;
+  ShowBarNotice(st, " Saved " + pc::NameShown(FileNameVC(st.path)) + ": " +
+                        std::to_string(lines) +
+                        (lines == 1 ? " line" : " lines"));
 }
 
 void TooLargeNotice(const EditState& st) {

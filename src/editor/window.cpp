@@ -19,6 +19,7 @@
 #include "platform/pool.h"
 #include "platform/text.h"
 #include "screen/fields.h"
+#include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "shared.h"
 #include "widgets/widgets.h"
@@ -74,10 +75,8 @@ void PaintTitleBar(const EditState& st, const std::string& title) {
   Locate(1, 62 + layout.shift);
   PrintAttr(FreeMemoryText(std::max(FreeMemory(), 0L)) + " Free",
             attr::kPanel);
-  if (st.lines.Encoding() != pc::Encoding::kCp866) {
-    Locate(1, 75 + layout.shift);
-    PrintAttr(pc::EncodingName(st.lines.Encoding()), attr::kPanel);
-  }
+  Locate(1, 75 + layout.shift);
+  PrintAttr(pc::EncodingName(st.lines.Encoding()), attr::kPanel);
   Locate(1, 42 + layout.shift);
   PrintAttr("Line", attr::kPanel);
   Locate(1, layout.colLabel);
@@ -119,7 +118,8 @@ void ShowFieldState(int column, bool firstChange) {
 }
 
 void PaintLine(const EditState& st, int row, int i) {
-  DrawLineVC(row, 1, LineChars(st.lines, i), st.Left, TextColumns());
+  DrawLineVC(row, 1, LineChars(st.lines, i), st.Left, TextColumns(),
+             IsMarked(st, i) ? attr::kMarked : 0);
 }
 
 void Redraw(const EditState& st) {
@@ -128,6 +128,33 @@ void Redraw(const EditState& st) {
              ScrollOp(kScrollDown, h));
   for (int i = st.TopLine; i <= st.BottomLine; ++i)
     PaintLine(st, i - st.TopLine + 2, i);
+}
+
+void ShowBarNotice(EditState& st, const std::string& text) {
+  const int w = TextColumns();
+  if (st.barUnder.empty()) {
+    st.barUnder.assign(2 + 2 * w, ' ');
+    SaveRect(ScreenRows, 1, ScreenRows, w, st.barUnder);
+  }
+  std::string shown = text.substr(0, w);
+  shown.resize(w, ' ');
+  Locate(ScreenRows, 1);
+  PrintAttr(shown, attr::kNotice);
+}
+
+void TakeDownBarNotice(EditState& st) {
+  if (st.barUnder.empty()) return;
+  RestoreRect(ScreenRows, 1, st.barUnder);
+  st.barUnder.clear();
+}
+
+void RepaintAll(EditState& st) {
+  TakeDownBarNotice(st);
+  FrameVC(" KORVEL Configurations Editor");
+  PaintTitleBar(st, st.title);
+  if (st.Modified) ShowModifiedMark(st);
+  Redraw(st);
+  pc::CurrentConsole().Repaint();
 }
 
 void ShowCursorColumn(EditState& st) {

@@ -15,5 +15,7 @@ constexpr int kRedNotice = 79;     // white on red: notices that wait
 constexpr int kHelpHeading = 62;   // yellow on cyan
 constexpr int kShadow = 8;         // dark grey on black
 constexpr int kLongLineMark = 31;  // white on blue
+constexpr int kMarked = 112;       // black on light grey: marked lines (and
+                                   // reverse video without colours)
 
 }  // namespace kv::pc::attr

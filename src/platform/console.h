@@ -44,6 +44,9 @@ class Console {
   virtual void Scrolled(int top, int bottom, int count) {
     (void)top, (void)bottom, (void)count;
   }
+  // The next frame sends every cell, whatever the terminal is taken to show
+  // (Ctrl+L: a screen another program wrote over).
+  virtual void Repaint() {}
   // A file name as given (bytes in the terminal's encoding) as code page
   // 866 text to show; the bytes themselves unless the terminal tells
   // otherwise.

@@ -22,14 +22,37 @@ void SetGroup(int fd, const struct stat* doc) {
     fchmod(fd, st.st_mode & 07707);
 }
 
-// Creates the first free name of base.save, base.save.1, ... in the folder
-// dir (empty or ending in "/") and writes bytes to it. The copy's path, or
-// empty with err set.
-std::string WriteFirstFree(const std::string& dir, const std::string& base,
+// The record beside a copy named by the short form: the key it belongs
+// to and a line end. 0, or the errno of the failure.
+int WriteRecord(const std::string& path, const std::string& key) {
+  // Only a record whose copy is gone can be in the way: the copy's name was
+  // free.
+  unlink(path.c_str());
+  int fd = open(path.c_str(),
+                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return errno;
+  std::string text = key + "\n";
+  int err = WriteAll(fd, text.data(), text.size());
+  if (!err && fsync(fd) != 0) err = errno;
+  if (close(fd) != 0 && !err) err = errno;
+  if (err) unlink(path.c_str());
+  return err;
+}
+
+// Creates the first free name of STEM.save, STEM.save.1, ... in the folder
+// dir (empty or ending in "/") and writes bytes to it; a copy named by the
+// short form gets its record first. The copy's path, or empty with err set.
+std::string WriteFirstFree(const std::string& dir, const NameStem& stem,
                            const std::string& bytes, mode_t mode,
                            const struct stat* doc, int& err) {
+  bool isShort;
+  const std::string first =
+      dir +
+      StemToWrite(stem, NameMax(dir),
+                  CopySuffix(kMaxCopyNumber).size() + kRecordSuffix.size(),
+                  isShort);
   for (int i = 0; i <= kMaxCopyNumber; ++i) {
-    std::string name = EmergencyCopyName(dir, base, i);
+    std::string name = first + CopySuffix(i);
     // The umask may narrow the mode given to open; nothing may widen it.
     int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) {
@@ -37,12 +60,17 @@ std::string WriteFirstFree(const std::string& dir, const std::string& base,
       err = errno;
       return "";
     }
-    SetGroup(fd, doc);
-    err = WriteAll(fd, bytes.data(), bytes.size());
+    std::string record = name + std::string(kRecordSuffix);
+    err = isShort ? WriteRecord(record, stem.key) : 0;
+    if (!err) {
+      SetGroup(fd, doc);
+      err = WriteAll(fd, bytes.data(), bytes.size());
+    }
     if (!err && fsync(fd) != 0) err = errno;
     if (close(fd) != 0 && !err) err = errno;
     if (!err) return name;
     unlink(name.c_str());
+    if (isShort) unlink(record.c_str());
     return "";
   }
   err = EEXIST;
@@ -80,17 +108,20 @@ std::string WriteEmergencyCopy(const std::string& path,
   std::string base = BaseName(path);
   std::string copy;
   if (!base.empty())
-    copy = WriteFirstFree(path.substr(0, path.size() - base.size()), base,
-                          bytes, mode, doc, err);
+    copy = WriteFirstFree(path.substr(0, path.size() - base.size()),
+                          StemOfName(base), bytes, mode, doc, err);
   // Then the home folder, and when even that cannot take it, a folder of
   // the user's own in the temporary folder: a change is lost only when no
-  // folder at all takes its copy.
+  // folder at all takes its copy. There the copy is named by the document's
+  // full path, so that it is offered for this document and no other.
+  const std::string full = base.empty() ? "" : DocumentFullPath(path);
   std::string home = HomeCopyFolder();
-  if (copy.empty() && !base.empty() && !home.empty())
-    copy = WriteFirstFree(home, base, bytes, mode, doc, err);
-  if (copy.empty() && !base.empty()) {
+  if (copy.empty() && !full.empty() && !home.empty())
+    copy = WriteFirstFree(home, StemOfPath(full), bytes, mode, doc, err);
+  if (copy.empty() && !full.empty()) {
     std::string own = PrivateCopyFolder(true);
-    if (!own.empty()) copy = WriteFirstFree(own, base, bytes, mode, doc, err);
+    if (!own.empty())
+      copy = WriteFirstFree(own, StemOfPath(full), bytes, mode, doc, err);
   }
   if (!copy.empty())
     Written().push_back(copy);

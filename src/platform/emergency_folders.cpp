@@ -1,11 +1,14 @@
-// Where emergency copies go and what they are called: beside the document,
-// else in the home folder, else in a private folder under TMPDIR; the names
-// base.save, base.save.1, ... cut to the folder's file-name limit.
+// Where emergency copies go: beside the document, else in the home folder,
+// else in a private folder under TMPDIR; and the document's full path,
+// which names a copy away from the document.
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "platform/file_internal.h"
@@ -16,23 +19,6 @@ namespace {
 
 constexpr size_t kDefaultNameMax = 255;
 
-// The longest file name dir takes.
-size_t NameMax(const std::string& dir) {
-  long max = pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
-  return max > 0 ? static_cast<size_t>(max) : kDefaultNameMax;
-}
-
-// base followed by suffix, base cut so that the name fits in max bytes (not
-// inside a UTF-8 character, so that the name stays readable).
-std::string FitName(const std::string& base, const std::string& suffix,
-                    size_t max) {
-  if (base.size() + suffix.size() <= max) return base + suffix;
-  size_t keep = max > suffix.size() ? max - suffix.size() : 0;
-  while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80)
-    --keep;
-  return base.substr(0, keep) + suffix;
-}
-
 // The user's own folder, closed to everyone else: anything else under a
 // shared TMPDIR may be another user's trap.
 bool IsPrivateFolder(const std::string& dir) {
@@ -41,13 +27,53 @@ bool IsPrivateFolder(const std::string& dir) {
          st.st_uid == geteuid() && (st.st_mode & 07777) == 0700;
 }
 
+// path with its links resolved, or empty when some part of it is missing.
+std::string Resolved(const std::string& path) {
+  std::unique_ptr<char, decltype(&free)> full(realpath(path.c_str(), nullptr),
+                                              &free);
+  return full ? std::string(full.get()) : std::string();
+}
+
+// path made absolute by the working folder alone, "." parts and doubled
+// "/" left out: for a document whose folder is already gone.
+std::string Absolute(const std::string& path) {
+  std::string from = path;
+  if (from.empty() || from[0] != '/') {
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd)) return std::string();
+    from = std::string(cwd) + "/" + from;
+  }
+  std::string out;
+  size_t at = 0;
+  while (at < from.size()) {
+    size_t end = from.find('/', at);
+    if (end == std::string::npos) end = from.size();
+    std::string part = from.substr(at, end - at);
+    if (!part.empty() && part != ".") out += "/" + part;
+    at = end + 1;
+  }
+  return out.empty() ? "/" : out;
+}
+
 }  // namespace
 
-std::string EmergencyCopyName(const std::string& dir, const std::string& base,
-                              int number) {
-  std::string suffix = ".save";
-  if (number > 0) suffix += "." + std::to_string(number);
-  return dir + FitName(base, suffix, NameMax(dir));
+size_t NameMax(const std::string& dir) {
+  long max = pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
+  return max > 0 ? static_cast<size_t>(max) : kDefaultNameMax;
+}
+
+std::string DocumentFullPath(const std::string& path) {
+  static std::map<std::string, std::string> found;
+  if (auto it = found.find(path); it != found.end()) return it->second;
+  std::string full = Resolved(path);
+  if (full.empty()) {
+    // A file not made yet: its folder's path and its name.
+    std::string dir = Resolved(DirName(path));
+    full = dir.empty() ? Absolute(path)
+                       : (dir == "/" ? "" : dir) + "/" + BaseName(path);
+  }
+  if (!full.empty()) found.emplace(path, full);
+  return full;
 }
 
 std::string PrivateCopyFolder(bool create) {

@@ -4,6 +4,7 @@
 #include "platform/file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +54,7 @@ struct Channel {
 
 Channel channel;
 int failNextWrite = 0;  // errno the next write fails with (tests), or 0
+bool killBeforeReplace = false;  // the tests' kill of a save at its end
 std::map<std::string, std::string>* memoryFiles = nullptr;
 
 constexpr size_t kFlushBytes = 1 << 16;
@@ -67,8 +69,9 @@ void CheckName(const std::string& path) {
     RaiseError(err::kBadFileName);
 }
 
-// The file a symbolic link finally names (path itself when it is none), so
-// that saving replaces the target and the link stays a link.
+}  // namespace
+
+// So that saving replaces the target and the link stays a link.
 std::string FollowLinks(std::string path) {
   for (int hops = 0; hops < 40; ++hops) {
     struct stat st;
@@ -81,6 +84,8 @@ std::string FollowLinks(std::string path) {
   }
   RaiseErrno(ELOOP, path);
 }
+
+namespace {
 
 mode_t CurrentUmask() {
   mode_t mask = umask(022);
@@ -156,9 +161,13 @@ void OpenInPlace(const std::string& target) {
 
 void FailWritesWith(int err) { failNextWrite = err; }
 
+void KillSaveBeforeReplace() { killBeforeReplace = true; }
+
 void UseMemoryFiles(std::map<std::string, std::string>* files) {
   memoryFiles = files;
 }
+
+const std::map<std::string, std::string>* MemoryFiles() { return memoryFiles; }
 
 int WriteAll(int fd, const char* data, size_t size) {
   if (failNextWrite) {
@@ -330,10 +339,9 @@ void OpenOutput(const std::string& path) {
     }
   }
 
-  // Names longer than a directory entry may hold are cut in the temporary
-  // name only.
-  std::string temp =
-      DirName(target) + "/." + base.substr(0, 200) + ".kvedit-XXXXXX";
+  // Named so that what a killed save leaves can be told: whose it is, and
+  // that it is not complete yet.
+  std::string temp = SaveFileTemplate(target);
   int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
     int err = errno;
@@ -341,12 +349,13 @@ void OpenOutput(const std::string& path) {
     RaiseErrno(err, temp);
   }
   int err = 0;
-  if (exists && (st.st_uid != geteuid() || st.st_gid != getegid()) &&
-      fchown(fd, st.st_uid, st.st_gid) != 0)
-    mode &= ~(S_ISUID | S_ISGID);  // never hand set-id bits to another owner
-  if (fchmod(fd, mode) != 0) err = errno;
+  // An owner or group the new file cannot be given (another user's file,
+  // a group the user is not in) keeps the old file, written into itself.
+  bool carried = !exists || GiveOwner(fd, st);
+  // After the owner, whose change clears the set-id bits.
+  if (carried && fchmod(fd, mode) != 0) err = errno;
   // After the owner and mode, which would change an ACL's mask.
-  bool carried = err || !exists || CopyAttributes(old, fd);
+  if (carried && !err && exists) carried = CopyAttributes(old, fd);
   if (old >= 0) close(old);
   if (err || !carried) {
     close(fd);
@@ -405,9 +414,17 @@ void CloseChannel() {
   int fd = channel.fd;
   channel.fd = -1;
   if (close(fd) != 0 && !err && errno != EINTR) err = errno;
-  if (!err && channel.keep.empty() &&
-      rename(channel.temp.c_str(), target.c_str()) != 0)
-    err = errno;
+  if (!err && channel.keep.empty()) {
+    // Marked complete first: a kill before the rename leaves a file that
+    // can be offered back, where a file never marked can only be removed.
+    std::string done = CompleteSaveFileName(channel.temp, false);
+    if (rename(channel.temp.c_str(), done.c_str()) != 0)
+      err = errno;
+    else
+      channel.temp = std::move(done);
+    if (!err && killBeforeReplace) raise(SIGKILL);
+    if (!err && rename(channel.temp.c_str(), target.c_str()) != 0) err = errno;
+  }
   if (err) {
     AbandonChannel();
     RaiseErrno(err, target);

@@ -14,15 +14,34 @@ constexpr long MaxInputBytes = 131072;
 
 // The system's error number for an errno value of a call on path.
 int ErrorNumberOfErrno(int err, const std::string& path);
+// The system's own words for the last failure told by its number
+// ("permission denied", "no space left on device", ...), empty when none
+// was; ForgetFailureReason clears it before a piece of work.
+std::string LastFailureReason();
+void ForgetFailureReason();
+// True when this user can save a document at path as the file channel
+// saves it: the file writable, and its folder too unless the file is
+// written into itself (other hard links); a read-only file system makes
+// neither writable, for root too. A file that does not exist: its folder.
+bool CanSave(const std::string& path);
+// The permission bits of the file at path (through links), -1 when there
+// is none; and the bits of path cut down to those of mode (a copy saved
+// under another name never gets wider ones than its document). Never raise.
+int FileMode(const std::string& path);
+void LimitMode(const std::string& path, int mode);
 
 // Opens path for sequential reading as channel 1 (the whole file is read
 // once, at open, when it is at most limit bytes long). A directory gives 75.
 void OpenInput(const std::string& path, long limit = MaxInputBytes);
-// What tells that a file changed on disk: its device, inode, size and
-// modification time. Size -1: not known.
+// What tells that a file changed on disk: its device, inode, size,
+// modification time and change time (a rewrite of the same size with its
+// modification time put back still moves the change time; so do a chmod,
+// a chown and a link added by another, which are taken as changes too).
+// Size -1: not known.
 struct FileStamp {
   unsigned long long device = 0, inode = 0;
   long long size = -1, seconds = 0, nanoseconds = 0;
+  long long changeSeconds = 0, changeNanoseconds = 0;
   bool operator==(const FileStamp&) const = default;
 };
 // The stamp path had when it was last opened for reading in this run.
@@ -58,13 +77,22 @@ std::string TakeInputBytes();
 
 // Opens path for writing as channel 1. The bytes go to a new file created
 // exclusively beside the target (through a symbolic link: beside the link's
-// target) with the old file's owner, permission bits and extended
-// attributes (its ACL among them); the target is replaced only when the
-// channel is closed and everything is written and synced. A target with
-// other hard links, or with an attribute the new file cannot take, is
-// written into itself instead, a complete copy of its old bytes kept beside
+// target) with the old file's owner and group (whatever the folder gave
+// it), then its permission bits and extended attributes (its ACL among
+// them); the target is replaced only when the channel is closed and
+// everything is written and synced (the new file is first renamed to tell
+// it complete, so that a kill just before the replacing leaves it to be
+// offered back). A target with other hard links, or with an owner, group
+// or attribute the new file cannot take, is written into itself instead, a
+// complete copy of its old bytes kept beside
 // it until the new ones are synced and put back when the write fails.
 void OpenOutput(const std::string& path);
+// True when path (through symbolic links) is a regular file holding
+// exactly bytes, synced: a save of them has nothing to write. The file is
+// read a chunk at a time, never whole beside bytes; false when it cannot
+// be told.
+bool SameBytesOnDisk(const std::string& path, std::string_view bytes);
+
 // Writes text followed by CR LF.
 void WriteLine(std::string_view text);
 // Writes bytes as they are.
@@ -79,13 +107,14 @@ void AbandonChannel();
 
 // Writes bytes (what a save of the document would write) to a new
 // emergency copy beside path: path.save, or path.save.1, .2, ... when that
-// exists, the name cut before ".save" where it would pass the folder's
-// file-name limit; never over an existing file; with the document's
+// exists, a name too long for the folder in a short form with a record of
+// the whole beside it; never over an existing file; with the document's
 // permission bits (never wider than 0600 | the file's) and its group, or
 // without the group bits when that group cannot be given; in the home
 // directory when the file's directory is not writable, and failing that in
-// the user's private folder under TMPDIR. Returns the copy's path, or empty
-// when none could be written. Never raises.
+// the user's private folder under TMPDIR, named there by the document's
+// full path. Returns the copy's path, or empty when none could be written.
+// Never raises.
 std::string WriteEmergencyCopy(const std::string& path,
                                const std::string& bytes);
 

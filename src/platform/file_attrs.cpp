@@ -1,6 +1,9 @@
-// Extended attributes, the POSIX access ACL among them
-// (system.posix_acl_access), carried from a file onto its replacement.
+// The owner, the group and the extended attributes, the POSIX access ACL
+// among them (system.posix_acl_access), carried from a file onto its
+// replacement.
+#include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -60,6 +63,18 @@ bool ReadValue(int fd, const std::string& name, std::string& value) {
 }  // namespace
 
 void FailAttributeCopy() { failNextCopy = true; }
+
+bool GiveOwner(int fd, const struct stat& old) {
+  struct stat now;
+  if (fstat(fd, &now) != 0) return false;
+  // Only what differs is changed: a user may keep their own id but not
+  // set it to another's.
+  uid_t uid = now.st_uid == old.st_uid ? static_cast<uid_t>(-1) : old.st_uid;
+  gid_t gid = now.st_gid == old.st_gid ? static_cast<gid_t>(-1) : old.st_gid;
+  if (uid == static_cast<uid_t>(-1) && gid == static_cast<gid_t>(-1))
+    return true;
+  return fchown(fd, uid, gid) == 0;
+}
 
 bool CopyAttributes(int from, int to) {
   if (failNextCopy) {

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cctype>
+#include <cstring>
 
 #include "platform/errors.h"
 #include "platform/file.h"
@@ -11,6 +13,8 @@
 namespace kv::pc {
 
 namespace {
+
+int lastErrno = 0;  // of the last failure told by its number
 
 // True when a directory on the way to path does not exist.
 bool DirectoryMissing(const std::string& path) {
@@ -22,7 +26,17 @@ bool DirectoryMissing(const std::string& path) {
 
 }  // namespace
 
+std::string LastFailureReason() {
+  if (lastErrno == 0) return "";
+  std::string text = std::strerror(lastErrno);
+  if (!text.empty()) text[0] = static_cast<char>(std::tolower(text[0]));
+  return text;
+}
+
+void ForgetFailureReason() { lastErrno = 0; }
+
 int ErrorNumberOfErrno(int err, const std::string& path) {
+  lastErrno = err;
   switch (err) {
     case ENOENT:
       return DirectoryMissing(path) ? err::kPathNotFound : err::kFileNotFound;

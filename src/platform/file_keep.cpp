@@ -1,6 +1,6 @@
 // The copy of the old file kept beside it while a save writes into the file
 // itself (other hard links, attributes that a new file cannot carry), and
-// putting it back when that save fails.
+// putting it back when that save fails or was killed.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,8 +57,7 @@ int WriteBack(const std::string& keep, const std::string& target) {
 }  // namespace
 
 std::string KeepCopy(int from, const std::string& target) {
-  std::string keep = DirName(target) + "/." + BaseName(target).substr(0, 200) +
-                     ".kvedit-old-XXXXXX";
+  std::string keep = SaveFileTemplate(target);
   // Only the owner may read it: the old file's group bits may stand for an
   // ACL's mask, which is not carried here.
   int fd = mkostemp(keep.data(), O_CLOEXEC);
@@ -66,23 +65,29 @@ std::string KeepCopy(int from, const std::string& target) {
   int err = CopyBytes(from, fd);
   if (!err && fsync(fd) != 0) err = errno;
   if (close(fd) != 0 && !err && errno != EINTR) err = errno;
+  // Named as the old text only once all of it is on the disk: a copy cut
+  // short by a kill is never offered in the document's place.
+  std::string old = CompleteSaveFileName(keep, true);
+  if (!err && rename(keep.c_str(), old.c_str()) != 0) err = errno;
   if (err) {
     unlink(keep.c_str());
     RaiseError(ErrorNumberOfErrno(err, target));
   }
-  SyncDirectoryOf(keep);
-  return keep;
+  SyncDirectoryOf(old);
+  return old;
 }
 
-void PutBack(const std::string& keep, const std::string& target) {
+bool PutBack(const std::string& keep, const std::string& target) {
   // When the file itself cannot take the old bytes again, the old text
   // under its name matters more than its other links; when even that
   // fails, the copy stays where it is.
-  if (WriteBack(keep, target) == 0)
+  bool back = WriteBack(keep, target) == 0;
+  if (back)
     unlink(keep.c_str());
   else
-    rename(keep.c_str(), target.c_str());
+    back = rename(keep.c_str(), target.c_str()) == 0;
   SyncDirectoryOf(target);
+  return back;
 }
 
 void DropKeptCopy(const std::string& keep) {

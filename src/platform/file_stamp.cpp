@@ -24,6 +24,8 @@ FileStamp StampOf(const struct stat& st) {
   s.size = st.st_size;
   s.seconds = st.st_mtim.tv_sec;
   s.nanoseconds = st.st_mtim.tv_nsec;
+  s.changeSeconds = st.st_ctim.tv_sec;
+  s.changeNanoseconds = st.st_ctim.tv_nsec;
   return s;
 }
 

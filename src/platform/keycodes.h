@@ -11,6 +11,7 @@ constexpr int kTab = 9;
 constexpr int kEnter = 13;
 constexpr int kCtrlR = 18;
 constexpr int kCtrlU = 21;
+constexpr int kCtrlV = 22;
 constexpr int kCtrlY = 25;
 constexpr int kCtrlZ = 26;
 constexpr int kEsc = 27;
@@ -84,6 +85,10 @@ constexpr int kAltPgDn = 161;
 constexpr int kAltIns = 162;
 constexpr int kAltDel = 163;
 constexpr int kAltTab = 165;
+// No PC key: the terminal's marks around a paste, so that the program can
+// take the pasted keys as one change.
+constexpr int kPasteBegin = 240;
+constexpr int kPasteEnd = 241;
 }  // namespace scan
 
 }  // namespace kv::pc

@@ -465,7 +465,8 @@ Decoded EscapeKey(const KeyTable& table, std::string_view bytes, bool complete,
     state.inPaste = true;
     state.afterCr = false;
     used = kPasteStart.size();
-    return Decoded::kNothing;
+    key = Extended(scan::kPasteBegin);
+    return Decoded::kKey;
   }
   // The terminal's own sequences first, the longest that matches.
   size_t best = 0;
@@ -578,14 +579,16 @@ Decoded PastedKey(const KeyTable& table, std::string_view bytes, bool complete,
     if (bytes.starts_with(kPasteEnd)) {
       state.inPaste = false;
       used = kPasteEnd.size();
-      return Decoded::kNothing;
+      key = Extended(scan::kPasteEnd);
+      return Decoded::kKey;
     }
     if (bytes.size() < kPasteEnd.size() && kPasteEnd.starts_with(bytes)) {
       if (complete) {
         // The quiet ends the paste, and its cut end marker with it.
         state.inPaste = false;
         used = bytes.size();
-        return Decoded::kNothing;
+        key = Extended(scan::kPasteEnd);
+        return Decoded::kKey;
       }
       state.afterCr = afterCr;
       used = 0;
@@ -659,7 +662,8 @@ void DecodeAll(const KeyTable& table, std::string& bytes, bool complete,
   }
   bytes.erase(0, pos);
   if (complete) {
-    // The quiet has come: what was open has ended.
+    // The quiet has come: what was open has ended, a paste with its mark.
+    if (state.inPaste) keys.push_back(QueuedKey{Extended(scan::kPasteEnd)});
     state.inString = false;
     state.stringLeft = 0;
     state.inPaste = false;

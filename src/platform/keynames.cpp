@@ -50,6 +50,8 @@ const Named kNames[] = {
     {"Ctrl-PgUp", {0, scan::kCtrlPgUp, false}},
     {"Ctrl-PgDn", {0, scan::kCtrlPgDn, false}},
     {"Shift-Ins", {0, scan::kIns, true}},
+    {"Paste-Begin", {0, scan::kPasteBegin, false}},
+    {"Paste-End", {0, scan::kPasteEnd, false}},
     {"Shift-Up", {0, scan::kUp, true}},
     {"Shift-Down", {0, scan::kDown, true}},
     {"Shift-F1", {0, scan::kShiftF1, true}},

@@ -330,6 +330,10 @@ std::string TerminalConsole::NameText(const std::string& bytes) {
   return text;
 }
 
+void TerminalConsole::Repaint() {
+  if (!finished_) output_->Invalidate();
+}
+
 void TerminalConsole::Scrolled(int top, int bottom, int count) {
   if (finished_) return;
   Settle();

@@ -41,6 +41,7 @@ class TerminalConsole : public Console {
   void PresentSoon() override;
   void Finish(bool printScreen) override;
   void Scrolled(int top, int bottom, int count) override;
+  void Repaint() override;
   // In a UTF-8 locale a name in UTF-8 shows its letters.
   std::string NameText(const std::string& bytes) override;
 

@@ -19,6 +19,11 @@ void FailWritesWith(int err);
 // as for an attribute the new file cannot take.
 void FailAttributeCopy();
 
+// The next save is ended by SIGKILL once its new file is written, synced
+// and marked complete, before that file replaces the document: what a kill
+// at that moment leaves (run in a child process).
+void KillSaveBeforeReplace();
+
 // Files held in memory in place of the disk (the fuzzers): while files is
 // set, channel 1 reads a path from it (a missing one gives 53) and a closed
 // output channel stores its bytes in it; nullptr puts the disk back.

@@ -12,6 +12,9 @@ namespace kv {
 constexpr int ShiftInsCode = 1082;
 constexpr int ShiftUpCode = 1072;
 constexpr int ShiftDownCode = 1080;
+// The terminal's marks around a paste (no PC keys).
+constexpr int PasteBeginCode = pc::scan::kPasteBegin;
+constexpr int PasteEndCode = pc::scan::kPasteEnd;
 
 // The key codes KeyVC reports: the extended code of a key, or the
 // character of a key character (IsKeyCharacter).
@@ -25,7 +28,14 @@ constexpr int kEsc = pc::ascii::kEsc;
 constexpr int kAltBackspace = pc::scan::kBackspace;
 constexpr int kF1 = pc::scan::kF1;
 constexpr int kF2 = pc::scan::kF2;
+constexpr int kF3 = pc::scan::kF3;
+constexpr int kF4 = pc::scan::kF4;
+constexpr int kF5 = pc::scan::kF5;
+constexpr int kF6 = pc::scan::kF6;
 constexpr int kF7 = pc::scan::kF7;
+constexpr int kF8 = pc::scan::kF8;
+constexpr int kF9 = pc::scan::kF9;
+constexpr int kShiftF7 = pc::scan::kShiftF1 + 6;
 constexpr int kF10 = pc::scan::kF10;
 constexpr int kHome = pc::scan::kHome;
 constexpr int kUp = pc::scan::kUp;

@@ -1,5 +1,6 @@
-// Opening a document that has a newer emergency copy: the user takes the
-// copy back, leaves it, or deletes it, before the document is loaded.
+// Opening a document that has a newer emergency copy, or what an
+// interrupted save left: the user takes it back, leaves it, or deletes it,
+// before the document is loaded.
 #include "shell/recover.h"
 
 #include <optional>
@@ -75,12 +76,53 @@ bool LoadCopy(const pc::EmergencyCopy& copy, const std::string& path,
   return false;
 }
 
+// The notice of a document the old text could not be written back into.
+void CannotSaveNotice(const std::string& path) {
+  const int t = (ScreenRows - 25) / 2;
+  std::string under(2 + 2 * 34 * 8, ' ');
+  SaveRect(t + 10, 25, t + 17, 58, under);
+  MessageVC(" Edit ", FileNameVC(path), " Ok ", "", "", message::kCantSave);
+  RestoreRect(t + 10, 25, under);
+}
+
+// Asks about what an interrupted save left. The old text of a save into
+// the file itself is put back there (every link of the file gets it); the
+// new text of a save that was complete is opened like an emergency copy.
+// True when that text was loaded in place of the document.
+bool OfferInterruptedSave(const pc::InterruptedSave& save,
+                          const std::string& path, Document& lines,
+                          TextArray& sections, EditStart& start) {
+  std::string text = save.oldText ? "Its old text is kept in:\n"
+                                  : "The text it was saving is in:\n";
+  text += pc::NameShown(save.file.path) + "\n";
+  if (!save.file.time.empty()) text += save.file.time + ", ";
+  text += std::to_string(save.size) + (save.size == 1 ? " byte" : " bytes");
+  int answer = MessageVC(
+      " Edit ", text, save.oldText ? " Put it back " : " Open the copy ",
+      " Ignore it ", " Delete it ", message::kInterruptedSave);
+  if (answer == 3) {
+    pc::RemoveEmergencyCopy(save.file);
+  } else if (answer == 1 && save.oldText) {
+    if (!pc::PutBackOldText(save, path)) CannotSaveNotice(path);
+  } else if (answer == 1 && LoadCopy(save.file, path, lines, sections)) {
+    start.modified = true;
+    start.removeAfterSave = save.file;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int LoadOrRecoverVC(const std::string& path, Document& lines,
                     TextArray& sections, EditStart& start) {
   start = EditStart();
-  pc::EmergencyCopy copy = pc::FindEmergencyCopy(path);
+  // Both looked for before either is acted on: the old text put back makes
+  // the document newer than its copies.
+  pc::Leftovers found = pc::FindLeftovers(path);
+  for (const pc::InterruptedSave& save : found.saves)
+    if (OfferInterruptedSave(save, path, lines, sections, start)) return -1;
+  const pc::EmergencyCopy& copy = found.copy;
   if (!copy.path.empty()) {
     std::string named = pc::NameShown(copy.path);
     if (!copy.time.empty()) named += ", " + copy.time;

@@ -1,4 +1,5 @@
-// Loading a document for editing, its newer emergency copy offered first.
+// Loading a document for editing, what an interrupted save left and its
+// newer emergency copy offered first.
 #pragma once
 
 #include <string>
@@ -8,11 +9,14 @@
 
 namespace kv {
 
-// As LoadVC, but when the document has a newer emergency copy the user is
-// asked first: open the copy (its text loaded in place of the file's, start
-// told to begin modified and to remove the copy after a save), ignore it,
-// or delete it. A copy that cannot be read gets the loader's notice, and
-// the document is loaded as it is.
+// As LoadVC, but the user is asked first about each file an interrupted
+// save of the document left (newest first): the old text of a save into the
+// file itself is put back into it, or ignored, or deleted; the complete new
+// text of another save is opened as a copy is. Then, when the document has
+// a newer emergency copy: open the copy (its text loaded in place of the
+// file's, start told to begin modified and to remove the copy after a
+// save), ignore it, or delete it. A copy that cannot be read gets the
+// loader's notice, and the document is loaded as it is.
 int LoadOrRecoverVC(const std::string& path, Document& lines,
                     TextArray& sections, EditStart& start);
 

@@ -28,7 +28,6 @@ void ResetSharedState() {
   CursorColumn = 0;
   SearchText.clear();
   LineBuffer.clear();
-  LineBufferEnd = LineEnd::kNone;
   LineBufferEncoding = pc::Encoding::kCp866;
   MenuChoice = 0;
   // Documents in the encoding the settings name, else the one each file is

@@ -44,6 +44,6 @@ cursor, smaller than 80x25, a setting out of range or an unknown encoding).
 See kvedit(1).)";
 }
 
-std::string VersionText() { return "kvedit 1.12"; }
+std::string VersionText() { return "kvedit " KVEDIT_VERSION; }
 
 }  // namespace kv

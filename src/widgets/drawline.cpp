@@ -42,7 +42,7 @@ char32_t Shown(char32_t c) {
 }  // namespace
 
 void DrawLineVC(int row, int col, std::u32string_view chars, int left,
-                int width) {
+                int width, int only) {
   std::u32string cells(width, U' ');
   std::string attrs(width, static_cast<char>(attr::kText));
   const size_t split = chars.find(U';');
@@ -77,9 +77,12 @@ void DrawLineVC(int row, int col, std::u32string_view chars, int left,
     cells[0] = kLeftMark;
     attrs[0] = static_cast<char>(attr::kLongLineMark);
   }
-  for (int cell = 0; cell < width; ++cell)
+  // A marked line takes the one attribute; its marks keep their own.
+  for (int cell = 0; cell < width; ++cell) {
+    const bool mark = attrs[cell] == static_cast<char>(attr::kLongLineMark);
     pc::PutCharacter(row, col + cell, cells[cell],
-                     static_cast<uint8_t>(attrs[cell]));
+                     static_cast<uint8_t>(only && !mark ? only : attrs[cell]));
+  }
 }
 
 void MarkLongLineVC(int row, int col) {

@@ -25,7 +25,9 @@ struct Field {
   std::u32string original;  // as the field got it
   size_t at = 0;            // the cursor: before text[at]
   std::u32string lastShown;
-  size_t shownCells = 0;   // plain mode: cells the text has taken so far
+  // Plain mode: each deletion moves a blank in at the field's end, shown
+  // after the text over what moved away (at most the field's width).
+  size_t movedIn = 0;
   bool changed = false;    // the shown text has changed in this call
   bool newChange = false;  // ... since the caller was last told of it
 };
@@ -59,12 +61,12 @@ void FollowCursor(Field& f) {
 void Redisplay(Field& f) {
   if (!f.changed && f.text != f.lastShown) f.changed = f.newChange = true;
   if (EditorLine(f)) {
-    DrawLineVC(f.row, f.col, f.text, f.line->left, f.width);
+    DrawLineVC(f.row, f.col, f.text, f.line->left, f.width, f.line->only);
   } else {
-    // Cells a deletion left behind show blanks over what moved away.
-    f.shownCells = std::max(f.shownCells, f.text.size());
+    const size_t shown =
+        std::min(f.text.size() + f.movedIn, static_cast<size_t>(f.width));
     pc::ShowCursor(false);
-    for (size_t i = 0; i < f.shownCells; ++i)
+    for (size_t i = 0; i < shown; ++i)
       pc::PutCharacter(f.row, f.col + static_cast<int>(i),
                        i < f.text.size() ? f.text[i] : U' ',
                        static_cast<uint8_t>(f.attr));
@@ -88,7 +90,29 @@ bool Insert(Field& f, char32_t ch) {
   return true;
 }
 
-bool EndsField(int key) {
+// A control character: below 32, or 127.
+bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F; }
+
+// The character a key stands for after Ctrl+V: a typed one, or the control
+// character of a key that has one (Tab, Esc, Backspace, Ctrl+U, Ctrl+Y,
+// Enter); 0 for any other key.
+char32_t LiteralOf(int key, char32_t typed) {
+  if (key == 0) return typed;
+  switch (key) {
+    case key::kTab:
+    case key::kEsc:
+    case key::kBackspace:
+    case key::kCtrlU:
+    case key::kCtrlY:
+    case key::kEnter:
+      return static_cast<char32_t>(key);
+    default:
+      return 0;
+  }
+}
+
+bool EndsField(int key, bool editorLine) {
+  if (key >= ControlKeyCode && key < ControlKeyCode + 128) return true;
   switch (key) {
     case key::kEsc:
     case key::kEnter:
@@ -106,9 +130,16 @@ bool EndsField(int key) {
     case key::kCtrlU:
     case UndoCode:
     case RedoCode:
+    case PasteBeginCode:
+    case PasteEndCode:
+    case key::kAltE:
+    case key::kAltL:
       return true;
     default:
-      return key >= key::kF1 && key <= key::kF10;
+      // In the editor F11 and F12 end the field too; it gives them nothing
+      // to do.
+      return (key >= key::kF1 && key <= key::kF10) ||
+             (editorLine && (key == pc::scan::kF11 || key == pc::scan::kF12));
   }
 }
 
@@ -157,6 +188,7 @@ bool DoKey(Field& f, int key, char32_t ch) {
     case key::kBackspace:
       if (f.at > 0) {
         f.text.erase(--f.at, 1);
+        ++f.movedIn;
         FollowCursor(f);
         Redisplay(f);
       }
@@ -167,6 +199,7 @@ bool DoKey(Field& f, int key, char32_t ch) {
       // next line onto this one; the plain field ends once the text no
       // longer reaches the cursor.
       if (f.at < len) f.text.erase(f.at, 1);
+      ++f.movedIn;
       if (EditorLine(f) ? f.at >= len
                         : f.text.empty() || f.text.size() < f.at + 1) {
         Locate(f.row, f.col);
@@ -179,7 +212,9 @@ bool DoKey(Field& f, int key, char32_t ch) {
       // The editor puts the line back itself, as a change of its own.
       if (!f.text.empty() && EditorLine(f)) return true;
       if (!f.text.empty()) {
+        // Refilled with blanks past the text, over the field's width.
         f.text = f.original;
+        f.movedIn = static_cast<size_t>(std::max(f.width, 0));
         f.at = 0;
       }
       Redisplay(f);
@@ -191,7 +226,7 @@ bool DoKey(Field& f, int key, char32_t ch) {
 }
 
 void RunField(int row, int col, int width, std::u32string& text, int& key,
-              int& column, LineField* line) {
+              int& column, LineField* line, bool offered) {
   Field f;
   f.line = line;
   f.row = row;
@@ -219,6 +254,7 @@ void RunField(int row, int col, int width, std::u32string& text, int& key,
     column = EditorLine(f) ? CursorDisplayColumn(f) + 1
                            : static_cast<int>(f.at) + 1;
   };
+  bool literal = false;  // Ctrl+V came: the next key is a character
   for (;;) {
     if (EditorLine(f) && f.line->watch) {
       f.line->watch(CursorDisplayColumn(f) + 1, f.newChange);
@@ -237,12 +273,39 @@ void RunField(int row, int col, int width, std::u32string& text, int& key,
     char32_t typed = 0;
     KeyVC(key, ch, typed);
     pc::ShowCursor(false);
+    if (EditorLine(f) && f.line->afterKey) f.line->afterKey();
 
-    // In the editor Ctrl+Z and Ctrl+R are undo and redo, not characters.
-    if (EditorLine(f) && key == 0 &&
-        (ch == pc::ascii::kCtrlZ || ch == pc::ascii::kCtrlR))
-      key = ch == pc::ascii::kCtrlZ ? UndoCode : RedoCode;
-    if (EndsField(key) || DoKey(f, key, typed)) {
+    if (EditorLine(f) && literal) {
+      // After Ctrl+V the key is the character it stands for.
+      literal = false;
+      const char32_t c = LiteralOf(key, typed);
+      if (c == pc::ascii::kEnter || c == '\n') {
+        pc::Beep();  // a line end would split the line, not stand in it
+        continue;
+      }
+      if (c != 0) {
+        if (Insert(f, c)) FollowCursor(f), Redisplay(f);
+        continue;
+      }
+    }
+    if (EditorLine(f) && key == 0 && IsControl(typed)) {
+      // In the editor Ctrl+Z and Ctrl+R are undo and redo; Ctrl+V types the
+      // next key; any other control key is the editor's.
+      if (typed == pc::ascii::kCtrlV) {
+        literal = true;
+        continue;
+      }
+      key = typed == pc::ascii::kCtrlZ   ? UndoCode
+            : typed == pc::ascii::kCtrlR ? RedoCode
+                                         : ControlKeyCode + static_cast<int>(typed);
+    }
+    // A character typed first replaces an offered text.
+    if (offered && key == 0 && typed != 0) {
+      f.text.clear();
+      f.at = 0;
+    }
+    offered = false;
+    if (EndsField(key, EditorLine(f)) || DoKey(f, key, typed)) {
       giveBack();
       return;
     }
@@ -261,20 +324,20 @@ int ViewShowing(int left, int col, int width) {
 }
 
 void InputVC(int row, int col, int width, std::u32string& text, int& key,
-             int& column) {
-  RunField(row, col, width, text, key, column, nullptr);
+             int& column, bool offered) {
+  RunField(row, col, width, text, key, column, nullptr, offered);
 }
 
 void InputVC(int row, int col, int width, std::string& text, int& key,
              int& column) {
   std::u32string chars = pc::CharsOf866(text);
-  RunField(row, col, width, chars, key, column, nullptr);
+  RunField(row, col, width, chars, key, column, nullptr, false);
   text = pc::Cp866Text(chars);
 }
 
 void InputVC(int row, int col, int width, std::u32string& text, int& key,
              int& column, LineField& line) {
-  RunField(row, col, width, text, key, column, &line);
+  RunField(row, col, width, text, key, column, &line, false);
 }
 
 }  // namespace kv

@@ -1,8 +1,10 @@
 // MessageVC: the eight fixed notices, the save question, the question
-// before saving over a file changed on disk and the one about a newer
-// emergency copy, each in a grey or red panel with a shadow and a double
-// frame inside it.
+// before saving over a file changed on disk and the ones about a newer
+// emergency copy and an interrupted save, each in a grey or red panel with a
+// shadow and a double frame inside it.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "screen/keys.h"
@@ -154,22 +156,71 @@ int ChangedQuestion(const std::string& title, const std::string& b1,
   return Answer(b, 2, 2, t, saved);
 }
 
-// Code 11: a document has a newer emergency copy; text names the copy and
-// its time. Three buttons, the first (take the copy back) selected at
-// first; Esc and F10 answer 2, leave it alone.
-int CopyQuestion(const std::string& title, const std::string& text,
-                 const std::string& b1, const std::string& b2,
-                 const std::string& b3, int t) {
-  const std::string saved = OpenQuestion(title, 7, t);
-  Put(t + 8, 23, "The file has a newer emergency copy:", attr::kRedNotice);
-  std::string name = FitName(text, 40);
-  Put(t + 9, 41 - static_cast<int>(name.size()) / 2, name, attr::kRedNotice);
+// The rows of a text in a box width columns wide: each of its "\n" parts
+// broken after a "/" or ", " where it can be (a path and its time), at most
+// maxRows rows in all; a part too long for the rows left keeps its end
+// behind "...", so that a file's own name always shows.
+std::vector<std::string> TextRows(const std::string& text, size_t width,
+                                  size_t maxRows) {
+  std::vector<std::string> parts;
+  for (size_t at = 0;;) {
+    size_t end = text.find('\n', at);
+    parts.push_back(text.substr(at, end == std::string::npos ? end : end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  std::vector<std::string> rows;
+  for (size_t p = 0; p < parts.size(); ++p) {
+    const size_t later = parts.size() - p - 1;  // one row each at least
+    const size_t room =
+        maxRows > rows.size() + later ? maxRows - rows.size() - later : 1;
+    std::string rest = parts[p];
+    bool hard = false;
+    if (rest.size() > room * width) {
+      rest = "..." + rest.substr(rest.size() - (room * width - 3));
+      hard = true;
+    }
+    while (rest.size() > width) {
+      size_t cut = width;
+      if (!hard) {
+        size_t slash = rest.rfind('/', width - 1);
+        size_t comma = rest.rfind(", ", width - 2);
+        size_t best = std::max(slash == std::string::npos ? 0 : slash + 1,
+                               comma == std::string::npos ? 0 : comma + 2);
+        if (best >= width / 2) cut = best;
+      }
+      std::string row = rest.substr(0, cut);
+      while (!row.empty() && row.back() == ' ') row.pop_back();
+      rows.push_back(row);
+      rest = rest.substr(cut);
+    }
+    rows.push_back(rest);
+  }
+  if (rows.size() > maxRows) rows.resize(maxRows);
+  return rows;
+}
+
+// Codes 11 and 14: a file left behind for a document (a newer emergency
+// copy; what an interrupted save left) under heading, text naming it in as
+// many rows as it takes. Three buttons, the first (take it back) selected
+// at first; Esc and F10 answer 2, leave it alone.
+int LeftoverQuestion(const std::string& title, const std::string& heading,
+                     const std::string& text, const std::string& b1,
+                     const std::string& b2, const std::string& b3, int t) {
+  const std::vector<std::string> rows = TextRows(text, 40, 7);
+  const int n = static_cast<int>(rows.size());
+  const std::string saved = OpenQuestion(title, 6 + n, t);
+  Put(t + 8, 41 - static_cast<int>(heading.size()) / 2, heading,
+      attr::kRedNotice);
+  for (int r = 0; r < n; ++r)
+    Put(t + 9 + r, 41 - static_cast<int>(rows[r].size()) / 2, rows[r],
+        attr::kRedNotice);
   const int l1 = static_cast<int>(b1.size());
   const int l2 = static_cast<int>(b2.size());
   const int l3 = static_cast<int>(b3.size());
   const int left = 20 + (42 - (l1 + l2 + l3 + 2)) / 2;
-  Put(t + 10, left, b1 + " " + b2 + " " + b3, attr::kRedNotice);
-  const Buttons b{t + 10,
+  Put(t + 9 + n, left, b1 + " " + b2 + " " + b3, attr::kRedNotice);
+  const Buttons b{t + 9 + n,
                   3,
                   {0, left, left + l1 + 1, left + l1 + l2 + 2},
                   {0, left + l1 - 1, left + l1 + l2, left + l1 + l2 + l3 + 1},
@@ -177,16 +228,66 @@ int CopyQuestion(const std::string& title, const std::string& text,
   return Answer(b, 1, 2, t, saved);
 }
 
-// Codes 12 and 13: why a line was left as it is, three rows of text.
+// Code 17: the file could not be saved; the name and the system's words,
+// then three buttons, the first (save again) selected at first.
+int SaveFailedQuestion(const std::string& title, const std::string& text,
+                       const std::string& b1, const std::string& b2,
+                       const std::string& b3, int t) {
+  const size_t cut = text.find('\n');
+  const std::string name = FitName(text.substr(0, cut), 40);
+  std::string reason =
+      cut == std::string::npos ? std::string() : text.substr(cut + 1);
+  reason = reason.substr(0, 42);
+  const std::string saved = OpenQuestion(title, 8, t);
+  Put(t + 8, 31, "Can't save the file", attr::kRedNotice);
+  Put(t + 9, 41 - static_cast<int>(name.size()) / 2, name, attr::kRedNotice);
+  Put(t + 10, 41 - static_cast<int>(reason.size()) / 2, reason,
+      attr::kRedNotice);
+  const int l1 = static_cast<int>(b1.size());
+  const int l2 = static_cast<int>(b2.size());
+  const int l3 = static_cast<int>(b3.size());
+  const int left = 20 + (42 - (l1 + l2 + l3 + 2)) / 2;
+  Put(t + 11, left, b1 + " " + b2 + " " + b3, attr::kRedNotice);
+  const Buttons b{t + 11,
+                  3,
+                  {0, left, left + l1 + 1, left + l1 + l2 + 2},
+                  {0, left + l1 - 1, left + l1 + l2, left + l1 + l2 + l3 + 1},
+                  left + l1 + l2 + l3 + 1};
+  return Answer(b, 1, 4, t, saved);
+}
+
+// Code 15: saving under a name that exists; two buttons, the second
+// (keep the file) selected at first.
+int ReplaceQuestion(const std::string& title, const std::string& text,
+                    const std::string& b1, const std::string& b2, int t) {
+  const std::string saved = OpenQuestion(title, 7, t);
+  const std::string name = FitName(text, 40);
+  Put(t + 8, 41 - static_cast<int>(name.size()) / 2, name, attr::kRedNotice);
+  Put(t + 9, 30, "exists. Replace it?", attr::kRedNotice);
+  const int l1 = static_cast<int>(b1.size());
+  const int l2 = static_cast<int>(b2.size());
+  const int left = 20 + (42 - (l1 + l2 + 1)) / 2;
+  Put(t + 10, left, b1 + " " + b2, attr::kRedNotice);
+  const Buttons b{t + 10,
+                  2,
+                  {0, left, left + l1 + 1},
+                  {0, left + l1 - 1, left + l1 + l2},
+                  left + l1 + l2};
+  return Answer(b, 2, 2, t, saved);
+}
+
+// Codes 13 and 16: why a line or the document was left as it is, three
+// rows of text.
 void LineNotice(const std::string& title, const std::string& button, int code,
                 int t) {
-  static const char* const kKept[] = {
-      "This line holds characters",
-      "code page 866 cannot show:", "it stays as it was read."};
   static const char* const kInsert[] = {
       "The cut line holds characters",
       "this file's encoding lacks:", "it is not inserted."};
-  const char* const* rows = code == message::kKeptLine ? kKept : kInsert;
+  static const char* const kRecode[] = {"The document holds characters",
+                                        "the chosen encoding lacks:",
+                                        "it stays as it is."};
+  const char* const* rows =
+      code == message::kCantInsert ? kInsert : kRecode;
   Boxes(t + 10, 22, t + 17, 58, attr::kRedNotice);
   Put(t + 11, 38, title, attr::kRedNotice);
   for (int k = 0; k < 3; ++k) {
@@ -244,8 +345,8 @@ int MessageVC(const std::string& title, const std::string& text,
       Put(t + 14, 39, button1, attr::kNotice);
       break;
     }
-    case message::kKeptLine:
     case message::kCantInsert:
+    case message::kCantRecode:
       LineNotice(title, button1, code, t);
       break;
     case message::kSaveQuestion:
@@ -253,7 +354,16 @@ int MessageVC(const std::string& title, const std::string& text,
     case message::kChangedOnDisk:
       return ChangedQuestion(title, button1, button2, t);
     case message::kNewerCopy:
-      return CopyQuestion(title, text, button1, button2, button3, t);
+      return LeftoverQuestion(title,
+                              "The file has a newer emergency copy:", text,
+                              button1, button2, button3, t);
+    case message::kInterruptedSave:
+      return LeftoverQuestion(title, "A save of this file was interrupted.",
+                              text, button1, button2, button3, t);
+    case message::kSaveFailed:
+      return SaveFailedQuestion(title, text, button1, button2, button3, t);
+    case message::kReplaceFile:
+      return ReplaceQuestion(title, text, button1, button2, t);
     default:
       return 0;
   }

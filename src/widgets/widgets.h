@@ -25,21 +25,34 @@ constexpr int kSaving = 7;        // progress: saving the file
 constexpr int kCantSave = 8;      // the file can't be saved
 constexpr int kChangedOnDisk = 10;
 constexpr int kNewerCopy = 11;
-constexpr int kKeptLine = 12;    // the line can't be edited: it keeps
-                                 // characters code page 866 lacks
 constexpr int kCantInsert = 13;  // the line buffer holds characters the
                                  // document's encoding lacks
+constexpr int kInterruptedSave = 14;
+constexpr int kSaveFailed = 17;  // the file could not be saved: why, and
+                                 // what now
+constexpr int kReplaceFile = 15;  // saving under a name that exists
+constexpr int kCantRecode = 16;   // the document holds characters the
+                                  // chosen encoding lacks
 }  // namespace message
 
-// What the notices kKeptLine and kCantInsert cover: rows t+10 to t+18,
+// What the notices kCantInsert and kCantRecode cover: rows t+10 to t+18,
 // columns 22 to 60.
 constexpr int kLineNoticeRectBytes = 2 + 2 * 39 * 9;
 
 // message::kChangedOnDisk asks before saving over a file changed on disk: 1
 // save anyway (button1), 2 back to editing (button2, also Esc and F10).
 // message::kNewerCopy tells that the document has a newer emergency copy,
-// text naming it and its time: 1 open the copy (button1, selected at first),
-// 2 ignore it (button2, also Esc and F10), 3 delete it.
+// text naming it (its full path) and its time: 1 open the copy (button1,
+// selected at first), 2 ignore it (button2, also Esc and F10), 3 delete it.
+// message::kInterruptedSave tells what an interrupted save left, text in
+// rows split by "\n" (what it is, its path, its time and size), with the
+// same three answers. A path too long for its row goes on in the next.
+// message::kSaveFailed tells why the file could not be saved, text being
+// the name, a line end and the system's words: 1 save again (button1,
+// selected at first), 2 save under another name (button2), 3 button3 (not
+// saving, or back to editing); Esc and F10 answer 4, back to editing.
+// message::kReplaceFile asks before saving over the file text names: 1
+// replace it (button1), 2 not (button2, selected at first; also Esc, F10).
 // What SaveRect needs for the rectangle under every notice: rows t+6 to
 // t+17, columns 25 to 58.
 constexpr int kNoticeRectBytes = 2 + 2 * 34 * 12;
@@ -53,8 +66,11 @@ void ListVC(const std::string& title, const TextArray& entries, int row,
 // The field in plain mode (the search prompt's text box): drawn in the
 // attribute its first cell has, never longer than width. column is the
 // cursor's place in the field (1..width), taken on entry and given back.
+// With offered, the text is one offered to the user (the last search): the
+// first typed character takes its place, while any other first key keeps it
+// for editing.
 void InputVC(int row, int col, int width, std::u32string& text, int& key,
-             int& column);
+             int& column, bool offered = false);
 // The same on code page 866 text.
 void InputVC(int row, int col, int width, std::string& text, int& key,
              int& column);
@@ -72,6 +88,14 @@ using FieldWatch = void (*)(int column, bool firstChange);
 // edge and the window's view moves sideways to `left` (the display column,
 // 0-based, in its first column): the caller repaints its other rows.
 using ViewWatch = void (*)(int left);
+// Called by an editor-line field right after each key arrives (the editor
+// takes down a notice that lasts until the next key).
+using KeyWatch = void (*)();
+// In editor-line mode a control key (a character below 32, or 127) ends
+// the field with ControlKeyCode plus its code: the editor gives it its
+// command. Typed after Ctrl+V it is a character of the line instead (Enter
+// and Ctrl+J refused).
+constexpr int ControlKeyCode = 2000;
 // How many columns the view moves sideways at a time: half the window, so
 // that columns stay aligned across lines and the cursor lands mid-window.
 int ViewStep(int width);
@@ -83,9 +107,12 @@ struct LineField {
   int left = 0;
   FieldWatch watch = nullptr;
   ViewWatch view = nullptr;
+  KeyWatch afterKey = nullptr;
   // The document's encoding: a typed character it lacks is refused with a
   // beep.
   pc::Encoding encoding = pc::Encoding::kCp866;
+  // The one attribute every cell of the line takes (a marked line), or 0.
+  int only = 0;
 };
 // The field in editor-line mode: a whole line of any length, painted as a
 // document line from the view's left column over width cells; column is the
@@ -98,9 +125,10 @@ void DrawLineVC(int row, int col, const std::string& text);
 // A whole line as the window shows it: from display column left (0-based)
 // over width cells, tabs to their stops, the long-line mark in the last cell
 // when the line goes on past it and the left mark in the first when the line
-// has text left of the view.
+// has text left of the view; every cell in attribute `only` when it is set
+// (a marked line).
 void DrawLineVC(int row, int col, std::u32string_view chars, int left,
-                int width);
+                int width, int only = 0);
 // The mark of a line longer than the window, over the cell at (row, col).
 void MarkLongLineVC(int row, int col);
 // The marks' characters (right and left arrows), shown in
@@ -108,6 +136,10 @@ void MarkLongLineVC(int row, int col);
 constexpr char kLongLineMark = 26;
 constexpr char kLeftMark = 27;
 void SearchPromptVC(const std::string& title, std::u32string& text, int& key);
+// The prompt's box around a 64-character field for any text: label over
+// the field, the text offered at first (typing replaces it when offered).
+void PromptVC(const std::string& title, const std::string& label,
+              std::u32string& text, int& key, bool offered);
 
 void HelpVC(int variant);
 

@@ -11,6 +11,7 @@
 #include <deque>
 #include <string>
 
+#include "platform/keycodes.h"
 #include "platform/keydecode.h"
 
 namespace {
@@ -118,6 +119,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string paste = "\x1b[200~" + Inert(bytes) + "\x1b[201~\x1b[A";
   keys = KeysInReads(table, paste, split % (paste.size() + 1));
   Check(!keys.empty() && keys.back().key.scan == 72, "the key after a paste");
+  keys.pop_back();
+  // The paste's marks around it, and nothing but text between.
+  Check(keys.size() >= 2 && keys.front().key.scan == kv::pc::scan::kPasteBegin &&
+            keys.back().key.scan == kv::pc::scan::kPasteEnd,
+        "the marks of a paste");
+  keys.pop_front();
   keys.pop_back();
   for (const QueuedKey& k : keys)
     Check(k.refused || (k.key.ascii != 0 && k.key.ascii != 27),

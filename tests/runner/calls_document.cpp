@@ -4,6 +4,8 @@
 //   LoadVC "path"             into TextLines and SectionList (0..1, 0..0 as
 //                             the shell gives them); reports the result, the
 //                             line count and each section entry
+//   SetLine N "text"          line N of TextLines becomes text (padded to
+//                             80 columns), as an edit leaves it
 //   SaveVC "path"             TextLines; reports the result
 //   FailNextWrite             the next write to a file finds the disk full
 #include <cerrno>
@@ -41,6 +43,13 @@ kvtest::CallRegistrar load("LoadVC", [](const Args& a) {
          std::to_string(kv::SectionList.UBound()));
   for (int i = 1; i <= kv::SectionList.UBound(); ++i)
     Report("[" + kv::SectionList[i] + "]");
+});
+
+kvtest::CallRegistrar setLine("SetLine", [](const Args& a) {
+  const std::string text = Text(a, 1);
+  const int i = std::stoi(a.at(0));
+  kv::LineRef r = kv::TextLines.Ref(i);
+  kv::TextLines.SetRef(i, kv::TextLines.Store(text, r.end, r.kind));
 });
 
 kvtest::CallRegistrar save("SaveVC", [](const Args& a) {

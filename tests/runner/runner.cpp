@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -286,6 +287,8 @@ Outcome RunCase(const fs::path& dir, bool update) {
     o.report += std::string("  uncaught exception: ") + e.what() + "\n";
   }
   fs::current_path(back);
+  // A seam the case armed but never reached must not fail the next case.
+  kv::pc::FailWritesWith(0);
   if (console.Pending())
     o.report += "  note: " + std::to_string(console.Pending()) +
                 " scripted keys were not read\n";
@@ -372,6 +375,16 @@ int main(int argc, char** argv) {
           if (c.is_directory()) cases.push_back(c.path());
   }
   std::sort(cases.begin(), cases.end());
+  // HOME and TMPDIR of the run's own, removed at its end: what a case
+  // writes there (an emergency copy that fell back to them) never reaches
+  // the user's. The cases' working folders go inside too.
+  const fs::path own =
+      fs::temp_directory_path() / ("kvscen-own." + std::to_string(getpid()));
+  fs::remove_all(own);
+  fs::create_directories(own / "home");
+  fs::create_directories(own / "tmp");
+  setenv("HOME", (own / "home").c_str(), 1);
+  setenv("TMPDIR", (own / "tmp").c_str(), 1);
   int passed = 0, failed = 0;
   for (const auto& c : cases) {
     std::string id = fs::relative(c, root).generic_string();
@@ -397,6 +410,7 @@ int main(int argc, char** argv) {
       std::cout << "FAIL " << id << "\n" << o.report;
     }
   }
+  fs::remove_all(own);
   std::cout << passed << " passed, " << failed << " failed\n";
   return failed ? 1 : 0;
 }

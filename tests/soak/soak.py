@@ -619,7 +619,7 @@ def main():
     rng = random.Random(seed)
     work = opts.work or tempfile.mkdtemp(prefix="kvsoak-")
     os.makedirs(work, exist_ok=True)
-    opts.env = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "HOME": work}
+    opts.env = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "HOME": work, "TMPDIR": work}
     for k in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
         if k in os.environ:
             opts.env[k] = os.environ[k]

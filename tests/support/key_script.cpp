@@ -57,9 +57,9 @@ void ParseLine(const std::string& line, std::vector<ScriptKey>& keys) {
       ++i;
       // As a UTF-8 terminal types them: code page 866 bytes where it has
       // the character, the character alone where it lacks it.
-      for (char32_t ch : kv::pc::DecodeChars(kv::pc::Encoding::kUtf8, text)) {
-        const int b = kv::pc::ByteOf(ch);
-        keys.push_back({b < 0 ? kv::pc::RawKey{0, 0, false, ch}
+      for (char32_t u : kv::pc::DecodeChars(kv::pc::Encoding::kUtf8, text)) {
+        const int b = kv::pc::ByteOf(u);
+        keys.push_back({b < 0 ? kv::pc::RawKey{0, 0, false, u}
                               : kv::pc::RawKey{b, 0, false, 0},
                         ahead});
       }

@@ -2,7 +2,9 @@
 # from a shell as a person starts it. Every test script begins with
 #   source "$(dirname "$0")/lib.sh" "$1"    # $1: the kvedit executable
 # and gets KVEDIT, SOURCE_DIR and a fresh folder WORK, removed (with the
-# tmux servers' sockets, which live in it) however the script ends.
+# tmux servers' sockets, which live in it) however the script ends. The
+# panes' HOME is WORK and their TMPDIR is WORK/tmp: an emergency copy that
+# falls back to either stays inside WORK.
 set -euo pipefail
 
 KVEDIT=$(readlink -f "${1:?usage: bash $0 PATH_TO_KVEDIT}")
@@ -11,6 +13,7 @@ command -v tmux >/dev/null || { echo "FAIL: tmux is needed"; exit 1; }
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 SOURCE_DIR=$(cd "$HERE/../.." && pwd)
 WORK=$(mktemp -d /tmp/kvterm.XXXXXX)
+mkdir "$WORK/tmp"
 SOCK=$WORK/tmux.0.sock
 SESSIONS=0
 printf 'set -g status off\nset -s escape-time 0\nset -g history-limit 0\nset -g bell-action any\n' \
@@ -18,9 +21,15 @@ printf 'set -g status off\nset -s escape-time 0\nset -g history-limit 0\nset -g 
 
 tm() { tmux -S "$SOCK" "$@"; }
 kv_cleanup() {
+  local i
   tm kill-server 2>/dev/null || true
-  # The server may still be writing as it goes.
-  rm -rf "$WORK" 2>/dev/null || { sleep 0.3; rm -rf "$WORK"; }
+  # The server may still be writing as it goes, and a kvedit told of the
+  # terminal's end writes its emergency copy meanwhile.
+  for ((i = 0; i < 10; i++)); do
+    rm -rf "$WORK" 2>/dev/null && return 0
+    sleep 0.2
+  done
+  rm -rf "$WORK"
 }
 trap kv_cleanup EXIT
 # A signal ends the script through the EXIT trap too.
@@ -45,7 +54,7 @@ kv_start() {
   SESSIONS=$((SESSIONS + 1))
   SOCK=$WORK/tmux.$SESSIONS.sock
   tm -f "$WORK/tmux.conf" new-session -d -x "$cols" -y "$rows" -c "$WORK" \
-    env -i PATH="$PATH" HOME="$WORK" TERM="$term" LANG=C.UTF-8 "$@" \
+    env -i PATH="$PATH" HOME="$WORK" TMPDIR="$WORK/tmp" TERM="$term" LANG=C.UTF-8 "$@" \
     bash --norc --noprofile
   kv_type "PS1='$ '; clear"
 }

@@ -26,6 +26,7 @@ done
 
 # A signal the program was started with ignored stays ignored.
 printf 'first line\r\n' >"$WORK/doc.cfg"
+rm -f "$WORK"/doc.cfg.save*
 kv_start xterm-256color 80 25
 kv_type "bash -c 'trap \"\" USR1; echo \$\$ >$WORK/pid; exec $KVEDIT doc.cfg'"
 kv_wait "Line 1 "
@@ -33,4 +34,8 @@ kill -USR1 "$(kv_pid)"
 kv_keys -l Z
 kv_wait "Zfirst line"
 kill -0 "$(kv_pid)" || kv_fail "an ignored SIGUSR1 ended the program"
+# Ended here, not by the test's end: its copy is written while WORK is there.
+kill -TERM "$(kv_pid)"
+kv_wait "unsaved changes were written to doc.cfg.save"
+grep -q "Zfirst line" "$WORK/doc.cfg.save" || kv_fail "no copy after SIGTERM"
 echo "ok: an ignored SIGUSR1 stays ignored"

@@ -49,6 +49,31 @@ TEST_F(ChangedOnDisk, TheQuestionComesOnlyWhenTheFileChanged) {
          utimensat(AT_FDCWD, p.c_str(), t, 0);
        },
        true},
+      {"same size, time put back (touch -r)",
+       [](const std::string& p) {
+         struct stat st;
+         ASSERT_EQ(stat(p.c_str(), &st), 0);
+         // Past a coarse clock's tick, so that the change time can move.
+         usleep(20000);
+         std::ofstream(p, std::ios::binary) << "xyz\r\n";
+         struct timespec t[2] = {st.st_atim, st.st_mtim};
+         utimensat(AT_FDCWD, p.c_str(), t, 0);
+       },
+       true},
+      {"only read by another",
+       [](const std::string& p) {
+         usleep(20000);
+         Get(p);
+       },
+       false},
+      // The change time cannot tell a new mode, owner or link from new
+      // bytes: asking then costs one answer, missing a rewrite a file.
+      {"mode changed by another",
+       [](const std::string& p) {
+         usleep(20000);
+         chmod(p.c_str(), 0600);
+       },
+       true},
       {"replaced by another file",
        [](const std::string& p) {
          std::ofstream(p + ".new") << "abc\r\n";

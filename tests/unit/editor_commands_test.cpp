@@ -62,10 +62,11 @@ const CommandCase kCommands[] = {
      {"abcdef", "g"},
      1,
      4},
-    {"del on the last character joins",
+    // Del on a character deletes it only; only Del past the text joins.
+    {"del on the last character deletes it only",
      {"abc", "def"},
      "<Right*2><Del>",
-     {"abdef"},
+     {"ab", "def"},
      1,
      3},
     {"del on an empty line removes it",
@@ -74,28 +75,24 @@ const CommandCase kCommands[] = {
      {"a", "b"},
      2,
      1},
-    {"del past a blank keeps the blank",
-     {"a b", "c"},
-     "<Right*2><Del>",
+    {"del past a blank joins after the blank",
+     {"a ", "c"},
+     "<End><Del>",
      {"a c"},
      1,
      3},
-    {"join longer than 80 is refused",
+    {"a join longer than 80 is made",
      {std::string(50, 'a'), std::string(40, 'b')},
      "<End><Del>",
-     {std::string(50, 'a'), std::string(40, 'b')},
+     {std::string(50, 'a') + std::string(40, 'b')},
      1,
-     51,
-     1,
-     false},
-    {"refused join keeps the field's deletion",
+     51},
+    {"del on the last character of a long line",
      {std::string(50, 'a') + "z", std::string(40, 'b')},
      "<Right*50><Del>",
      {std::string(50, 'a'), std::string(40, 'b')},
      1,
-     51,
-     1,
-     true},
+     51},
     {"join of exactly 80",
      {std::string(50, 'a'), std::string(30, 'b')},
      "<End><Del>",
@@ -136,10 +133,10 @@ const CommandCase kCommands[] = {
      1,
      3},
     {"ins removes the mark", {";abc"}, "<End><Ins>", {"abc"}, 1, 4},
-    {"ins on a full line drops its last character",
+    {"ins on a line of 80 keeps its last character",
      {k80},
      "<Ins>",
-     {";" + k80.substr(0, 79)},
+     {";" + k80},
      1,
      1},
     {"typing then deleting does not count",
@@ -153,7 +150,7 @@ const CommandCase kCommands[] = {
     {"typing counts", {"abc"}, "<End>\"x\"<Down>", {"abcx"}, 2, 1},
     {"movement and function keys do not count",
      {"abc"},
-     "<Down><Up><PgDn><F1><Enter><F3><F4><F9>",
+     "<Down><Up><PgDn><F1><Enter><F11><F12>",
      {"abc"},
      1,
      1,
@@ -170,7 +167,7 @@ TEST(EditorCommands, LineCommands) {
     run.onPass = [&](const kv::edit::EditState& st) {
       if (shown.empty()) shown = edtest::WindowMismatch(st, st.CursorRow + 1);
     };
-    EXPECT_FALSE(run.Run(std::string(k.keys) + "<F3>"));
+    EXPECT_FALSE(run.Run(std::string(k.keys) + "<F12>"));
     for (int i = 1; i <= kv::TextLines.UBound(); ++i)
       EXPECT_EQ(EditorRun::Line(i),
                 i <= int(k.want.size()) ? k.want[i - 1] : "")
@@ -216,7 +213,7 @@ TEST(EditorCommands, LineCountAndWindowAfterRemovals) {
     SCOPED_TRACE(c.keys);
     EditorRun run;
     run.Numbered(c.lines);
-    EXPECT_FALSE(run.Run(std::string(c.keys) + "<F3>"));
+    EXPECT_FALSE(run.Run(std::string(c.keys) + "<F12>"));
     EXPECT_EQ(run.Last().top, c.top);
     EXPECT_EQ(run.Last().row, c.row);
     EXPECT_EQ(run.Last().count, c.count);
@@ -228,9 +225,9 @@ TEST(EditorCommands, LineCountAndWindowAfterRemovals) {
 TEST(EditorCommands, LineBufferOutlivesTheEditingRun) {
   EditorRun run;
   run.Document({"kept = 1", "b"});
-  EXPECT_FALSE(run.Run("<Ctrl-Y><F3>"));
+  EXPECT_FALSE(run.Run("<Ctrl-Y><F12>"));
   run.Document({"other"});
-  EXPECT_FALSE(run.Run("<Shift-Ins><F3>"));
+  EXPECT_FALSE(run.Run("<Shift-Ins><F12>"));
   EXPECT_EQ(EditorRun::Line(1), "kept = 1");
   EXPECT_EQ(EditorRun::Line(2), "other");
 }
@@ -238,7 +235,7 @@ TEST(EditorCommands, LineBufferOutlivesTheEditingRun) {
 TEST(EditorCommands, InsRepaintsOnlyItsLine) {
   EditorRun run;
   run.Document({"abc", "def"});
-  EXPECT_FALSE(run.Run("<Ins><F3>"));
+  EXPECT_FALSE(run.Run("<Ins><F12>"));
   EXPECT_EQ(EditorRun::ScreenText(2, 1, 4), ";abc");
   EXPECT_EQ(kv::pc::ReadAttr(2, 1), 27);
   EXPECT_EQ(kv::pc::ReadAttr(2, 80), 27);

@@ -70,6 +70,8 @@ inline void ExpectedCells(const kv::edit::EditState& st, int i,
   const char pad = static_cast<char>(semi != std::u32string::npos ? 27 : 30);
   cells.resize(std::max<size_t>(cells.size(), st.Left + 80), U' ');
   attrs.resize(cells.size(), pad);
+  // A marked line takes the marked colour.
+  if (kv::edit::IsMarked(st, i)) attrs.assign(attrs.size(), 112);
 }
 
 // Empty when the text window shows lines TopLine..BottomLine in the

@@ -62,7 +62,8 @@ TEST_F(EditorLeave, TheQuestionsThreeAnswers) {
     EXPECT_EQ(run.Run(std::string("<End>\"x\"") + c.keys, path), c.left);
     EXPECT_EQ(fs::exists(path), c.saved);
     if (c.saved) {
-      EXPECT_EQ(kvtest::Get(path), Saved({"abcx", "  b"}));
+      // The untouched line keeps its trailing blanks.
+      EXPECT_EQ(kvtest::Get(path), Saved({"abcx", "  b  "}));
     }
     if (!c.left) {
       // Back in the field on the same line, the question gone.
@@ -79,11 +80,14 @@ TEST_F(EditorLeave, FailedSaveGoesBackToEditingAndCanBeRetried) {
   bool noticeSeen = false;
   run.console.onWait = [&] {
     noticeSeen = noticeSeen ||
-                 EditorRun::ScreenText(12, 31, 19) == "Can't save the file";
+                 (EditorRun::ScreenText(8, 31, 19) == "Can't save the file" &&
+                  EditorRun::ScreenText(10, 30, 23) ==
+                      "no space left on device");
   };
   kv::pc::FailWritesWith(ENOSPC);
-  // Save fails, the notice is dismissed, editing goes on; then a second try.
-  EXPECT_TRUE(run.Run("<End>\"x\"<Esc><Enter><Enter><Down><Esc><Enter>", path));
+  // Save fails, the question says why, Esc goes back to editing; then a
+  // second try.
+  EXPECT_TRUE(run.Run("<End>\"x\"<Esc><Enter><Esc><Down><Esc><Enter>", path));
   EXPECT_TRUE(noticeSeen);
   ASSERT_GE(run.snaps.size(), 3u);
   const auto& afterFailure = run.snaps[run.snaps.size() - 2];
@@ -97,14 +101,14 @@ TEST_F(EditorLeave, SaveIntoAMissingDirectoryGoesBackToEditing) {
   EditorRun run;
   run.Document({"abc"});
   const std::string bad = (dir / "missing" / "mail.cfg").string();
-  EXPECT_FALSE(run.Run("\"x\"<Esc><Enter><Enter><F3>", bad));
+  EXPECT_FALSE(run.Run("\"x\"<Esc><Enter><Esc><F12>", bad));
   EXPECT_TRUE(run.Last().modified);
   EXPECT_EQ(EditorRun::Line(1), "xabc");
   EXPECT_TRUE(run.Run("<Esc><Right><Enter>", bad));
 }
 
-// A command that would grow the document past the pool or past 32 767
-// lines is refused with the notice; nothing of it is done.
+// A command that would grow the document past the pool is refused with the
+// notice; nothing of it is done.
 TEST_F(EditorLeave, GrowthPastThePoolIsRefused) {
   EditorRun run;
   run.Numbered(30);
@@ -120,7 +124,8 @@ TEST_F(EditorLeave, GrowthPastThePoolIsRefused) {
     screens.emplace_back(kv::pc::VideoMemory().begin() + 160,
                          kv::pc::VideoMemory().end());
   };
-  kv::SetPoolSize(kv::PoolSize() - kv::FreeMemory() + 40);
+  // Less room than one more line takes.
+  kv::SetPoolSize(kv::PoolSize() - kv::FreeMemory() + 10);
   EXPECT_FALSE(run.Run("<Down*2><End><Enter><Enter>", path));
   EXPECT_TRUE(noticeSeen);
   EXPECT_EQ(run.Last().count, 30);
@@ -133,23 +138,21 @@ TEST_F(EditorLeave, GrowthPastThePoolIsRefused) {
   EXPECT_EQ(EditorRun::Line(3), "line 3");
   EXPECT_EQ(EditorRun::Line(4), "line 4");
   // Cutting a line makes room for one.
-  EXPECT_FALSE(run.Run("<Ctrl-Y><Shift-Ins><F3>", path));
+  EXPECT_FALSE(run.Run("<Ctrl-Y><Shift-Ins><F12>", path));
   EXPECT_EQ(run.Last().count, 30);
   EXPECT_EQ(EditorRun::Line(3), "line 3");
   EXPECT_TRUE(run.Last().modified);
 }
 
-TEST_F(EditorLeave, GrowthPast32767LinesIsRefused) {
+// No line count is a limit: a document of 32 767 lines grows like any other.
+TEST_F(EditorLeave, PastLine32767TheDocumentGrowsOn) {
   EditorRun run;
   run.Numbered(32767);
-  EXPECT_FALSE(run.Run("<Ctrl-End><Enter><Enter><Ctrl-U><Esc><F3>", path));
-  EXPECT_EQ(run.Last().count, 32767);
+  EXPECT_FALSE(run.Run("<Ctrl-End><End><Enter><Enter><Ctrl-U><F12>", path));
+  EXPECT_EQ(run.Last().count, 32770);
   EXPECT_EQ(EditorRun::Line(32767), "line 32767");
-  EXPECT_FALSE(run.Last().modified);
-  EXPECT_FALSE(run.Run("<Ctrl-End><Ctrl-Y><Home><Enter><F3>", path));
-  EXPECT_EQ(run.Last().count, 32767);
-  EXPECT_EQ(EditorRun::Line(32766), "");
-  EXPECT_EQ(EditorRun::Line(32767), "line 32766");
+  EXPECT_EQ(EditorRun::Line(32769), "");
+  EXPECT_TRUE(run.Last().modified);
 }
 
 TEST_F(EditorLeave, TerminationWritesTheEmergencyCopyWithTheLineBeingTyped) {

@@ -1,6 +1,8 @@
 // The editor's entry and its movement keys, at the window's edges.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "editor_harness.h"
 
 namespace {
@@ -52,7 +54,7 @@ TEST(EditorMovement, KeysAtTheWindowsEdges) {
       if (shown.empty()) shown = edtest::WindowMismatch(st);
       EXPECT_EQ(st.BottomLine, st.TopLine + kv::ScreenRows - 3);
     };
-    EXPECT_FALSE(run.Run(std::string(m.keys) + "<F3>"));
+    EXPECT_FALSE(run.Run(std::string(m.keys) + "<F12>"));
     EXPECT_EQ(run.Last().top, m.top);
     EXPECT_EQ(run.Last().row, m.row);
     EXPECT_EQ(run.Last().count, m.count);
@@ -91,29 +93,65 @@ TEST(EditorMovement, EntryScreen) {
   EXPECT_EQ(kv::pc::ReadAttr(24, 1), 30);
 }
 
-TEST(EditorMovement, LongTitleStaysOnTheTitleBar) {
-  EditorRun run;
-  run.Numbered(30);
-  for (int c = 1; c <= 80; ++c) kv::pc::PutCell(25, c, 'k', 48);
-  EXPECT_FALSE(run.Run("", std::string(300, 'p') + "/mail.cfg"));
-  EXPECT_EQ(EditorRun::ScreenText(1, 1, 38), "Edit: " + std::string(32, 'p'));
-  EXPECT_EQ(EditorRun::ScreenText(25, 1, 80), std::string(80, 'k'));
-  EXPECT_EQ(EditorRun::ScreenText(2, 1, 6), "line 1");
+// The title bar fits any name: a path too long for columns 1-38 gives its
+// start to "...", the file's own name stays whole where it fits, and the
+// "*" and the Line and Col fields keep their columns.
+TEST(EditorMovement, TheTitleBarFitsAnyName) {
+  const std::string p40 = std::string(31, 'p') + "/mail.cfg";
+  const std::string p200 = std::string(191, 'p') + "/mail.cfg";
+  const std::string n70 = std::string(70, 'n') + ".cfg";
+  struct Case {
+    std::string path, shown;
+  } cases[] = {
+      {std::string(11, 'p') + "/mail.cfg",
+       "Edit: " + std::string(11, 'p') + "/mail.cfg" + std::string(12, ' ')},
+      {p40, "Edit: ..." + p40.substr(p40.size() - 29)},
+      {std::string(61, 'p') + "/mail.cfg",
+       "Edit: ..." + std::string(20, 'p') + "/mail.cfg"},
+      {p200, "Edit: ..." + p200.substr(p200.size() - 29)},
+      // A name longer than the field keeps its end.
+      {"dir/" + n70, "Edit: ..." + n70.substr(n70.size() - 29)},
+  };
+  for (const auto& c : cases) {
+    for (bool changed : {false, true}) {
+      SCOPED_TRACE(c.path + (changed ? " *" : ""));
+      EditorRun run;
+      run.Numbered(30);
+      EXPECT_FALSE(run.Run(changed ? "\"x\"<F12>" : "<F12>", c.path));
+      EXPECT_EQ(EditorRun::ScreenText(1, 1, 38), c.shown);
+      EXPECT_EQ(EditorRun::ScreenText(1, 39, 1), changed ? "*" : " ");
+      EXPECT_EQ(EditorRun::ScreenText(1, 42, 5), "Line ");
+      EXPECT_EQ(EditorRun::ScreenText(1, 53, 3), "Col");
+      EXPECT_EQ(EditorRun::ScreenText(2, 1, 6), changed ? "xline " : "line 1");
+    }
+  }
 }
 
-TEST(EditorMovement, LineNumbersOfFiveDigitsShowFourColumns) {
-  EditorRun run;
-  run.Numbered(12345);
-  EXPECT_FALSE(run.Run("<Ctrl-End><F3>"));
-  EXPECT_EQ(EditorRun::ScreenText(1, 46, 6), " 1234 ");
-  EXPECT_EQ(EditorRun::ScreenText(1, 42, 4), "Line");
+// Every digit of the line number shows; the Col field moves right only
+// when the line field needs its columns.
+TEST(EditorMovement, LineNumbersShowEveryDigit) {
+  const struct {
+    int lines;
+    const char* number;
+    int colLabel;
+  } cases[] = {{12345, " 12345", 53}, {123456, " 123456", 54}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    EditorRun run;
+    run.Numbered(c.lines);
+    EXPECT_FALSE(run.Run("<Ctrl-End><F12>"));
+    EXPECT_EQ(EditorRun::ScreenText(1, 46, static_cast<int>(strlen(c.number))),
+              c.number);
+    EXPECT_EQ(EditorRun::ScreenText(1, 42, 4), "Line");
+    EXPECT_EQ(EditorRun::ScreenText(1, c.colLabel, 3), "Col");
+  }
 }
 
 TEST(EditorMovement, ColumnIsKeptAcrossLinesAndClampedByShortOnes) {
   EditorRun run;
   run.Document(
       {std::string(60, 'a'), std::string(10, 'b'), std::string(70, 'c')});
-  EXPECT_FALSE(run.Run("<Right*59><Down><Down><F3>"));
+  EXPECT_FALSE(run.Run("<Right*59><Down><Down><F12>"));
   EXPECT_EQ(run.Last().line(), 3);
   EXPECT_EQ(run.Last().column, 11);
   int r, c;

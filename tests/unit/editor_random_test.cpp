@@ -101,9 +101,12 @@ std::string InvariantFault(const kv::edit::EditState& st) {
   if (st.CursorRow < 1 || st.CursorRow > h) return "CursorRow out of window";
   if (st.LineCount < h) return "LineCount below H";
   if (st.LineCount != st.lines.UBound()) return "LineCount is not the bound";
-  // The cursor's column lies in the window the view shows.
-  if (kv::CursorColumn - 1 < st.Left ||
-      kv::CursorColumn - 1 >= st.Left + 80)
+  // The column the cursor will stand in on its line (the kept one, pulled
+  // back to the line's end or a tab's start) lies in the window's view.
+  const std::u32string chars = kv::LineChars(st.lines, st.TopLine + st.CursorRow - 1);
+  const int col = kv::pc::ColumnOfChar(
+      chars, kv::pc::CharAtColumn(chars, std::max(kv::CursorColumn, 1) - 1));
+  if (col < st.Left || col >= st.Left + 80)
     return "the cursor's column is outside the view";
   if (st.Modified && kv::pc::ReadChar(1, 39) != '*') return "no * mark";
   return "";

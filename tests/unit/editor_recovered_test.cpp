@@ -32,7 +32,7 @@ TEST(EditorRecovered, StartsModifiedAndRemovesTheCopyOnlyAfterASave) {
       {"<Esc><Right><Enter>", 0, true, false, true},  // Don't save
       {"<Esc><Esc>", 0, false, false, true},          // back to editing
       // "Can't save the file", then leaving without a save.
-      {"<Esc><Enter><Enter><Esc><Right><Enter>", ENOSPC, true, false, true},
+      {"<Esc><Enter><Right*2><Enter>", ENOSPC, true, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);

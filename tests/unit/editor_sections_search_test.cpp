@@ -52,7 +52,7 @@ TEST(EditorSections, ListAtStartAndOnF2) {
     run.onPass = [&](const kv::edit::EditState& st) {
       if (shown.empty()) shown = edtest::WindowMismatch(st);
     };
-    EXPECT_FALSE(run.Run(std::string(s.keys) + "<F3>"));
+    EXPECT_FALSE(run.Run(std::string(s.keys) + "<F12>"));
     EXPECT_EQ(run.Last().top, s.top);
     EXPECT_EQ(run.Last().row, s.row);
     EXPECT_EQ(EditorRun::ScreenText(s.rows, 10, 5), "Sect.");
@@ -64,7 +64,7 @@ TEST(EditorSections, ListAtStartAndOnF2) {
 TEST(EditorSections, HeaderBeyondTheEndPutsTheCursorOnTheLastLine) {
   EditorRun run;
   run.Document(NumberedLines(30), {{"First", 4}, {"Gone", 30}});
-  EXPECT_FALSE(run.Run("<Esc><Ctrl-Y*5><F2><Down><Enter><F3>"));
+  EXPECT_FALSE(run.Run("<Esc><Ctrl-Y*5><F2><Down><Enter><F12>"));
   EXPECT_EQ(run.Last().count, 25);
   EXPECT_EQ(run.Last().line(), 25);
   EXPECT_EQ(run.Last().row, 23);
@@ -73,7 +73,7 @@ TEST(EditorSections, HeaderBeyondTheEndPutsTheCursorOnTheLastLine) {
 TEST(EditorSections, OneSectionOffersNoList) {
   EditorRun run;
   run.Document(NumberedLines(30), {{"Only", 4}});
-  EXPECT_FALSE(run.Run("<F2><Down><F3>"));
+  EXPECT_FALSE(run.Run("<F2><Down><F12>"));
   EXPECT_EQ(run.Last().line(), 2);  // F2 did nothing, Down moved
   EXPECT_EQ(EditorRun::ScreenText(25, 10, 5), "     ");
 }
@@ -151,7 +151,7 @@ TEST(EditorSearch, FindsWrapsAndRefuses) {
     SCOPED_TRACE(s.what);
     EditorRun run;
     run.Document(s.doc);
-    EXPECT_FALSE(run.Run(std::string(s.keys) + "<F3>"));
+    EXPECT_FALSE(run.Run(std::string(s.keys) + "<F12>"));
     EXPECT_EQ(run.Last().line(), s.line);
     EXPECT_EQ(run.Last().column, s.column);
     EXPECT_FALSE(run.Last().modified);
@@ -161,7 +161,7 @@ TEST(EditorSearch, FindsWrapsAndRefuses) {
 TEST(EditorSearch, MatchAmongTheLastLinesShowsTheLastWindow) {
   EditorRun run;
   run.Document(NumberedLines(30));
-  EXPECT_FALSE(run.Run("<F7>\"line 29\"<Enter><F3>"));
+  EXPECT_FALSE(run.Run("<F7>\"line 29\"<Enter><F12>"));
   EXPECT_EQ(run.Last().top, 8);
   EXPECT_EQ(run.Last().row, 22);
   EXPECT_EQ(kv::SearchText, U"line 29");
@@ -175,7 +175,7 @@ TEST(EditorSearch, NotFoundPutsTheScreenBack) {
     screens.emplace_back(kv::pc::VideoMemory().begin() + 160,
                          kv::pc::VideoMemory().end());
   };
-  EXPECT_FALSE(run.Run("<Down*3><F7>\"nowhere\"<Enter><Enter><F3>"));
+  EXPECT_FALSE(run.Run("<Down*3><F7>\"nowhere\"<Enter><Enter><F12>"));
   ASSERT_GE(screens.size(), 3u);
   // The screen after the search is the screen before it.
   EXPECT_TRUE(screens[screens.size() - 2] == screens[screens.size() - 3]);

@@ -55,13 +55,13 @@ struct Case {
 const Case kCases[] = {
     {"typing", "<Down*3><End>\"x\"", 1, 4, 14},
     {"typing on a line with a tab and trailing blanks", "<Down>\"z\"", 1, 2, 2},
-    {"Backspace on the long line", "<Down*4><End><Backspace>", 1, 5, 79},
+    {"Backspace on the long line", "<Down*4><End><Backspace>", 1, 5, 107},
     {"Enter splits", "<Down*3><Right*4><Enter>", 1, 4, 5},
     {"Enter opens above", "<Enter>", 1, 1, 1},
     {"Enter opens below the last line", "<Down*5><End><Enter>", 1, 6, 5},
     {"Del joins", "<End><Del>", 1, 1, 7},
     {"Del removes an empty line", "<Down*2><Del>", 1, 3, 1},
-    {"Del joins after deleting the last character", "<End><Left><Del>", 2, 1,
+    {"Del on the last character deletes it only", "<End><Left><Del>", 1, 1,
      6},
     {"Ctrl+Y", "<Down><Ctrl-Y>", 1, 2, 1},
     {"Ctrl+Y of the last line", "<Down*5><Ctrl-Y>", 1, 6, 1},
@@ -167,15 +167,17 @@ TEST_F(Undo, TheWindowIsPlacedAsForASectionJump) {
   }
 }
 
-// With room for three typing steps the oldest go first; an Enter with the
-// pool full takes the history's room.
+// With room for three typing steps (each a step's slot and two lines', and
+// the typed line's bytes) the oldest go first; an Enter with the pool full
+// takes the history's room.
 TEST_F(Undo, AtThePoolsLimitTheOldestStepsGoAndNoEditIsRefused) {
+  const long kRoom = 3 * (64 + 2 * 16) + 10 * 7 + 20;
   std::string file;
   for (int i = 1; i <= 12; ++i) file += "line " + std::to_string(i) + "\n";
   EditorRun run;
   bool first = true;
   run.onPass = [&](const kv::edit::EditState&) {
-    if (first) kv::SetPoolSize(kv::PoolSize() - kv::FreeMemory() + 6 * 80);
+    if (first) kv::SetPoolSize(kv::PoolSize() - kv::FreeMemory() + kRoom);
     first = false;
   };
   std::string keys;

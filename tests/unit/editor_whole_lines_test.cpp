@@ -55,12 +55,10 @@ class WholeLines : public ::testing::Test {
       Open(from);
       EXPECT_TRUE(run.Run(cutKeys + "<Esc><Enter>", from));
     }
-    const std::string buffer = kv::LineBuffer;
-    const kv::LineEnd end = kv::LineBufferEnd;
+    const std::vector<kv::BufferedLine> buffer = kv::LineBuffer;
     const kv::pc::Encoding encoding = kv::LineBufferEncoding;
     EditorRun run;
     kv::LineBuffer = buffer;
-    kv::LineBufferEnd = end;
     kv::LineBufferEncoding = encoding;
     Open(to);
     EXPECT_TRUE(run.Run(pasteKeys + "<Esc><Enter>", to));
@@ -149,18 +147,19 @@ TEST_F(WholeLines, TabsStayTabs) {
 
 TEST_F(WholeLines, UpAndDownKeepTheDisplayColumn) {
   std::string p = Path("doc.cfg");
-  // Column 10 of line 1 falls inside line 2's tab, past line 3's end.
-  Put(p, "abcdefghijkl\r\nab\tcdef\r\nabc\r\n");
+  // Column 5 of line 1 falls inside line 2's tab (columns 3 to 8), column
+  // 3 past line 3's end.
+  Put(p, "abcdefghijkl\r\nab\tcdef\r\na\r\n");
   EditorRun run;
   Open(p);
   std::vector<int> columns;
   run.onPass = [&](const kv::edit::EditState&) {
     columns.push_back(kv::CursorColumn);
   };
-  EXPECT_FALSE(run.Run("<Right*9><Down><Down><Up>", p));
-  // Inside the tab: its start (column 3); then the end of the short line,
-  // and from then on the smaller column stands.
-  EXPECT_EQ(columns, (std::vector<int>{1, 10, 3, 3, 3}));
+  EXPECT_FALSE(run.Run("<Right*4><Down><Down><Up>", p));
+  // The column each line was left at: 5 on line 1; inside line 2's tab, its
+  // start; past line 3's end, its end; from then on the smaller stands.
+  EXPECT_EQ(columns, (std::vector<int>{1, 5, 3, 2}));
 }
 
 TEST_F(WholeLines, TheWindowMovesSidewaysAsOne) {
@@ -174,7 +173,8 @@ TEST_F(WholeLines, TheWindowMovesSidewaysAsOne) {
     left = st.Left;
     mismatch = edtest::WindowMismatch(st, st.CursorRow + 1);
   };
-  EXPECT_FALSE(run.Run("<End>", p));
+  // Up on the first line moves nothing: the state is looked at after it.
+  EXPECT_FALSE(run.Run("<End><Up>", p));
   // Column 201: the view moves by halves of the window, every row with it.
   EXPECT_EQ(left, 160);
   EXPECT_EQ(mismatch, "");
@@ -182,8 +182,9 @@ TEST_F(WholeLines, TheWindowMovesSidewaysAsOne) {
   EXPECT_EQ(kv::pc::ReadChar(3, 1), kv::kLeftMark);  // text left of the view
   EXPECT_EQ(kv::pc::ReadChar(4, 1), kv::kLeftMark);
   EXPECT_EQ(kv::pc::ReadChar(5, 1), ' ');  // a filler has none
-  EXPECT_EQ(edtest::EditorRun::ScreenText(2, 2, 40), Cols(200).substr(161, 39));
-  EXPECT_FALSE(run.Run("<Home>", p));
+  EXPECT_EQ(edtest::EditorRun::ScreenText(2, 2, 40),
+            Cols(200).substr(161, 39) + " ");
+  EXPECT_FALSE(run.Run("<Home><Up>", p));
   EXPECT_EQ(left, 0);
   EXPECT_EQ(kv::pc::ReadChar(2, 80), kv::kLongLineMark);
   EXPECT_EQ(kv::pc::ReadChar(3, 80), ' ');
@@ -196,7 +197,7 @@ TEST_F(WholeLines, ALongLineShowsTheMarkInItsLastColumn) {
              "      \r\n" + Cols(90) + "\r\n");
   EditorRun run;
   Open(p);
-  EXPECT_FALSE(run.Run("<Down*3><F3>", p));
+  EXPECT_FALSE(run.Run("<Down*3>", p));
   const int marked[] = {1, 0, 1, 1};
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i + 1);

@@ -1,6 +1,7 @@
-// The emergency copy: a name that fits the folder however long the
-// document's is, the document's group or no group access, and a record of
-// every document no copy could hold.
+// The emergency copy: a name of its own that fits the folder however long
+// the document's is, the document's group or no group access, and a record
+// of every document no copy could hold.
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,11 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
+#include "platform/emergency.h"
 #include "platform/file.h"
 #include "temp_folder.h"
 
@@ -23,6 +28,13 @@ namespace {
 constexpr uid_t kNobody = 65534;
 
 using kvtest::Get;
+
+// A document's time put an hour back, so that a copy written now is newer.
+void SetOld(const std::string& path) {
+  struct timespec times[2] = {{time(nullptr) - 3600, 0},
+                              {time(nullptr) - 3600, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
 
 // The copy of a one-line document "a" beside path.
 std::string Copy(const std::string& path) {
@@ -36,34 +48,58 @@ class EmergencyCopyTest : public ::testing::Test {
   kvtest::TempFolder tmp_{0777};  // open to nobody
 };
 
-TEST_F(EmergencyCopyTest, ALongNameIsCutBeforeSaveAndTheCounter) {
+// A name too long for ".save" is written in a short form (its first bytes,
+// "~" and a hash of the whole) with a record of the whole name beside it:
+// two names that share their first 250 bytes get copies of their own, each
+// found for its own document only, and a cut copy of an earlier version
+// for neither.
+TEST_F(EmergencyCopyTest, NamesTooLongForSaveGetCopiesOfTheirOwn) {
   std::string cyrillic = "a";  // "a" and 127 two-byte letters
   for (int i = 0; i < 127; ++i) cyrillic += "\xd1\x8f";
-  const std::string n250(250, 'n'), n248(248, 'n');
-  struct Case {
-    std::string base, first, second;  // the names of the first two copies
-  } cases[] = {
-      {std::string(248, 'n'), n248 + ".save", n248 + ".save.1"},
-      {n250, n250 + ".save", n248 + ".save.1"},
-      {std::string(251, 'n'), n250 + ".save", n248 + ".save.1"},
-      {std::string(255, 'n'), n250 + ".save", n248 + ".save.1"},
-      // Cut before a whole letter, never inside one.
-      {cyrillic, cyrillic.substr(0, 249) + ".save",
-       cyrillic.substr(0, 247) + ".save.1"},
-  };
-  for (const auto& c : cases) {
-    std::string doc = Path(c.base);
+  const std::string shared(250, 'n');
+  const std::string names[] = {shared + "a.cfg", shared + "b.cfg", cyrillic};
+  std::map<std::string, std::string> copies;
+  for (const std::string& name : names) {
+    std::string doc = Path(name);
     std::ofstream(doc) << "x\r\n";
+    SetOld(doc);
     std::string first = Copy(doc), second = Copy(doc);
-    EXPECT_EQ(first, Path(c.first)) << c.base.size();
-    EXPECT_EQ(second, Path(c.second)) << c.base.size();
+    std::string stem = first.substr(0, first.size() - 5);
+    const std::string lead = fs::path(stem).filename().string();
+    ASSERT_EQ(first, stem + ".save") << name.size();
+    EXPECT_EQ(second, stem + ".save.1");
+    EXPECT_LE(lead.size() + 12, 255u);  // ".save.99" and ".for" fit too
+    const size_t tilde = lead.rfind('~');
+    ASSERT_EQ(tilde + 17, lead.size()) << lead;
+    EXPECT_EQ(name.compare(0, tilde, lead, 0, tilde), 0);
+    if (name == cyrillic) {
+      EXPECT_EQ(tilde % 2, 1u) << "cut inside a letter";
+    }
+    EXPECT_EQ(Get(first + ".for"), name + "\n");
+    EXPECT_EQ(Get(second + ".for"), name + "\n");
     EXPECT_EQ(Get(first), "a\r\n");
-    EXPECT_EQ(Get(second), "a\r\n");
-    EXPECT_EQ(Get(doc), "x\r\n");
     fs::remove(first);
-    fs::remove(second);
-    fs::remove(doc);
+    fs::remove(first + ".for");
+    copies[doc] = second;
   }
+  EXPECT_NE(copies[Path(names[0])], copies[Path(names[1])]);
+  // A cut name of an earlier version, newer than both copies.
+  std::ofstream(Path(shared + ".save")) << "old\r\n";
+  for (const auto& [doc, copy] : copies) {
+    kv::pc::EmergencyCopy found = kv::pc::FindEmergencyCopy(doc);
+    EXPECT_EQ(found.path, copy);
+    EXPECT_EQ(found.record, copy + ".for");
+  }
+  // Without its own copy, the document has none: not the other's.
+  EXPECT_TRUE(
+      kv::pc::RemoveEmergencyCopy(kv::pc::FindEmergencyCopy(Path(names[1]))));
+  EXPECT_FALSE(fs::exists(copies[Path(names[1])] + ".for"));
+  EXPECT_EQ(kv::pc::FindEmergencyCopy(Path(names[1])).path, "");
+  EXPECT_EQ(kv::pc::FindEmergencyCopy(Path(names[0])).path,
+            copies[Path(names[0])]);
+  // A record that names another document disowns the copy.
+  kvtest::Put(copies[Path(names[0])] + ".for", names[1] + "\n");
+  EXPECT_EQ(kv::pc::FindEmergencyCopy(Path(names[0])).path, "");
 }
 
 TEST_F(EmergencyCopyTest, TheCopyHasTheDocumentsGroupOrNoGroupAccess) {
@@ -115,7 +151,9 @@ TEST_F(EmergencyCopyTest, ADocumentNoCopyCouldHoldIsRecorded) {
   EXPECT_EQ(kv::pc::EmergencyCopiesFailed().back(), doc);
   // A copy written at home is no failure.
   fs::create_directory(Path("no-home"));
-  EXPECT_EQ(Copy(doc), Path("no-home/mail.cfg.save"));
+  std::string away = doc + ".save";
+  std::replace(away.begin(), away.end(), '/', '%');
+  EXPECT_EQ(Copy(doc), Path("no-home/" + away));
   EXPECT_EQ(kv::pc::EmergencyCopiesFailed().size(), before + 1);
   if (home)
     setenv("HOME", saved.c_str(), 1);

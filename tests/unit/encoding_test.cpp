@@ -503,12 +503,10 @@ TEST_F(EncodedDocument, ACutLineIntoADocumentOfAnotherEncoding) {
       ASSERT_EQ(Load(c.from, c.fromAs), -1);
       run.Run("<Ctrl-Y><Esc><Enter>", Path("mail.cfg"));
     }
-    const std::string buffer = kv::LineBuffer;
-    const kv::LineEnd end = kv::LineBufferEnd;
+    const std::vector<kv::BufferedLine> buffer = kv::LineBuffer;
     const Encoding encoding = kv::LineBufferEncoding;
     EditorRun run;
     kv::LineBuffer = buffer;
-    kv::LineBufferEnd = end;
     kv::LineBufferEncoding = encoding;
     ASSERT_EQ(Load(c.to, c.toAs), -1);
     bool told = false;

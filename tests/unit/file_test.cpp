@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -258,6 +259,47 @@ TEST_F(FileTest, WritingReplacesTheFileKeepingItsModeAndLeavesNothingElse) {
   EXPECT_EQ(Get(Path("new.cfg")).size(), 40000u * 81);
 }
 
+// In a set-group-ID folder a new file takes the folder's group: the saved
+// file gets the old one's back, and its mode after that (a chown clears the
+// set-id bits). What the saver cannot give keeps the old file itself.
+TEST_F(FileTest, ASetGroupIdFolderLeavesTheFilesOwnerGroupAndMode) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to hand files to others";
+  constexpr gid_t kFolders = 1234, kOther = 4321;
+  std::string shared = Path("shared");
+  ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+  ASSERT_EQ(chown(shared.c_str(), 0, kFolders), 0);
+  ASSERT_EQ(chmod(shared.c_str(), 02777), 0);
+  struct Case {
+    const char* what;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    bool byNobody;
+  } cases[] = {
+      {"nobody's own file", kNobody, kNobody, 0640, true},
+      {"root's own file", 0, 0, 0644, false},
+      {"another's file by root, set-id bits", kNobody, kNobody, 06755, false},
+      {"another's file by nobody", 0, kNobody, 0664, true},
+      {"a group nobody is not in", kNobody, kOther, 0660, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string p = shared + "/mail.cfg";
+    Put(p, "old\r\n");
+    ASSERT_EQ(chown(p.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(chmod(p.c_str(), c.mode), 0);
+    auto save = [&] { WriteDoc(p, {"new"}); };
+    EXPECT_EQ(c.byNobody ? AsNobody(save) : ErrorOf(save), 0);
+    struct stat st;
+    ASSERT_EQ(stat(p.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, c.owner);
+    EXPECT_EQ(st.st_gid, c.group);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_EQ(Get(p), "new\r\n");
+    EXPECT_EQ(Strays(shared, {"mail.cfg"}), std::vector<std::string>{});
+  }
+}
+
 TEST_F(FileTest, WritingThroughASymbolicLinkKeepsTheLink) {
   mkdir(Path("real").c_str(), 0755);
   Put(Path("real/mail.cfg"), "old\r\n");
@@ -276,6 +318,52 @@ TEST_F(FileTest, WritingThroughASymbolicLinkKeepsTheLink) {
   WriteDoc(Path("dangling.cfg"), {"x"});
   EXPECT_EQ(Get(Path("real/fresh.cfg")), "x\r\n");
   EXPECT_TRUE(fs::is_symlink(Path("dangling.cfg")));
+}
+
+TEST_F(FileTest, SameBytesOnDiskComparesTheWholeFile) {
+  const std::string big(200000, 'b');  // more than three chunks
+  std::string lastDiffers = big, middleDiffers = big;
+  lastDiffers.back() = 'x';
+  middleDiffers[70000] = 'x';
+  mkdir(Path("sub").c_str(), 0755);
+  mkfifo(Path("fifo").c_str(), 0644);
+  fs::create_symlink("same.cfg", Path("link.cfg"));
+  fs::create_symlink("nothing.cfg", Path("dangling.cfg"));
+  struct Case {
+    const char* what;
+    std::string onDisk;  // written to same.cfg
+    std::string bytes;
+    std::string name;
+    bool same;
+  } cases[] = {
+      {"empty", "", "", "same.cfg", true},
+      {"small", "a\r\nb\r\n", "a\r\nb\r\n", "same.cfg", true},
+      {"large", big, big, "same.cfg", true},
+      {"through a link", "a\r\n", "a\r\n", "link.cfg", true},
+      {"last byte", big, lastDiffers, "same.cfg", false},
+      {"in a later chunk", big, middleDiffers, "same.cfg", false},
+      {"same size", "a\r\n", "b\r\n", "same.cfg", false},
+      {"file longer", "a\r\n\r\n", "a\r\n", "same.cfg", false},
+      {"file shorter", "a\r\n", "a\r\n\r\n", "same.cfg", false},
+      {"missing", "", "", "missing.cfg", false},
+      {"link to nothing", "", "", "dangling.cfg", false},
+      {"directory", "", "", "sub", false},
+      {"FIFO (never waited on)", "", "", "fifo", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put(Path("same.cfg"), c.onDisk);
+    EXPECT_EQ(kv::pc::SameBytesOnDisk(Path(c.name), c.bytes), c.same);
+  }
+  // Files in memory are compared in place of the disk.
+  std::map<std::string, std::string> files{{Path("same.cfg"), "m\r\n"}};
+  kv::pc::UseMemoryFiles(&files);
+  bool inMemory = kv::pc::SameBytesOnDisk(Path("same.cfg"), "m\r\n");
+  bool onDisk =
+      kv::pc::SameBytesOnDisk(Path("same.cfg"), Get(Path("same.cfg")));
+  kv::pc::UseMemoryFiles(nullptr);
+  EXPECT_TRUE(inMemory);
+  EXPECT_FALSE(onDisk);
 }
 
 TEST_F(FileTest, AFailedWriteLeavesTheOldFileAsItWas) {
@@ -355,13 +443,16 @@ TEST_F(FileTest, EmergencyCopyGoesHomeWhenTheDirectoryIsLocked) {
   Put(p, "x\r\n");
   chmod(Path("locked").c_str(), 0555);
   std::string home = Path("home");
+  // Named by the document's full path, "/" as "%".
+  std::string away = fs::canonical(p).string() + ".save";
+  std::replace(away.begin(), away.end(), '/', '%');
   int r = AsNobody([&] {
     setenv("HOME", home.c_str(), 1);
-    if (kv::pc::WriteEmergencyCopy(p, "a\r\n") != home + "/mail.cfg.save")
+    if (kv::pc::WriteEmergencyCopy(p, "a\r\n") != home + "/" + away)
       kv::RaiseError(1);
   });
   EXPECT_EQ(r, 0);
-  EXPECT_EQ(Get(Path("home/mail.cfg.save")), "a\r\n");
+  EXPECT_EQ(Get(home + "/" + away), "a\r\n");
   EXPECT_FALSE(fs::exists(p + ".save"));
 }
 

@@ -296,7 +296,7 @@ TEST_F(InputField, EditorLineModeTakesTabsAndLinesOfAnyLength) {
   ASSERT_TRUE(Run(80, text, key));
   EXPECT_EQ(text, std::string(80, 'x') + "y\tz");
   // After the tab's stop at 88: the cursor's column 90, every digit shown.
-  EXPECT_EQ(Chars(1, 55, 59), " 90  ");
+  EXPECT_EQ(Chars(1, 55, 59), "  90 ");
   EXPECT_EQ(kv::CursorColumn, 90);
 }
 

@@ -26,7 +26,8 @@ RawKey Char(int ascii, int scan = 0) { return RawKey{ascii, scan, false}; }
 
 std::string Show(const RawKey& k) {
   return "{" + std::to_string(k.ascii) + "," + std::to_string(k.scan) +
-         (k.shift ? ",shift}" : "}");
+         (k.shift ? ",shift" : "") +
+         (k.ascii == 0 && k.text ? ",U+" + std::to_string(k.text) : "") + "}";
 }
 
 // Part of what terminfo gives for xterm-256color (the console reads the rest).
@@ -238,8 +239,10 @@ TEST(KeyDecode, UnknownSequencesAndCharactersTakeTheirBytes) {
       {"\x1b[~", Decoded::kNothing, 3},        // no key number
       {"\x1b[99~", Decoded::kNothing, 5},
       {"\x1bOz", Decoded::kNothing, 3},
-      {"\xe2\x82\xac", Decoded::kRefused, 3},  // € is not in code page 866
-      {"\xe2\x98\xba", Decoded::kRefused, 3},  // ☺ shows byte 1: no text
+      // Characters code page 866 lacks are text of their own, which a
+      // document in another encoding may hold.
+      {"\xe2\x82\xac", Decoded::kKey, 3},  // €
+      {"\xe2\x98\xba", Decoded::kKey, 3},  // ☺, no byte's glyph when typed
       {"\x80", Decoded::kRefused, 1},          // a stray continuation byte
       {"\xc0\x80", Decoded::kRefused, 1},      // overlong
       {"\xd0"
@@ -300,13 +303,13 @@ TEST(KeyDecode, PasteIsTypedText) {
   EXPECT_TRUE(bytes.empty());
   const std::string enter = Show(Char(13, 28));
   const std::vector<std::string> all = {
-      Show(Char('q')), Show(Ext(72)), Show(Char('A')),
+      Show(Char('q')), Show(Ext(72)), Show(Ext(240)), Show(Char('A')),
       Show(Char(0xA1)),  // б
       enter, Show(Char('b')), enter, Show(Char('c')), enter, Show(Char('d')),
       enter, enter,
       // Ctrl+Y, Backspace, ^A and the arrow's bytes do nothing in a paste.
       Show(Char('e')), Show(Char('[')), Show(Char('A')), Show(Char(9, 15)),
-      "beep", Show(Char('x'))};
+      Show(RawKey{0, 0, false, U'\u20ac'}), Show(Ext(241)), Show(Char('x'))};
   EXPECT_EQ(Shown(keys), all);
 }
 
@@ -470,7 +473,9 @@ TEST(KeyDecode, WaitsOnlyWhileSomethingIsOpen) {
 // it act again.
 TEST(KeyDecode, UnterminatedPasteEndsInTheQuiet) {
   KeyTable table = XtermTable();
-  const std::vector<std::string> ab = {Show(Char('a')), Show(Char('b'))};
+  // The paste's marks come as keys of their own, the end one from the quiet.
+  const std::vector<std::string> ab = {Show(Ext(240)), Show(Char('a')),
+                                       Show(Char('b')), Show(Ext(241))};
   for (std::string cut : {"", "\x1b", "\x1b[20", "\x1b[201"}) {
     SCOPED_TRACE(testing::PrintToString(cut));
     DecodeState state;

@@ -161,6 +161,42 @@ TEST_F(SaveTest, TheFileKeepsItsModeAndItsLink) {
   EXPECT_TRUE(Strays(Path("real"), {"mail.cfg"}).empty());
 }
 
+// A save of what the file already holds writes nothing: the file keeps its
+// inode and its times, and the save counts as done, even where it could
+// not be written.
+TEST_F(SaveTest, TheBytesTheFileHoldsAreNotWrittenAgain) {
+  auto stampOf = [](const std::string& p) {
+    struct stat st {};
+    stat(p.c_str(), &st);
+    return std::make_tuple(st.st_ino, st.st_mtim.tv_sec, st.st_mtim.tv_nsec,
+                           st.st_ctim.tv_sec, st.st_ctim.tv_nsec);
+  };
+  std::string p = Path("mail.cfg");
+  Put(p, "one\r\n\r\nthree\r\n");
+  Use({"one", "", "three"});
+  auto before = stampOf(p);
+  auto screen = Screen();
+  EXPECT_EQ(kv::SaveVC(p, doc_), -1);
+  EXPECT_EQ(stampOf(p), before);
+  EXPECT_EQ(ChangeSince(screen), "");
+  EXPECT_EQ(console_.waits, 0);
+
+  // A read-only file in a read-only folder already holding them.
+  std::filesystem::create_directory(Path("locked"));
+  std::string ro = Path("locked/ro.cfg");
+  Put(ro, "one\r\n\r\nthree\r\n");
+  chmod(ro.c_str(), 0444);
+  chmod(Path("locked").c_str(), 0555);
+  EXPECT_EQ(doctest::AsNobody([&] { return kv::SaveVC(ro, doc_) == -1; }), 1);
+
+  // One byte different: written.
+  Use({"one", "", "three!"});
+  EXPECT_EQ(kv::SaveVC(p, doc_), -1);
+  EXPECT_EQ(Get(p), "one\r\n\r\nthree!\r\n");
+  EXPECT_NE(std::get<0>(stampOf(p)), std::get<0>(before));
+  EXPECT_TRUE(Strays(dir_, {"mail.cfg", "locked"}).empty());
+}
+
 TEST_F(SaveTest, ADocumentAsReadComesBackByteForByte) {
   const std::string M(kv::pc::kUtf8Mark);
   const struct {

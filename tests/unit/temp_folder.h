@@ -41,15 +41,17 @@ inline std::vector<std::string> Strays(const std::filesystem::path& dir,
   return out;
 }
 
+// The system's temporary folder, as it was before the tests' own TMPDIR
+// (own_folders.cpp) took its place.
+std::string SystemTempFolder();
+
 class TempFolder {
  public:
   // In the system's temporary folder, or in base. mode: 0755 as a plain
   // mkdir leaves it, 0777 for tests that go on as user nobody.
   explicit TempFolder(mode_t mode = 0755, const std::string& base = "") {
     std::string tmpl =
-        (base.empty() ? std::filesystem::temp_directory_path().string()
-                      : base) +
-        "/kvtest.XXXXXX";
+        (base.empty() ? SystemTempFolder() : base) + "/kvtest.XXXXXX";
     if (mkdtemp(tmpl.data()) == nullptr) {
       if (base.empty()) ADD_FAILURE() << "no folder made in " << tmpl;
       return;
