@@ -36,8 +36,8 @@ while IFS= read -r line; do
   printf '%b' "$line" >"$keyseeds/seed$n"
 done <"$repo/tests/fuzz/keydecode_seeds.txt"
 
-# Inputs are capped: the loader's limits (131 072 bytes, 32 767 lines) are
-# the unit tests' business; small inputs keep thousands a second. The round
+# Inputs are capped: large documents (no limit but memory) are the unit
+# tests' business; small inputs keep thousands a second. The round
 # trip runs the editor on every input; it and the loader have two workers
 # each sharing the target's corpus, so that each target passes 10^5 inputs
 # in a minute.

@@ -460,8 +460,7 @@ TEST_F(EncodedDocument, TheTitleBarNamesTheEncoding) {
     ASSERT_EQ(Load("x\n", e.encoding), -1);
     run.Run("", Path("mail.cfg"));
     const std::string row = EditorRun::ScreenText(1, 1, 80);
-    EXPECT_EQ(row.find(e.iconvName) != std::string::npos,
-              e.encoding != Encoding::kCp866)
+    EXPECT_NE(row.find(std::string("Free ") + e.iconvName), std::string::npos)
         << row;
   }
 }
