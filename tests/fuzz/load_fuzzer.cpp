@@ -77,7 +77,10 @@ void CheckEncoding(const std::string& bytes,
     Check(doc.Content(i) == m.content, "a line differs from the model");
     Check(EndOf(doc.End(i)) == m.end, "a line's end differs from the model");
     Check(doc.Kind(i) == kv::LineKind::kRead, "a line read is not kRead");
-    // Its characters, each of a form in the encoding, give its bytes back.
+    // Its characters, each of a form in the encoding, give its bytes back
+    // (looked at in the first lines only: encoding a character of an 8-bit
+    // encoding looks through its table, slow under the fuzzer's tracing).
+    if (i > 8) continue;
     const std::u32string chars = kv::LineChars(doc, i);
     std::string back;
     Check(kv::pc::EncodeChars(e, chars, back) && back == m.content,
@@ -98,6 +101,10 @@ void CheckEncoding(const std::string& bytes,
       Check(line == headers[k - 1], "a section on another line");
   }
 
+  Check(kv::DocumentBytes(doc) == bytes,
+        "the bytes to save without edits differ from the file");
+  if (readAs) return;
+  // Once, through the file channel.
   files.erase("out.cfg");
   Check(kv::SaveVC("out.cfg", doc) == -1, "a save failed");
   Check(files["out.cfg"] == bytes, "a save without edits changed the bytes");

@@ -4,7 +4,8 @@
 // the commands left as it was read is written with its bytes as read, in
 // order; the file is the lead, each written line's content and end and the
 // tail; no line holds a byte that would end it; loaded again, the lines are
-// the edited ones. The first byte says how many of the next bytes are
+// the edited ones (an empty last line without an end aside: no byte says
+// it). The first byte says how many of the next bytes are
 // commands and which encoding the document is read in; the rest is the
 // document.
 #include <cstdint>
@@ -117,6 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // What the file must hold, and the bytes of every line still as read.
   std::string want(doc.Lead());
   std::vector<std::string> untouched;
+  bool lastEmpty = false;  // the last line writes no byte at all
   const bool crEnds = doc.DocumentEnd() == kv::LineEnd::kCr;
   for (int i = 1; i <= last; ++i) {
     const kv::LineRef& r = doc.Ref(i);
@@ -132,6 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string end = noEnd ? EndOf(doc.DocumentEnd()) : EndOf(r.end);
     want.append(content);
     want += end;
+    lastEmpty = content.empty() && end.empty();
     if (r.kind == kv::LineKind::kRead && !(r.at & kv::kAddedBit))
       untouched.push_back(std::string(content) + EndOf(r.end));
   }
@@ -151,8 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Loaded again: the lines written, unless a line's bytes read back
   // otherwise by the rules: a CR ending a line before its LF, a line of
-  // UTF-8 beginning with a mark brought to the top, a lone CR in a file
-  // left without a LF.
+  // UTF-8 beginning with a mark brought to the top, a lone CR in a text
+  // left without a LF (the tail after a Ctrl+Z is no text).
   kv::Document again;
   kv::TextArray againSections(45, "");
   Check(Load("out.cfg", again, againSections, encoding, saving) == -1,
@@ -166,9 +169,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   };
   if (again.Lead() != doc.Lead()) return done();
-  if (out.find('\n') == std::string::npos &&
-      out.find('\r') != std::string::npos && !crEnds)
+  const std::string text = out.substr(0, out.size() - doc.Tail().size());
+  if (text.find('\n') == std::string::npos &&
+      text.find('\r') != std::string::npos && !crEnds)
     return done();
+  // An empty last line without an end has no byte to say it.
+  if (lastEmpty) --last;
   for (int i = 1; i <= last; ++i) {
     const std::string_view content = doc.Content(i);
     const kv::LineEnd end = doc.End(i);
