@@ -38,16 +38,25 @@ for enc in UTF-8 KOI8-R CP1251; do
   [ "$want" = "$got" ] || kv_fail "$enc: the saved bytes are not the file's own: $got"
 done
 
-# The dash code page 866 lacks shows as one cell, and the line keeps it.
+# The line holding the dash code page 866 lacks edits like any other: a
+# letter typed at its start, the dash typed at its end; the dash read is
+# kept.
 kv_start xterm-256color 80 25
 kv_run "$KVEDIT почта-UTF-8.cfg"
-kv_wait "Узел = Москва ■ центр"
+kv_wait "Узел = Москва"
 kv_keys Down
 kv_keys -l "x"
-kv_wait "This line holds characters"
-kv_keys Enter
+kv_wait "xУзел = Москва"
+kv_keys End
+kv_keys -l "—!"
+kv_wait "центр"
+kv_wait "!"
 kv_keys F10
+kv_wait "You've made changes since the last save."
+kv_keys Enter
 kv_wait_exit 0
+grep -qxF "xУзел = Москва — центр—!" "$WORK/почта-UTF-8.cfg" ||
+  kv_fail "the dash line was not saved as edited: $(sed -n 2p "$WORK/почта-UTF-8.cfg")"
 
 # The option and the setting: an unknown name is refused with the known
 # ones; the option wins over the setting.
