@@ -23,6 +23,8 @@ extern std::string TitleLine;
 extern int CursorColumn;
 // The text last searched for (at most 64 characters, no trailing blanks).
 extern std::u32string SearchText;
+// The text the last search and replace put in place of SearchText.
+extern std::u32string ReplaceText;
 
 // A line of 80 blanks.
 std::string BlankLine();

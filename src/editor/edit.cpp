@@ -190,6 +190,25 @@ bool ActOnKey(EditState& st, int key) {
     case key::kAltE:
       ChooseEncoding(st);
       break;
+    case key::kAltL:
+      AskForLine(st);
+      break;
+    case key::kCtrlPgUp:
+    case key::kCtrlPgDn:
+      NextSection(st, key == key::kCtrlPgDn);
+      break;
+    case key::kShiftF7:
+      SearchAgain(st);
+      break;
+    case key::kF4:
+      DropMark(st);
+      ReplaceInDocument(st);
+      break;
+    case key::kF9: {
+      const int chosen = CommandMenu(st);
+      if (chosen != 0) return ActOnKey(st, chosen);
+      break;
+    }
     case ResizeCode:
       LayOut(st);
       break;
@@ -276,8 +295,17 @@ void EditVC(const std::string& title, Document& lines,
   st.title = title;
   st.readStamp = pc::StampWhenRead(st.path);
   st.copy = start.removeAfterSave;
+  const int lastLine = std::max(lines.UBound(), 1);  // before the fillers
   try {
     edit::StartRun(st, title);
+    if (start.newFile && st.barUnder.empty())
+      edit::ShowBarNotice(st, " New file: " + pc::NameShown(FileNameVC(st.path)) +
+                                  " (the first save creates it)");
+    if (start.line > 0) {
+      // The routine Alt+L goes to a line with.
+      edit::GoToPlace(st, std::min(start.line, lastLine), start.column);
+      st.SectionsShown = true;  // the place was chosen already
+    }
     if (start.modified) edit::MarkModified(st);
     edit::ResetHistory(st);
     edit::MainLoop(st);

@@ -31,10 +31,11 @@ bool ChangedOnDisk(const EditState& st) {
 
 namespace {
 
-// The name to save under, asked for with the document's own offered; empty
-// when the user cancels.
+// The name to save under, asked for with the document's own file name
+// offered; a name without a folder is beside the document. Empty when the
+// user cancels.
 std::string AskName(const std::string& path) {
-  std::u32string name = pc::DecodeChars(pc::Encoding::kUtf8, path);
+  std::u32string name = pc::DecodeChars(pc::Encoding::kUtf8, FileNameVC(path));
   const int kept = CursorColumn;
   CursorColumn = static_cast<int>(name.size()) + 1;
   int key = 0;
@@ -44,6 +45,9 @@ std::string AskName(const std::string& path) {
   if (key != key::kEnter || name.empty() ||
       !pc::EncodeChars(pc::Encoding::kUtf8, name, bytes))
     return "";
+  const size_t slash = path.rfind('/');
+  if (bytes.find('/') == std::string::npos && slash != std::string::npos)
+    bytes = path.substr(0, slash + 1) + bytes;
   return bytes;
 }
 

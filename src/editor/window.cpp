@@ -83,6 +83,16 @@ void PaintTitleBar(const EditState& st, const std::string& title) {
   PrintAttr("Col", attr::kPanel);
   ShowLineNumber(st);
   ShowFieldState(1, false);
+  // The key bar: the keys the editor has beside the frame's.
+  static const struct {
+    int col;
+    const char* label;
+  } kLabels[] = {{18, "Mark"}, {26, "Replac"}, {34, "Copy"},
+                 {42, "Move"}, {58, "Delete"}, {66, "Menu"}};
+  for (const auto& l : kLabels) {
+    Locate(ScreenRows, l.col);
+    PrintAttr(l.label, attr::kPanel);
+  }
   if (st.HasSections) {
     Locate(ScreenRows, 10);
     PrintAttr("Sect.", attr::kPanel);

@@ -66,8 +66,6 @@ int MenuPass() {
 
 }  // namespace
 
-void EditFromCommandLine(const std::string& path) { LoadAndEdit(path); }
-
 int RunFileMenu() {
   if (LoadVC(ControlFilePath(), ControlLines, SectionList) == 0) return 0;
   BuildFileList();

@@ -8,6 +8,7 @@
 #include "document/document.h"
 #include "platform/console.h"
 #include "platform/emergency.h"
+#include "platform/file.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "shared.h"
@@ -117,7 +118,8 @@ bool OfferInterruptedSave(const pc::InterruptedSave& save,
 }  // namespace
 
 int LoadOrRecoverVC(const std::string& path, Document& lines,
-                    TextArray& sections, EditStart& start) {
+                    TextArray& sections, EditStart& start,
+                    bool newWhenMissing) {
   start = EditStart();
   // Both looked for before either is acted on: the old text put back makes
   // the document newer than its copies.
@@ -136,6 +138,11 @@ int LoadOrRecoverVC(const std::string& path, Document& lines,
       return -1;
     }
     if (answer == 3) pc::RemoveEmergencyCopy(copy);
+  }
+  if (newWhenMissing && pc::WhatIsAt(path) == pc::AtPath::kNothing) {
+    NewDocument(lines);
+    start.newFile = true;
+    return -1;
   }
   return LoadVC(path, lines, sections);
 }

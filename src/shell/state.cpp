@@ -30,6 +30,7 @@ void ResetSharedState() {
   FileList.Dim(0);
   CursorColumn = 0;
   SearchText.clear();
+  ReplaceText.clear();
   LineBuffer.clear();
   LineBufferEncoding = pc::Encoding::kCp866;
   MenuChoice = 0;

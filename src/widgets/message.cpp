@@ -292,8 +292,12 @@ void LineNotice(const std::string& title, const std::string& button, int code,
   static const char* const kRecode[] = {"The document holds characters",
                                         "the chosen encoding lacks:",
                                         "it stays as it is."};
-  const char* const* rows =
-      code == message::kCantInsert ? kInsert : kRecode;
+  static const char* const kReplace[] = {"The replacement holds characters",
+                                         "this file's encoding lacks:",
+                                         "nothing is replaced."};
+  const char* const* rows = code == message::kCantInsert   ? kInsert
+                            : code == message::kCantRecode ? kRecode
+                                                           : kReplace;
   Boxes(t + 10, 22, t + 17, 58, attr::kRedNotice);
   Put(t + 11, 38, title, attr::kRedNotice);
   for (int k = 0; k < 3; ++k) {
@@ -354,6 +358,7 @@ int MessageVC(const std::string& title, const std::string& text,
     }
     case message::kCantInsert:
     case message::kCantRecode:
+    case message::kCantReplace:
       LineNotice(title, button1, code, t);
       break;
     case message::kSaveQuestion:

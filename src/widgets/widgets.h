@@ -37,6 +37,8 @@ constexpr int kSaveFailed = 17;  // the file could not be saved: why, and
 constexpr int kReplaceFile = 15;  // saving under a name that exists
 constexpr int kCantRecode = 16;   // the document holds characters the
                                   // chosen encoding lacks
+constexpr int kCantReplace = 18;  // the replacement holds characters the
+                                  // document's encoding lacks
 }  // namespace message
 
 // What the notices kCantInsert and kCantRecode cover: rows t+10 to t+18,
@@ -144,6 +146,16 @@ void MarkLongLineVC(int row, int col);
 constexpr char kLongLineMark = 26;
 constexpr char kLeftMark = 27;
 void SearchPromptVC(const std::string& title, std::u32string& text, int& key);
+// F4's question at each match, in a red box from screen row `row` (five
+// rows with its shadow): 1 replace, 2 all the rest too, 3 skip, 4 stop
+// (also Esc and F10).
+int ReplaceQuestionVC(int row);
+// F4's prompt: the text to search for and its replacement, two fields of
+// 64 characters in the search prompt's style (Enter in the first goes on to
+// the second; Up and Down go between them); key 13 when answered,
+// 27 or 68 when cancelled. Both texts are offered: typing replaces them.
+void ReplacePromptVC(const std::string& title, std::u32string& text,
+                     std::u32string& replacement, int& key);
 // The prompt's box around a 64-character field for any text: label over
 // the field, the text offered at first (typing replaces it when offered).
 void PromptVC(const std::string& title, const std::string& label,

@@ -38,16 +38,20 @@ for enc in UTF-8 KOI8-R CP1251; do
   [ "$want" = "$got" ] || kv_fail "$enc: the saved bytes are not the file's own: $got"
 done
 
-# The dash code page 866 lacks shows as one cell, and the line keeps it.
+# The dash code page 866 lacks shows as itself on a UTF-8 terminal, and its
+# line is edited like any other: a dash typed into it, saved as UTF-8.
 kv_start xterm-256color 80 25
 kv_run "$KVEDIT почта-UTF-8.cfg"
-kv_wait "Узел = Москва ■ центр"
-kv_keys Down
-kv_keys -l "x"
-kv_wait "This line holds characters"
-kv_keys Enter
+kv_wait "Узел = Москва — центр"
+kv_keys Down End
+kv_keys -l " — юг"
+kv_wait "Узел = Москва — центр — юг"
 kv_keys F10
+kv_wait "You've made changes since the last save."
+kv_keys Enter
 kv_wait_exit 0
+grep -qF "Узел = Москва — центр — юг" "$WORK/почта-UTF-8.cfg" ||
+  kv_fail "the dash line was not saved as typed"
 
 # The option and the setting: an unknown name is refused with the known
 # ones; the option wins over the setting.
