@@ -234,6 +234,9 @@ void PickSection(EditState& st);
 
 // search.cpp: F7.
 void SearchDocument(EditState& st);
+// "Could not find the string" for the search text, the screen under it put
+// back once it is answered.
+void NotFoundNotice(const EditState& st);
 
 // menu.cpp: F9, the list of every command; the key of the one chosen, 0
 // when none was.
