@@ -28,7 +28,9 @@ ALT_BACKSPACE, ALT_E, ALT_L = 14, 18, 38
 F1, F2, F3, F4, F5, F6, F7, F8, F9, F10 = range(59, 69)
 F11, F12 = 133, 134
 HOME, UP, PGUP, LEFT, RIGHT, END, DOWN, PGDN, INS, DEL = 71, 72, 73, 75, 77, 79, 80, 81, 82, 83
-CTRL_END, CTRL_HOME = 117, 119
+CTRL_END, CTRL_HOME, CTRL_PGDN, CTRL_PGUP = 117, 119, 118, 132
+SHIFT_F1 = 84  # Shift+F2..F10 run on from it
+SHIFT_F7 = SHIFT_F1 + 6
 PASTE_BEGIN, PASTE_END = 240, 241
 SHIFT_INS, SHIFT_UP, SHIFT_DOWN = 1082, 1072, 1080
 UNDO, REDO = 1026, 1018
@@ -37,16 +39,22 @@ RESIZE = 3000  # the screen has taken the terminal's new size
 
 ENDS_FIELD = ({ESC, ENTER, PGUP, PGDN, CTRL_HOME, CTRL_END, CTRL_Y, SHIFT_INS, UP, DOWN,
                SHIFT_UP, SHIFT_DOWN, INS, CTRL_U, UNDO, REDO, PASTE_BEGIN, PASTE_END,
-               ALT_E, ALT_L} | set(range(F1, F10 + 1)))
+               ALT_E, ALT_L, CTRL_PGUP, CTRL_PGDN} | set(range(F1, F10 + 1)))
 # The editor's line ends on these too.
-ENDS_EDITOR_FIELD = ENDS_FIELD | {F11, F12, RESIZE}
+ENDS_EDITOR_FIELD = ENDS_FIELD | {F11, F12, RESIZE} | set(range(SHIFT_F1, SHIFT_F1 + 10))
 
 # The commands counted in a run's summary.
 COMMAND_NAMES = {ENTER: "Enter", DEL: "join", CTRL_Y: "Ctrl+Y", SHIFT_INS: "paste line",
                  CTRL_U: "paste line", INS: "Ins", UNDO: "undo", REDO: "redo",
                  F3: "mark", SHIFT_UP: "mark", SHIFT_DOWN: "mark", F5: "block", F6: "block",
                  F8: "block", F7: "search", ALT_E: "encoding", RESIZE: "resize",
-                 CONTROL + 19: "save", CONTROL + 15: "save", PASTE_BEGIN: "paste"}
+                 CONTROL + 19: "save", CONTROL + 15: "save", PASTE_BEGIN: "paste",
+                 F4: "replace", SHIFT_F7: "search", ALT_L: "go to", CTRL_PGUP: "section",
+                 CTRL_PGDN: "section", F9: "menu"}
+
+# F9's list of every command, as the key each one is.
+MENU = [F3, F4, F5, F6, F7, SHIFT_F7, F8, ALT_L, CTRL_PGUP, CTRL_PGDN, F2, ALT_E, UNDO, REDO,
+        CONTROL + 19, F1, F10]
 
 ENCODINGS = ["CP866", "UTF-8", "KOI8-R", "CP1251"]  # as the Alt+E list has them
 CODECS = {"CP866": "cp866", "UTF-8": "utf-8", "KOI8-R": "koi8_r", "CP1251": "cp1251"}
@@ -382,6 +390,141 @@ class Step:
     charge: int = 0
 
 
+def parse_place(text):
+    """(line, column) of "N" or "N:C" (column 0 when not given), or None."""
+    line = column = 0
+    in_column = digits = False
+    for c in text:
+        if c == ":" and not in_column and digits:
+            in_column, digits = True, False
+            continue
+        if not "0" <= c <= "9":
+            return None
+        n = column if in_column else line
+        if n > 100000000:
+            return None
+        n = n * 10 + ord(c) - 48
+        if in_column:
+            column = n
+        else:
+            line = n
+        digits = True
+    if digits and line >= 1 and (not in_column or column >= 1):
+        return line, column
+    return None
+
+
+class PlainField:
+    """A prompt's text box: at most SEARCH_WIDTH characters, the cursor a
+    place in its cells; an offered text gives way to the first character
+    typed, any other first key keeps it."""
+
+    def __init__(self, text, column, offered):
+        self.text = text[:SEARCH_WIDTH]
+        self.original = self.text
+        self.at = min(max(column, 1) - 1, len(self.text))
+        self.offered = offered
+        self._keep()
+
+    def _keep(self):
+        self.at = min(self.at, SEARCH_WIDTH - 1)
+
+    def result(self):
+        return self.text.rstrip(" ")
+
+    def column(self):
+        return self.at + 1
+
+    def key(self, code, typed):
+        """One key; the key that ended the field, or None."""
+        if self.offered and code == 0 and typed:
+            self.text, self.at = "", 0
+        self.offered = False
+        t, at = self.text, self.at
+        if code in ENDS_FIELD:
+            return code
+        if code == 0:
+            if len(t) >= SEARCH_WIDTH or typed in ("\x00", "\x1a"):
+                pass  # a beep
+            else:
+                self.text, self.at = t[:at] + typed + t[at:], at + 1
+        elif code == LEFT:
+            self.at = max(at - 1, 0)
+        elif code == RIGHT:
+            self.at = min(at + 1, len(t))
+        elif code == TAB:
+            self.at = min(at + 8, len(t))
+        elif code == HOME:
+            self.at = 0
+        elif code == END:
+            self.at = len(t)
+        elif code == BACKSPACE:
+            if at > 0:
+                self.text, self.at = t[:at - 1] + t[at:], at - 1
+        elif code == DEL:
+            if at < len(t):
+                self.text = t = t[:at] + t[at + 1:]
+            if not t or len(t) < at + 1:
+                self._keep()
+                return DEL
+        elif code == ALT_BACKSPACE:
+            if t:
+                self.text, self.at = self.original, 0
+        self._keep()
+        return None
+
+
+class ListModel:
+    """A list box's window over n entries: rows of them shown, the bar on
+    row p of the window from entry t."""
+
+    def __init__(self, n, rows, index):
+        self.n, self.rows = n, min(rows, n)
+        index = min(index, n)
+        if index < 1:
+            self.t, self.b, self.p = 1, self.rows, 1
+        else:
+            self.t, self.b, self.p = index, index + self.rows - 1, 1
+            if self.b > n:
+                self.p = self.b - n + 1
+                self.b, self.t = n, n - self.rows + 1
+
+    def index(self):
+        return self.t + self.p - 1
+
+    def key(self, code):
+        """One key; True when it closed the list."""
+        if code == UP:
+            if self.p > 1:
+                self.p -= 1
+            elif self.t > 1:
+                self.t, self.b = self.t - 1, self.b - 1
+        elif code == DOWN:
+            if self.p < self.rows:
+                self.p += 1
+            elif self.b < self.n:
+                self.t, self.b = self.t + 1, self.b + 1
+        elif code == PGUP:
+            if self.t > 1:
+                self.p = 1
+                self.t, self.b = self.t - (self.rows - 1), self.b - (self.rows - 1)
+                if self.t < 1:
+                    self.t, self.b = 1, self.rows
+        elif code == PGDN:
+            if self.b < self.n:
+                self.p = self.rows
+                self.t, self.b = self.t + self.rows - 1, self.b + self.rows - 1
+                if self.b > self.n:
+                    self.t, self.b = self.n - self.rows + 1, self.n
+        elif code in (HOME, CTRL_HOME):
+            if self.t > 1:
+                self.p, self.t, self.b = 1, 1, self.rows
+        elif code in (END, CTRL_END):
+            if self.b < self.n:
+                self.p, self.t, self.b = self.rows, self.n - self.rows + 1, self.n
+        return code in (ENTER, ESC, F10)
+
+
 def literal_of(code, typed):
     """The character a key stands for after Ctrl+V, or None."""
     if code == 0:
@@ -409,7 +552,8 @@ class Editor:
         self.saved = None  # what the last save wrote
         self.beeps = 0
         self.line_buffer = ([], "CP866")  # (bytes, end) of each line, their encoding
-        self.search = ""
+        self.search = self.replace_text = ""
+        self.command_pick = 0  # the F9 list's bar, kept for the run
         self.top, self.row, self.left, self.column = 1, 1, 0, 1
         self.modified = False
         self.acted = {}  # how often each command ran, by name
@@ -813,6 +957,17 @@ class Editor:
                 self.mode = "list"
         elif code in (F7, CONTROL + 6, CONTROL + 23):
             self._search_begin()
+        elif code == F4:
+            self.marking = None
+            self._replace_begin()
+        elif code == SHIFT_F7:
+            self._search_again()
+        elif code == ALT_L:
+            self._goto_begin()
+        elif code in (CTRL_PGUP, CTRL_PGDN):
+            self._next_section(code == CTRL_PGDN)
+        elif code == F9:
+            self._menu_begin()
         elif code == ALT_E:
             self.mode = "encodings"
             self.pick = ENCODINGS.index(self.enc) + 1
@@ -871,6 +1026,15 @@ class Editor:
         self.follow_removal()
         self.end_change(1)
         self.mark_modified()
+
+    def _next_section(self, down):
+        step = 1 if down else -1
+        i = max(self.current + step, 4 if down else 0)
+        while 4 <= i <= self.count:
+            if header_name(self.lines[i].content) is not None:
+                return self.place_on_line(i)
+            i += step
+        self.beeps += 1
 
     def _move_up(self):
         if self.row > 1:
@@ -953,6 +1117,11 @@ class Editor:
         elif code in (F8, CTRL_Y):
             self.marking = None
             self._cut_lines(first, n)
+            if here > first:  # the cursor on the line after the block
+                if first >= self.top:
+                    self.row = first - self.top + 1
+                else:
+                    self.place_on_line(first)
         elif code == INS:
             self._toggle_comments(first, last)
             return True
@@ -995,7 +1164,7 @@ class Editor:
         """The terminal took a new size: followed at once by the field and
         the lists, by the others once they have closed."""
         self.terminal = (cols, rows)
-        if self.mode in ("field", "encodings", "list"):
+        if self.mode in ("field", "encodings", "list", "menu"):
             self._take_resize()
 
     def _take_resize(self):
@@ -1011,6 +1180,10 @@ class Editor:
             self.pick = ENCODINGS.index(self.enc) + 1
         elif self.mode == "list":
             self.lay_out()  # the caller follows the list
+        elif self.mode == "menu":
+            self.lay_out()  # and the list again, its bar where it was
+            self.command_pick = self.menu.index()
+            self._menu_begin()
 
     def lay_out(self):
         """The window laid out again for the screen's size: the cursor keeps
@@ -1033,90 +1206,244 @@ class Editor:
         self.clean = [self.at]
         self.modified = False
 
-    # ----- the search --------------------------------------------------
+    # ----- the prompts: search, go to line, replace ----------------------
     def _search_begin(self):
         self.kept_column = self.column
         self.column = 1
-        self.offered = bool(self.search)
-        self._prompt_enter()
+        self.prompt = PlainField(self.search, self.column, bool(self.search))
         self.mode = "prompt"
 
-    def _prompt_enter(self):
-        self.ptext = self.search[:SEARCH_WIDTH]
-        self.poriginal = self.ptext
-        self.pat = min(max(self.column, 1) - 1, len(self.ptext))
-        self._keep_in_cells()
-
-    def _keep_in_cells(self):
-        self.pat = min(self.pat, SEARCH_WIDTH - 1)
-
     def _key_prompt(self, code, typed):
-        if self.offered and code == 0 and typed:
-            self.ptext, self.pat = "", 0
-        self.offered = False
-        t, at = self.ptext, self.pat
-        ended = code in ENDS_FIELD
-        if ended:
-            pass
-        elif code == 0:
-            if len(t) >= SEARCH_WIDTH or typed in ("\x00", "\x1a"):
-                self.beeps += 1
-            else:
-                self.ptext = t[:at] + typed + t[at:]
-                self.pat = at + 1
-        elif code == LEFT:
-            self.pat = max(at - 1, 0)
-        elif code == RIGHT:
-            self.pat = min(at + 1, len(t))
-        elif code == TAB:
-            self.pat = min(at + 8, len(t))
-        elif code == HOME:
-            self.pat = 0
-        elif code == END:
-            self.pat = len(t)
-        elif code == BACKSPACE:
-            if at > 0:
-                self.ptext, self.pat = t[:at - 1] + t[at:], at - 1
-        elif code == DEL:
-            if at < len(t):
-                self.ptext = t = t[:at] + t[at + 1:]
-            ended = not t or len(t) < at + 1
-        elif code == ALT_BACKSPACE:
-            if t:
-                self.ptext, self.pat = self.poriginal, 0
-        self._keep_in_cells()
-        if not ended:
+        end = self.prompt.key(code, typed)
+        if end is None:
             return
-        self.search = self.ptext.rstrip(" ")
-        self.column = self.pat + 1
-        if code not in (F10, ENTER, ESC):  # the prompt goes on
-            self._prompt_enter()
+        self.search = self.prompt.result()
+        self.column = self.prompt.column()
+        if end not in (F10, ENTER, ESC):  # the prompt goes on
+            self.prompt = PlainField(self.search, self.column, False)
             return
         self.column = self.kept_column
-        if code != ENTER or not self.search:
+        if end != ENTER or not self.search:
             return self.start_field()
         here = self.current
         found, at = self._find(here + 1, self.count)
         if not found:
             found, at = self._find(1, here)
+        self._go_to_match(found, at)
+
+    def _go_to_match(self, found, at):
         if not found:
             self.mode = "notice"
             return
         self.column = column_of_char(self.chars(found), at - 1) + 1
         self.place_on_line(found)
+        self.show_cursor_column()
         self.start_field()
 
-    def _find(self, first, last):
+    def _search_again(self):
+        if not self.search:
+            return self._search_begin()
+        here = self.current
+        chars = self.chars(here)
+        at = char_at_column(chars, max(self.column, 1) - 1)
+        # The rest of the cursor's line first, from the character after it.
+        found, hit = self._find(here, here, at + 2)
+        if not found:
+            found, hit = self._find(here + 1, self.count)
+        if not found:
+            found, hit = self._find(1, here)
+        if not found:
+            self.mode = "notice"
+            return
+        self.column = column_of_char(self.chars(found), hit - 1) + 1
+        self.place_on_line(found)
+
+    def _find(self, first, last, start=1):
+        """The first of lines first..last holding the search text (folded to
+        one case), from character `start` of line first: (line, 1-based
+        character), or (0, 0)."""
         pattern = encode(self.enc, self.search)
         if not pattern:
             return 0, 0
         pattern = fold(self.enc, pattern)
         for i in range(max(first, 1), min(last, self.count) + 1):
             content = self.lines[i].content
-            hit = fold(self.enc, content).find(pattern)
+            skip = 0
+            if i == first and start > 1:
+                skip = len(encode(self.enc, decode(self.enc, content)[:start - 1]))
+                if skip >= len(content):
+                    continue
+            hit = fold(self.enc, content).find(pattern, skip)
             if hit >= 0:
                 return i, len(decode(self.enc, content[:hit])) + 1
         return 0, 0
+
+    def _goto_begin(self):
+        self.kept_column = self.column
+        self.column = 1
+        self.prompt = PlainField("", self.column, False)
+        self.mode = "goto"
+
+    def _key_goto(self, code, typed):
+        end = self.prompt.key(code, typed)
+        if end is None:
+            return
+        text = self.prompt.result()
+        self.column = self.prompt.column()
+        if end not in (F10, ENTER, ESC):
+            self.prompt = PlainField(text, self.column, False)
+            return
+        self.column = self.kept_column
+        if end == ENTER and text:
+            place = parse_place(text)
+            if place is None:
+                self.beeps += 1  # and the key bar says why
+            else:
+                line, column = place
+                if column >= 1:
+                    self.column = min(column, 1 << 30)
+                self.place_on_line(min(max(line, 1), self.count))
+        self.show_cursor_column()
+        self.start_field()
+
+    def _replace_begin(self):
+        self.kept_column = self.column
+        self.rtexts = [self.search, self.replace_text]
+        self.roffered = [bool(self.search), bool(self.replace_text)]
+        self.rfield = 0
+        self._replace_enter()
+        self.mode = "replace"
+
+    def _replace_enter(self):
+        t = self.rtexts[self.rfield]
+        self.column = min(len(t), 63) + 1
+        self.prompt = PlainField(t, self.column, self.roffered[self.rfield])
+        self.roffered[self.rfield] = False
+
+    def _key_replace(self, code, typed):
+        end = self.prompt.key(code, typed)
+        if end is None:
+            return
+        self.rtexts[self.rfield] = self.prompt.result()
+        self.column = self.prompt.column()
+        self.search, self.replace_text = self.rtexts
+        if not (end in (ESC, F10) or (end == ENTER and self.rfield == 1)):
+            if end in (ENTER, UP, DOWN):
+                self.rfield = 1 - self.rfield
+            return self._replace_enter()
+        self.column = self.kept_column
+        if end != ENTER or not self.search:
+            return self.start_field()
+        self.replacement = encode(self.enc, self.replace_text)
+        if self.replacement is None:
+            self.beeps += 1
+            self.mode = "notice"  # refused before anything changes
+            return
+        chars = self.chars(self.current)
+        self.r = {"start": self.current, "stop": char_at_column(chars, max(self.column, 1) - 1),
+                  "line": self.current, "wrapped": False, "all": False, "any": False,
+                  "count": 0}
+        self.r["from"] = self.r["stop"]
+        self.groups += 1
+        self.group = self.groups
+        self._replace_next()
+
+    def _replace_next(self):
+        """The search goes on to the next match: asked about, replaced, or
+        the end of the replacing."""
+        r, n = self.r, len(self.search)
+        while True:
+            last = r["start"] if r["wrapped"] else self.count
+            found, hit = self._find(r["line"], last, r["from"] + 1)
+            # Back at the cursor after the wrap: every match has been seen.
+            if found and r["wrapped"] and found == r["start"] and hit - 1 >= r["stop"]:
+                found = 0
+            if not found:
+                if r["wrapped"]:
+                    return self._replace_end()
+                r["wrapped"], r["line"], r["from"] = True, 1, 0
+                continue
+            r["any"] = True
+            at = hit - 1
+            r["match"] = (found, at)
+            if not r["all"]:
+                chars = self.chars(found)
+                self.column = column_of_char(chars, at) + 1
+                if self.top <= found <= self.bottom:
+                    self.row = found - self.top + 1
+                    self.show_cursor_column()
+                else:
+                    self.place_on_line(found)
+                self.selected = 0
+                self.mode = "replace question"
+                return
+            self._replace_answer(1)
+            if self.mode != "replacing":
+                return
+
+    def _key_replace_question(self, code, typed):
+        if code == RIGHT:
+            self.selected = (self.selected + 1) % 4
+        elif code == LEFT:
+            self.selected = (self.selected + 3) % 4
+        elif code in (ENTER, ESC, F10):
+            answer = self.selected + 1 if code == ENTER else 4
+            if answer == 2:
+                self.r["all"] = True
+            self.mode = "replacing"
+            self._replace_answer(answer)
+            if self.mode == "replacing":
+                self._replace_next()
+
+    def _replace_answer(self, answer):
+        r, n = self.r, len(self.search)
+        found, at = r["match"]
+        self.mode = "replacing"
+        if answer == 4:
+            return self._replace_end()
+        r["line"] = found
+        if answer == 3:
+            r["from"] = at + n
+            return
+        content = self.lines[found].content
+        chars = decode(self.enc, content)
+        b1 = len(encode(self.enc, chars[:at]))
+        b2 = len(encode(self.enc, chars[:at + n]))
+        self.begin_change(found, 1)
+        self.set_content(found, content[:b1] + self.replacement + content[b2:])
+        self.end_change(1)
+        r["count"] += 1
+        # The place the wrap stops at moves with what changed before it.
+        if found == r["start"] and at < r["stop"]:
+            r["stop"] = r["stop"] + len(self.replace_text) - min(n, r["stop"] - at)
+        r["from"] = at + len(self.replace_text)
+
+    def _replace_end(self):
+        self.group = 0
+        if self.r["count"] > 0:
+            self.mark_modified()
+        self.show_cursor_column()
+        if not self.r["any"]:
+            self.mode = "notice"
+            return
+        self.start_field()
+
+    # ----- the command menu (F9) ---------------------------------------
+    def _menu_begin(self):
+        self.menu = ListModel(len(MENU), min(len(MENU), self.rows - 10), self.command_pick)
+        self.mode = "menu"
+
+    def _key_menu(self, code, typed):
+        if not self.menu.key(code):
+            return
+        self.command_pick = self.menu.index()
+        if code != ENTER or self.command_pick < 1:
+            return self.start_field()
+        self.mode = "acting"
+        self._act(MENU[self.command_pick - 1])
+        if self.mode == "acting":
+            self.show_cursor_column()
+            self.start_field()
 
     # ----- pop-ups -----------------------------------------------------
     def _key_help(self, code, typed):
@@ -1206,7 +1533,7 @@ class Editor:
     def key(self, code, typed=None):
         """One key as the program reads it: a key code, or 0 and the
         character typed."""
-        getattr(self, "_key_" + self.mode)(code, typed)
+        getattr(self, "_key_" + self.mode.replace(" ", "_"))(code, typed)
 
     # ----- what the screen shows ---------------------------------------
     def window(self):

@@ -14,6 +14,7 @@ must report nothing.
 
 import argparse
 import glob
+import json
 import os
 import random
 import shutil
@@ -151,7 +152,8 @@ NAMED = {
     "Home": model.HOME, "End": model.END, "PPage": model.PGUP, "NPage": model.PGDN,
     "C-Home": model.CTRL_HOME, "C-End": model.CTRL_END, "IC": model.INS, "DC": model.DEL,
     "S-IC": model.SHIFT_INS, "M-BSpace": model.ALT_BACKSPACE, "BSpace": model.BACKSPACE,
-    "S-Up": model.SHIFT_UP, "S-Down": model.SHIFT_DOWN,
+    "S-Up": model.SHIFT_UP, "S-Down": model.SHIFT_DOWN, "S-F7": model.SHIFT_F7,
+    "C-PPage": model.CTRL_PGUP, "C-NPage": model.CTRL_PGDN,
     "F1": 59, "F2": 60, "F3": 61, "F4": 62, "F5": 63, "F6": 64, "F7": 65,
     "F8": 66, "F9": 67, "F10": 68, "F11": 133, "F12": 134,
 }
@@ -262,16 +264,16 @@ def field_key(rng, ed):
     if r < 0.80:
         return control(rng.choice(BEEPS + SAVES))
     if r < 0.84:
-        return named(rng.choice(["F1", "F2", "F7", "F7"]))
+        return named(rng.choice(["F1", "F2", "F7", "F7", "S-F7", "F4", "F4", "F9",
+                                 "C-PPage", "C-NPage"]))
     if r < 0.88:  # blocks of lines
         return named(rng.choice(["F3", "F3", "S-Up", "S-Down", "S-Down", "F5", "F6", "F8"]))
     if r < 0.91:
-        choice = rng.choice(["F4", "F9", "F11", "F12", "Ctrl-@", "alt", "alt", "alt",
-                             "Alt+E"])
+        choice = rng.choice(["F11", "F12", "Ctrl-@", "alt", "alt", "alt", "Alt+E", "Alt+L"])
         if choice == "alt":
             return alt(rng.randrange(len(ALT_LETTERS)))
-        if choice == "Alt+E":
-            return alt(ALT_LETTERS.index("e"))
+        if choice in ("Alt+E", "Alt+L"):
+            return alt(ALT_LETTERS.index(choice[-1].lower()))
         return raw(choice) if choice in RAW else named(choice)
     if r < 0.94 and ed.modified:
         r = rng.random()
@@ -288,6 +290,41 @@ def prompt_key(rng, ed):
     if r < 0.93:
         return raw("Enter")
     return raw("Esc") if r < 0.97 else named("F10")
+
+
+def goto_key(rng, ed):
+    r = rng.random()
+    if r < 0.6:
+        return text_key(rng.choice("0123456789012345678901234:x"))
+    if r < 0.7:
+        return named(rng.choice(["BSpace", "Left", "End"]))
+    if r < 0.95:
+        return raw("Enter")
+    return raw("Esc")
+
+
+def replace_key(rng, ed):
+    """The two fields of F4's prompt: short texts, so that matches come."""
+    r = rng.random()
+    if r < 0.45:
+        return text_key(rng.choice("ae =;tк1 ") if rng.random() < 0.7
+                        else random_text_char(rng))
+    if r < 0.55:
+        return named(rng.choice(["BSpace", "Left", "Up", "Down", "End", "DC"]))
+    if r < 0.95:
+        return raw("Enter")
+    return raw("Esc") if r < 0.98 else named("F10")
+
+
+def replace_question_key(rng):
+    c = rng.choice(["Enter", "Enter", "Enter", "Right", "Right", "Left", "Esc"])
+    return raw(c) if c in RAW else named(c)
+
+
+def menu_key(rng):
+    c = rng.choice(["Down", "Down", "Up", "NPage", "PPage", "Home", "End", "Enter", "Enter",
+                    "Esc", "F10"])
+    return raw(c) if c in RAW else named(c)
 
 
 def popup_key(rng, closers):
@@ -318,7 +355,8 @@ class Session:
             self.original = f.read()
         self.ed = None  # made once the first screen tells the encoding
         self.size = size  # the terminal's now
-        self.history = []
+        self.history = []  # what was done, as the reports name it
+        self.record = []  # and as --replay does it again
         self.tracked = True  # the model still follows the program
         self.keys = 0
         self.problems = []
@@ -398,6 +436,7 @@ class Session:
             self.tracked = False
             self.problems.append("diverged after %s: %s" % (
                 " ".join(self.history[-12:]), "; ".join(problems)))
+            self.diverged_screen = screen
 
     def title_problems(self, title):
         """The title bar's fields: the name, "*", the line number (every
@@ -439,6 +478,9 @@ class Session:
     # ----- driving -------------------------------------------------------
     def press(self, key):
         self.history.append(key.label)
+        self.record.append(["key", key.label, key.send[0],
+                            key.send[1] if key.send[0] == "key" else key.send[1].hex(),
+                            key.code, key.typed])
         self.mark()
         key.deliver(self.tmux)
         self.keys += 1
@@ -469,6 +511,14 @@ class Session:
             key = popup_key(rng, ["Enter", "Esc", "F10"])
         elif ed.mode == "encodings":
             key = encodings_key(rng)
+        elif ed.mode == "goto":
+            key = goto_key(rng, ed)
+        elif ed.mode == "replace":
+            key = replace_key(rng, ed)
+        elif ed.mode == "replace question":
+            key = replace_question_key(rng)
+        elif ed.mode == "menu":
+            key = menu_key(rng)
         elif ed.mode == "question":
             key = rng.choice([named("Left"), named("Right"), raw("Esc"), named("F10"),
                               raw("Enter")])
@@ -484,6 +534,7 @@ class Session:
     def restore_size(self):
         if self.size != (self.cols, self.rows):
             self.history.append("resize %dx%d" % (self.cols, self.rows))
+            self.record.append(["resize", self.cols, self.rows])
             self.mark()
             self.tmux.resize(self.cols, self.rows)
             self.size = (self.cols, self.rows)
@@ -499,6 +550,9 @@ class Session:
             self.settle()
         chose = rng.random() < 0.6
         self.press(raw("Enter") if chose else (raw("Esc") if rng.random() < 0.5 else named("F10")))
+        self.list_closed(chose)
+
+    def list_closed(self, chose):
         if not chose:
             self.ed.list_closed()
             return self.settled_compare()
@@ -529,57 +583,36 @@ class Session:
             self.ed.list_closed()
             return
         self.ed.list_closed(int(digits[0]))
+        self.record.append(["chose", int(digits[0])])  # for a look at the model alone
 
-    def do_paste(self):
+    def do_paste(self, text=None, keep_lf=None):
         rng, ed = self.rng, self.ed
-        parts = []
-        for _ in range(rng.randrange(1, 40)):
-            r = rng.random()
-            parts.append("\r" if r < 0.05 else "\n" if r < 0.08 else "\t" if r < 0.1
-                         else "\x07" if r < 0.11 else random_text_char(rng))
-        if rng.random() < 0.1:
-            parts.append("z" * rng.randrange(60, 300))  # a line past the window's edge
-        text = "".join(parts)
-        keep_lf = rng.random() < 0.5
+        if text is None:
+            parts = []
+            for _ in range(rng.randrange(1, 40)):
+                r = rng.random()
+                parts.append("\r" if r < 0.05 else "\n" if r < 0.08 else "\t" if r < 0.1
+                             else "\x07" if r < 0.11 else random_text_char(rng))
+            if rng.random() < 0.1:
+                parts.append("z" * rng.randrange(60, 300))  # a line past the window's edge
+            text = "".join(parts)
+            keep_lf = rng.random() < 0.5
         self.history.append("paste %r%s" % (text, "" if keep_lf else " (LF as CR)"))
+        self.record.append(["paste", text, keep_lf])
         self.mark()
         self.tmux.paste(text, keep_lf)
-        if not keep_lf:
-            text = text.replace("\n", "\r")
         self.keys += 1
-        # The paste comes between its marks; line ends are Enter (an LF
-        # right after a CR is part of it), a tab is Tab, other control
-        # characters and the PC glyphs of control codes are dropped.
-        ed.key(model.PASTE_BEGIN)
-        after_cr = False
-        for ch in text:
-            if ed.mode != "field":
-                break
-            if ch in "\r\n":
-                if ch == "\n" and after_cr:
-                    after_cr = False
-                    continue
-                after_cr = ch == "\r"
-                ed.key(model.ENTER)
-                continue
-            after_cr = False
-            if ch == "\t":
-                ed.key(model.TAB)
-                continue
-            key = text_key(ch)
-            if key.code is not None and not model.is_control(ch):
-                ed.key(0, ch)
-        if ed.mode == "field":
-            ed.key(model.PASTE_END)
+        paste_into(ed, text, keep_lf)
         self.settled_compare()
 
-    def do_resize(self):
+    def do_resize(self, size=None):
         rng = self.rng
-        cols, rows = rng.choice([(self.cols, self.rows), (100, 30), (70, 20), (80, 24),
-                                 (132, 60), (81, self.rows + 1), (40, 10), (120, 40)])
+        cols, rows = size or rng.choice([(self.cols, self.rows), (100, 30), (70, 20), (80, 24),
+                                         (132, 60), (81, self.rows + 1), (40, 10), (120, 40)])
         if (cols, rows) == self.size:
             return  # no change, no signal: nothing to wait for
         self.history.append("resize %dx%d" % (cols, rows))
+        self.record.append(["resize", cols, rows])
         self.mark()
         self.tmux.resize(cols, rows)
         self.size = (cols, rows)
@@ -614,7 +647,31 @@ class Session:
                 self.press(raw("Esc"))
                 self.settle()
 
-    def run(self):
+    def replay(self, events):
+        """The events of a recorded session again, in order."""
+        for event in events:
+            if self.ended or self.ed.mode == "ended":
+                break
+            if event[0] == "chose":
+                continue
+            if event[0] == "paste":
+                self.do_paste(event[1], event[2])
+            elif event[0] == "resize":
+                self.do_resize((event[1], event[2]))
+            else:
+                _, label, kind, what, code, typed = event
+                key = Key(label, (kind, what if kind == "key" else bytes.fromhex(what)),
+                          code, typed)
+                in_list = self.ed.mode == "list"
+                self.press(key)
+                if in_list and code in (model.ENTER, model.ESC, model.F10):
+                    self.list_closed(code == model.ENTER)
+                elif in_list:
+                    self.settle()
+                else:
+                    self.settled_compare()
+
+    def run(self, events=None):
         env = dict(self.opts.env)
         env.update(self.env)
         self.tmux.start([self.opts.kvedit, self.path], self.cols, self.rows, self.term, env)
@@ -628,7 +685,10 @@ class Session:
         self.start_model(screen)
         ed = self.ed
         self.settled_compare()
-        while self.keys < self.budget and time.monotonic() < self.deadline and ed.mode != "ended":
+        if events is not None:
+            self.replay(events)
+        while events is None and self.keys < self.budget and time.monotonic() < self.deadline \
+                and ed.mode != "ended":
             self.step()
             if self.ended and ed.mode != "ended":
                 raise Failure("the program ended by itself after %s" % " ".join(self.history[-12:]))
@@ -663,6 +723,36 @@ class Session:
                 self.problems.append(first_difference(data, want))
         else:
             self.problems += plausible(data, self.original)
+
+
+def paste_into(ed, text, keep_lf):
+    """A paste as the model reads it: between its marks, line ends as Enter
+    (an LF right after a CR is part of it; tmux sends an LF as CR unless
+    keep_lf), a tab as Tab, other control characters and the PC glyphs of
+    control codes dropped."""
+    if not keep_lf:
+        text = text.replace("\n", "\r")
+    ed.key(model.PASTE_BEGIN)
+    after_cr = False
+    for ch in text:
+        if ed.mode != "field":
+            break
+        if ch in "\r\n":
+            if ch == "\n" and after_cr:
+                after_cr = False
+                continue
+            after_cr = ch == "\r"
+            ed.key(model.ENTER)
+            continue
+        after_cr = False
+        if ch == "\t":
+            ed.key(model.TAB)
+            continue
+        key = text_key(ch)
+        if key.code is not None and not model.is_control(ch):
+            ed.key(0, ch)
+    if ed.mode == "field":
+        ed.key(model.PASTE_END)
 
 
 def free_figure(title, shift):
@@ -794,6 +884,9 @@ def main():
     ap.add_argument("--sanitizer-logs", help="the folder the sanitizers write to")
     ap.add_argument("--work", help="work folder (made and removed when not given)")
     ap.add_argument("--only", help="only the documents whose names hold this text")
+    ap.add_argument("--trace", help="a file each failed session is written to, a JSON line "
+                    "that --replay runs again")
+    ap.add_argument("--replay", help="the sessions of a --trace file run again, as recorded")
     opts = ap.parse_args()
     opts.kvedit = os.path.abspath(opts.kvedit)
     seed = opts.seed if opts.seed is not None else int(time.time()) % 100000
@@ -809,25 +902,38 @@ def main():
     docs = documents(work, opts.corpus)
     if opts.only:
         docs = [d for d in docs if opts.only in os.path.basename(d[0])]
+    replays = []
+    if opts.replay:
+        with open(opts.replay) as f:
+            replays = [json.loads(line) for line in f if line.strip()]
+        opts.seconds = 0
     print("soak: seed %d, %d documents, %.0f s" % (seed, len(docs), opts.seconds), flush=True)
     sessions = failures = keys = untracked = 0
     acted = {}
     i = 0
     try:
-        while time.monotonic() < deadline or sessions == 0:
-            doc, env = docs[i % len(docs)]
-            i += 1
+        while (time.monotonic() < deadline or sessions == 0) if not opts.replay \
+                else sessions < len(replays):
+            events = None
+            if opts.replay:
+                recorded = replays[sessions]
+                doc, env = [d for d in docs if os.path.basename(d[0]) == recorded["doc"]][0]
+                size, term, events = tuple(recorded["size"]), recorded["term"], recorded["events"]
+            else:
+                doc, env = docs[i % len(docs)]
+                i += 1
+                size = (rng.choice([80, 80, 80, 81, 100, 132]),
+                        rng.choice([24, 25, 25, 30, 43, 50]))
+                term = rng.choice(["tmux-256color", "screen-256color"])
             copy = os.path.join(work, "edit", os.path.basename(doc))
             os.makedirs(os.path.dirname(copy), exist_ok=True)
             shutil.copyfile(doc, copy)
-            size = (rng.choice([80, 80, 80, 81, 100, 132]), rng.choice([24, 25, 25, 30, 43, 50]))
-            term = rng.choice(["tmux-256color", "screen-256color"])
             tmux = Tmux(work, sessions + 1)
             s = Session(opts, tmux, copy, size, term, rng, rng.randrange(60, opts.keys),
                         max(deadline, time.monotonic() + 20), env)
             label = "%s %dx%d %s" % (os.path.basename(doc), size[0], size[1], term)
             try:
-                s.run()
+                s.run(events)
             except Failure as e:
                 s.problems.append(str(e))
             finally:
@@ -849,6 +955,13 @@ def main():
                 failures += 1
                 for p in s.problems:
                     print("    " + p, flush=True)
+                if opts.trace:
+                    with open(opts.trace, "a") as f:
+                        f.write(json.dumps({
+                            "doc": os.path.basename(doc), "size": size, "term": term,
+                            "events": s.record, "problems": s.problems,
+                            "screen": getattr(s, "diverged_screen", None)},
+                            ensure_ascii=False) + "\n")
     finally:
         if not opts.work:
             shutil.rmtree(work, ignore_errors=True)
