@@ -77,6 +77,9 @@ bool Attempt(const std::function<void()>& change) {
 // the count becomes `count`: what is added or dropped at the end is filler.
 bool Replace(EditState& st, int first, const std::vector<LineRef>& out,
              const std::vector<LineRef>& in, int count, size_t inUse) {
+  // The window may have grown taller since the step (a resize adds
+  // fillers): the document never has fewer lines than it shows.
+  count = std::max(count, TextRows());
   const bool done = WithRoom(
       st,
       [&] {
