@@ -691,6 +691,7 @@ class Editor:
         self.done += 1
 
     def _apply(self, s, out, put, count, enc, lead):
+        count = max(count, self.h)  # a window made taller since keeps its fillers
         self.lines[s.first:s.first + len(out)] = put
         self._resize(count)
         self.count = count

@@ -22,6 +22,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -936,6 +937,9 @@ def main():
                 s.run(events)
             except Failure as e:
                 s.problems.append(str(e))
+            except Exception:  # the model's own fault: told with its place
+                s.problems.append("model error after %s:\n%s" % (
+                    " ".join(s.history[-12:]), traceback.format_exc()))
             finally:
                 tmux.kill()
             sessions += 1
