@@ -3,64 +3,36 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/encoding.h"
 #include "platform/errors.h"
 #include "platform/file.h"
 #include "platform/printable.h"
 #include "platform/settings.h"
 #include "platform/terminal_console.h"
+#include "platform/video.h"
+#include "shell/arguments.h"
 #include "shell/keytest.h"
 #include "shell/shell.h"
 
 int main(int argc, char** argv) {
-  bool mono = false, keys = false, options = true;
-  std::optional<kv::pc::Encoding> encoding;
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (options &&
-        (a == "--encoding" || a == "-e" || a.starts_with("--encoding="))) {
-      std::string name;
-      if (a.starts_with("--encoding=")) {
-        name = a.substr(11);
-      } else if (i + 1 < argc) {
-        name = argv[++i];
-      } else {
-        kv::pc::Say(a + " needs the name of an encoding: " +
-                    kv::pc::KnownEncodingNames());
-        return 1;
-      }
-      kv::pc::Encoding e;
-      if (!kv::pc::EncodingOfName(name, e)) {
-        kv::pc::Say("unknown encoding \"" + name + "\": the known ones are " +
-                    kv::pc::KnownEncodingNames());
-        return 1;
-      }
-      encoding = e;
-      continue;
-    }
-    if (options && (a == "--help" || a == "-h")) {
-      std::printf("%s\n", kv::UsageText().c_str());
-      return 0;
-    }
-    if (options && a == "--version") {
-      std::printf("%s\n", kv::VersionText().c_str());
-      return 0;
-    }
-    if (options && a == "--") {
-      options = false;  // what follows is the file name, whatever it is
-    } else if (options && a == "--mono") {
-      mono = true;
-    } else if (options && a == "--keys") {
-      keys = true;
-    } else {
-      args.push_back(a);
-    }
+  // Every argument is looked at before the screen is touched: a bad one
+  // leaves the terminal as it was.
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const kv::CommandLine cl = kv::ParseCommandLine(args);
+  if (!cl.problem.empty()) {
+    kv::pc::Say(cl.problem);
+    return 1;
+  }
+  if (cl.help) {
+    std::printf("%s\n", kv::UsageText().c_str());
+    return 0;
+  }
+  if (cl.version) {
+    std::printf("%s\n", kv::VersionText().c_str());
+    return 0;
   }
 
   kv::pc::Settings settings = kv::pc::ReadSettings(std::getenv);
@@ -68,13 +40,14 @@ int main(int argc, char** argv) {
     kv::pc::Say(settings.problem);
     return 1;
   }
-  std::string problem = kv::pc::TerminalStartProblem(25, 80);
+  std::string problem =
+      kv::pc::TerminalStartProblem(kv::pc::kLeastRows, kv::pc::kLeastColumns);
   if (!problem.empty()) {
     kv::pc::Say(problem);
     return 1;
   }
-  if (mono) settings.mono = true;
-  if (encoding) settings.encoding = encoding;
+  if (cl.mono) settings.mono = true;
+  if (cl.encoding) settings.encoding = cl.encoding;
   kv::pc::UseSettings(settings);
 
   int status = 0;
@@ -82,7 +55,7 @@ int main(int argc, char** argv) {
     kv::pc::TerminalConsole console(settings.mono);
     kv::pc::SetConsole(&console);
     try {
-      if (keys) {
+      if (cl.keys) {
         status = kv::KeyTestVC();
         console.Finish(false);
       } else {

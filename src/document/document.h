@@ -127,6 +127,9 @@ constexpr long kLineSlot = sizeof(LineRef);
 // its section headers into sections; on a failure raises its error number,
 // doc and sections as far as they went.
 void ReadDocument(const std::string& path, Document& doc, TextArray& sections);
+// A document for a file not made yet: no lines, in the encoding an empty
+// file would be read in, with LF for the lines the user adds.
+void NewDocument(Document& doc);
 // The encoding a file's own bytes tell (pc::ToldEncoding); empty when they
 // tell none or the file cannot be read.
 std::optional<pc::Encoding> EncodingToldBy(const std::string& path);

@@ -119,6 +119,13 @@ void ReadDocument(const std::string& path, Document& doc, TextArray& sections) {
   doc.SetFile(std::move(data), std::move(lines), lead, tailAt, end);
 }
 
+void NewDocument(Document& doc) {
+  // The encoding an empty file would be read in; the ends of the system.
+  const std::optional<pc::Encoding> readAs = doc.ReadAs();
+  doc.SetEncoding(readAs ? *readAs : pc::RecognizeEncoding(std::string()));
+  doc.SetFile(std::string(), std::deque<LineRef>(), 0, 0, LineEnd::kLf);
+}
+
 std::optional<pc::Encoding> EncodingToldBy(const std::string& path) {
   try {
     pc::OpenInput(path, LONG_MAX);

@@ -160,6 +160,13 @@ bool BlockCommand(EditState& st, int key) {
     case key::kCtrlY:
       st.marking = Marking::kNone;
       CutLines(st, first, n);
+      // The cursor on the line that came after the block.
+      if (here > first) {
+        if (first >= st.TopLine)
+          st.CursorRow = first - st.TopLine + 1;
+        else
+          PlaceOnLine(st, first);
+      }
       break;
     case key::kIns:
       ToggleComments(st, first, last);

@@ -21,7 +21,7 @@ namespace edit {
 Observer AfterEachCommand = nullptr;
 
 int TextRows() { return ScreenRows - 2; }
-int TextColumns() { return 80; }
+int TextColumns() { return ScreenColumns; }
 
 int CurrentLine(const EditState& st) { return st.TopLine + st.CursorRow - 1; }
 
@@ -190,6 +190,28 @@ bool ActOnKey(EditState& st, int key) {
     case key::kAltE:
       ChooseEncoding(st);
       break;
+    case key::kAltL:
+      AskForLine(st);
+      break;
+    case key::kCtrlPgUp:
+    case key::kCtrlPgDn:
+      NextSection(st, key == key::kCtrlPgDn);
+      break;
+    case key::kShiftF7:
+      SearchAgain(st);
+      break;
+    case key::kF4:
+      DropMark(st);
+      ReplaceInDocument(st);
+      break;
+    case key::kF9: {
+      const int chosen = CommandMenu(st);
+      if (chosen != 0) return ActOnKey(st, chosen);
+      break;
+    }
+    case ResizeCode:
+      LayOut(st);
+      break;
     case key::kEsc:
       // Esc drops a mark before it does anything else.
       if (st.marking != Marking::kNone) {
@@ -273,8 +295,17 @@ void EditVC(const std::string& title, Document& lines,
   st.title = title;
   st.readStamp = pc::StampWhenRead(st.path);
   st.copy = start.removeAfterSave;
+  const int lastLine = std::max(lines.UBound(), 1);  // before the fillers
   try {
     edit::StartRun(st, title);
+    if (start.newFile && st.barUnder.empty())
+      edit::ShowBarNotice(st, " New file: " + pc::NameShown(FileNameVC(st.path)) +
+                                  " (the first save creates it)");
+    if (start.line > 0) {
+      // The routine Alt+L goes to a line with.
+      edit::GoToPlace(st, std::min(start.line, lastLine), start.column);
+      st.SectionsShown = true;  // the place was chosen already
+    }
     if (start.modified) edit::MarkModified(st);
     edit::ResetHistory(st);
     edit::MainLoop(st);

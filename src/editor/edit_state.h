@@ -93,6 +93,8 @@ struct EditState {
   bool SectionsShown = false;
   // Entry under the section list's bar when it last closed; 0 at first.
   int SectionPick = 0;
+  // The same for the F9 command list.
+  int commandPick = 0;
   // The field is editing the current line: what is typed there so far is
   // not yet in lines.
   bool inField = false;
@@ -148,6 +150,9 @@ void ShowBarNotice(EditState& st, const std::string& text);
 void TakeDownBarNotice(EditState& st);
 // Every row again, and the terminal told to send every cell (Ctrl+L).
 void RepaintAll(EditState& st);
+// The window laid out again for the screen's size now (after a resize):
+// the cursor keeps its line, fillers make up a taller window.
+void LayOut(EditState& st);
 // The view that shows the cursor's column (CursorColumn, pulled back to the
 // end of the current line as the field will pull it).
 void ShowCursorColumn(EditState& st);
@@ -229,6 +234,26 @@ void PickSection(EditState& st);
 
 // search.cpp: F7.
 void SearchDocument(EditState& st);
+
+// menu.cpp: F9, the list of every command; the key of the one chosen, 0
+// when none was.
+int CommandMenu(EditState& st);
+
+// replace.cpp: F4.
+void ReplaceInDocument(EditState& st);
+
+// goto.cpp: places to go.
+// Line `line` (past the end: the last), display column `column` when it is
+// 1 or more, placed as a section jump places.
+void GoToPlace(EditState& st, long line, long column);
+// Alt+L: the line (and column) asked for.
+void AskForLine(EditState& st);
+// Ctrl+PgUp and Ctrl+PgDn: the previous or next section header line, by
+// the header rule over the text as it is now; a beep when there is none.
+void NextSection(EditState& st, bool down);
+// Shift+F7: the next match of the last search after the cursor, the rest
+// of its line first; the prompt when nothing was searched for yet.
+void SearchAgain(EditState& st);
 
 // leave.cpp: saving, leaving, refusals and failures.
 // Saves the document (asking first when the file changed on disk); after it

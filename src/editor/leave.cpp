@@ -31,10 +31,11 @@ bool ChangedOnDisk(const EditState& st) {
 
 namespace {
 
-// The name to save under, asked for with the document's own offered; empty
-// when the user cancels.
+// The name to save under, asked for with the document's own file name
+// offered; a name without a folder is beside the document. Empty when the
+// user cancels.
 std::string AskName(const std::string& path) {
-  std::u32string name = pc::DecodeChars(pc::Encoding::kUtf8, path);
+  std::u32string name = pc::DecodeChars(pc::Encoding::kUtf8, FileNameVC(path));
   const int kept = CursorColumn;
   CursorColumn = static_cast<int>(name.size()) + 1;
   int key = 0;
@@ -44,6 +45,9 @@ std::string AskName(const std::string& path) {
   if (key != key::kEnter || name.empty() ||
       !pc::EncodeChars(pc::Encoding::kUtf8, name, bytes))
     return "";
+  const size_t slash = path.rfind('/');
+  if (bytes.find('/') == std::string::npos && slash != std::string::npos)
+    bytes = path.substr(0, slash + 1) + bytes;
   return bytes;
 }
 
@@ -133,21 +137,23 @@ void SaveInPlace(EditState& st) {
 
 void TooLargeNotice(const EditState& st) {
   const int t = (ScreenRows - 25) / 2;
+  const int x = PopupColumnOffset();
   std::string under(2 + 2 * 34 * 8, ' ');  // the box and its shadow
-  SaveRect(t + 10, 25, t + 17, 58, under);
+  SaveRect(t + 10, 25 + x, t + 17, 58 + x, under);
   pc::ShowCursor(false);
   MessageVC(" Edit ", FileNameVC(st.path), " Ok ", "", "", message::kTooLarge);
-  RestoreRect(t + 10, 25, under);
+  RestoreRect(t + 10, 25 + x, under);
 }
 
 void LineNotice(const EditState&, int code) {
   const int t = (ScreenRows - 25) / 2;
+  const int x = PopupColumnOffset();
   std::string under(kLineNoticeRectBytes, ' ');
-  SaveRect(t + 10, 22, t + 18, 60, under);
+  SaveRect(t + 10, 22 + x, t + 18, 60 + x, under);
   pc::Beep();
   pc::ShowCursor(false);
   MessageVC(" Edit ", "", " Ok ", "", "", code);
-  RestoreRect(t + 10, 22, under);
+  RestoreRect(t + 10, 22 + x, under);
 }
 
 std::string SaveEmergencyCopy(const EditState& st) {

@@ -45,20 +45,21 @@ void ReportFailure(int number, const std::string& name) {
 
 int LoadVC(const std::string& path, Document& lines, TextArray& sections) {
   const int t = (ScreenRows - 25) / 2;
+  const int x = PopupColumnOffset();
   const std::string name = FileNameVC(path);
   std::string saved(kNoticeRectBytes, ' ');
   try {
-    SaveRect(t + 6, 25, t + 17, 58, saved);
+    SaveRect(t + 6, 25 + x, t + 17, 58 + x, saved);
     MessageVC(" Edit ", name, "", "", "", message::kReading);
     ReadDocument(path, lines, sections);
     if (FreeMemory() < kMinFreeMemory) RaiseError(err::kSubscriptOutOfRange);
-    RestoreRect(t + 6, 25, saved);
+    RestoreRect(t + 6, 25 + x, saved);
     return -1;
   } catch (...) {
     const int number = FailureNumber();  // anything else passes
     if (pc::ChannelOpen()) pc::AbandonChannel();
     ReportFailure(number, name);
-    RestoreRect(t + 6, 25, saved);
+    RestoreRect(t + 6, 25 + x, saved);
     return 0;
   }
 }

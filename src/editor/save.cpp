@@ -18,13 +18,14 @@ namespace {
 bool Save(const std::string& path, const Document& lines, std::string& reason,
           std::string& under) {
   const int t = (ScreenRows - 25) / 2;
+  const int x = PopupColumnOffset();
   under.assign(kNoticeRectBytes, ' ');
-  SaveRect(t + 6, 25, t + 17, 58, under);
+  SaveRect(t + 6, 25 + x, t + 17, 58 + x, under);
   try {
     MessageVC(" Edit ", FileNameVC(path), "", "", "", message::kSaving);
     pc::ForgetFailureReason();
     WriteDocument(path, lines);
-    RestoreRect(t + 6, 25, under);
+    RestoreRect(t + 6, 25 + x, under);
     return true;
   } catch (...) {
     // Whatever the number: the document is still in memory and the editor
@@ -46,7 +47,7 @@ int SaveVC(const std::string& path, const Document& lines) {
   if (Save(path, lines, reason, under)) return -1;
   // The notice over the saving notice, then the screen under both back.
   MessageVC(" Edit ", FileNameVC(path), " Ok ", "", "", message::kCantSave);
-  RestoreRect((ScreenRows - 25) / 2 + 6, 25, under);
+  RestoreRect((ScreenRows - 25) / 2 + 6, 25 + PopupColumnOffset(), under);
   return 0;
 }
 
@@ -54,7 +55,7 @@ int SaveVC(const std::string& path, const Document& lines,
            std::string& reason) {
   std::string under;
   if (Save(path, lines, reason, under)) return -1;
-  RestoreRect((ScreenRows - 25) / 2 + 6, 25, under);
+  RestoreRect((ScreenRows - 25) / 2 + 6, 25 + PopupColumnOffset(), under);
   return 0;
 }
 

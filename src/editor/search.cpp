@@ -20,8 +20,9 @@ void SearchDocument(EditState& st) {
 
   // The area both notices cover, with their shadows.
   const int r = (ScreenRows - 25) / 2;
+  const int x = PopupColumnOffset();
   std::string under(2 + 2 * 78 * 12, ' ');
-  SaveRect(r + 6, 2, r + 17, 79, under);
+  SaveRect(r + 6, 2 + x, r + 17, 79 + x, under);
   const std::string shown = pc::Cp866Text(SearchText);
   MessageVC(" Edit ", shown, "", "", "", message::kSearching);
 
@@ -34,11 +35,11 @@ void SearchDocument(EditState& st) {
     // The cursor on the match's first character, the view showing it.
     const std::u32string chars = LineChars(st.lines, found);
     CursorColumn = pc::ColumnOfChar(chars, static_cast<size_t>(at - 1)) + 1;
-    RestoreRect(r + 6, 2, under);
+    RestoreRect(r + 6, 2 + x, under);
     PlaceOnLine(st, found);
   } else {
     MessageVC(" Edit ", shown, " Ok ", "", "", message::kNotFound);
-    RestoreRect(r + 6, 2, under);
+    RestoreRect(r + 6, 2 + x, under);
   }
 }
 

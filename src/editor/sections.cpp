@@ -30,6 +30,11 @@ void PickSection(EditState& st) {
   int rows = std::min(ScreenRows - 12, ScreenRows - 7 - row);
   int key = 0;
   ListVC(" Sections ", st.sections, row, 10, rows, st.SectionPick, key);
+  if (key == ResizeCode) {
+    // The window at the new size, and the list again over it.
+    LayOut(st);
+    return PickSection(st);
+  }
   if (key == key::kEnter)
     PlaceOnLine(st, SectionLineNumber(st.sections[st.SectionPick]));
 }

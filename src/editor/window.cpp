@@ -83,6 +83,16 @@ void PaintTitleBar(const EditState& st, const std::string& title) {
   PrintAttr("Col", attr::kPanel);
   ShowLineNumber(st);
   ShowFieldState(1, false);
+  // The key bar: the keys the editor has beside the frame's.
+  static const struct {
+    int col;
+    const char* label;
+  } kLabels[] = {{18, "Mark"}, {26, "Replac"}, {34, "Copy"},
+                 {42, "Move"}, {58, "Delete"}, {66, "Menu"}};
+  for (const auto& l : kLabels) {
+    Locate(ScreenRows, l.col);
+    PrintAttr(l.label, attr::kPanel);
+  }
   if (st.HasSections) {
     Locate(ScreenRows, 10);
     PrintAttr("Sect.", attr::kPanel);
@@ -90,6 +100,13 @@ void PaintTitleBar(const EditState& st, const std::string& title) {
 }
 
 void ShowLineNumber(const EditState& st) {
+  // Lines added since the bar was laid out may need a wider field: laid
+  // out again, so that no digit is cut and the later fields move right.
+  if (1 + Digits(std::max(st.lines.UBound(), TextRows())) > layout.lineWidth) {
+    PaintTitleBar(st, st.title);
+    ShowModifiedMark(st);
+    return;
+  }
   std::string field = " " + std::to_string(CurrentLine(st));
   field.resize(layout.lineWidth, ' ');
   Locate(1, 46 + layout.shift);
@@ -155,6 +172,29 @@ void RepaintAll(EditState& st) {
   if (st.Modified) ShowModifiedMark(st);
   Redraw(st);
   pc::CurrentConsole().Repaint();
+}
+
+void LayOut(EditState& st) {
+  const int h = TextRows();
+  const int line = CurrentLine(st);
+  if (st.LineCount < h) {
+    st.lines.Resize(h);
+    st.LineCount = h;
+  }
+  if (st.CursorRow > h) {
+    st.CursorRow = h;
+    st.TopLine = line - h + 1;
+  }
+  st.BottomLine = st.TopLine + h - 1;
+  if (st.BottomLine > st.LineCount) {
+    st.BottomLine = st.LineCount;
+    st.TopLine = st.LineCount - h + 1;
+    st.CursorRow = line - st.TopLine + 1;
+  }
+  // A notice on the old key bar goes with it.
+  st.barUnder.clear();
+  ShowCursorColumn(st);
+  RepaintAll(st);
 }
 
 void ShowCursorColumn(EditState& st) {

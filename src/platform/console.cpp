@@ -36,12 +36,12 @@ std::string NameShown(const std::string& bytes) {
   return CurrentConsole().NameText(bytes);
 }
 
-std::vector<std::string> ScreenText() {
-  std::vector<std::string> rows;
+std::vector<std::u32string> ScreenText() {
+  std::vector<std::u32string> rows;
   for (int r = 1; r <= VideoRows(); ++r) {
-    std::string line;
-    for (int c = 1; c <= 80; ++c) line += static_cast<char>(ReadChar(r, c));
-    line.erase(line.find_last_not_of(' ') + 1);
+    std::u32string line;
+    for (int c = 1; c <= VideoColumns(); ++c) line += CellCharacter(r, c);
+    line.erase(line.find_last_not_of(U' ') + 1);
     rows.push_back(line);
   }
   while (!rows.empty() && rows.back().empty()) rows.pop_back();

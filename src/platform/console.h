@@ -8,7 +8,9 @@
 namespace kv::pc {
 
 // One key as the PC keyboard service reports it: a character code, or 0 and
-// an extended code; shift is the state of the two Shift keys with it.
+// an extended code; shift is the state of the two Shift keys with it. A
+// key with resize set is no key: the terminal's size changed (Rows and
+// Columns give the new one).
 struct RawKey {
   int ascii = 0;
   int scan = 0;
@@ -16,12 +18,14 @@ struct RawKey {
   // The character typed, when the terminal told it as Unicode (0 when not):
   // one code page 866 lacks has ascii and scan 0.
   char32_t text = 0;
+  bool resize = false;
 };
 
 class Console {
  public:
   virtual ~Console() = default;
-  // Terminal size in rows (and columns); the screen height is derived from it.
+  // The terminal's size now, in rows and columns; the screen takes it at
+  // start and after each resize that leaves it at least 80 x 24.
   virtual int Rows() = 0;
   virtual int Columns() = 0;
   // Drops every key already waiting: called once a question is on the
@@ -63,7 +67,8 @@ void Beep();
 std::string NameShown(const std::string& bytes);
 
 // Text the screen holds, rows 1..last non-blank row, trailing blanks dropped,
-// as code page 866 bytes: what Finish(true) prints.
-std::vector<std::string> ScreenText();
+// as the characters its cells show (CellCharacter): what Finish(true)
+// prints.
+std::vector<std::u32string> ScreenText();
 
 }  // namespace kv::pc

@@ -1,5 +1,9 @@
 #include "platform/cp866.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 namespace kv::pc {
 
 namespace {
@@ -18,6 +22,29 @@ int ByteOf(char32_t cp) {
   for (int b = 0x80; b < 0xFF; ++b)
     if (kGlyphs[b] == cp) return b;
   return -1;
+}
+
+int CellByteOf(char32_t cp) {
+  if (cp < 0x80) return static_cast<int>(cp);
+  if (cp == 0x00A0) return 0xFF;
+  // Every glyph past ASCII, sorted by code point, for a binary search: the
+  // screen asks for each cell it paints.
+  using Entry = std::pair<char32_t, uint8_t>;
+  static const auto kSorted = [] {
+    std::array<Entry, 32 + 127> t{};
+    size_t n = 0;
+    for (int b = 1; b < 0xFF; ++b)
+      if (b < 0x20 || b >= 0x7F) t[n++] = {kGlyphs[b], static_cast<uint8_t>(b)};
+    std::sort(t.begin(), t.begin() + n);
+    return t;
+  }();
+  auto it = std::lower_bound(kSorted.begin(), kSorted.end(), Entry{cp, 0});
+  return it != kSorted.end() && it->first == cp ? it->second : -1;
+}
+
+bool Showable(char32_t cp) {
+  return cp >= 0x20 && !(cp >= 0x7F && cp <= 0x9F) &&
+         !(cp >= 0xD800 && cp <= 0xDFFF) && cp <= 0x10FFFF;
 }
 
 std::string Utf8(char32_t cp) {

@@ -15,6 +15,15 @@ char32_t GlyphOf(uint8_t byte);
 // Control characters map to themselves; U+00A0 gives 0xFF.
 int ByteOf(char32_t codePoint);
 
+// The byte a character is shown by in a cell: as ByteOf, and besides the
+// byte of each PC glyph of a control code (U+263A gives 1, U+2302 0x7F);
+// -1 when code page 866 has none.
+int CellByteOf(char32_t codePoint);
+
+// A character a terminal may be sent as itself: no control character (C0,
+// DEL, C1), no surrogate, nothing past U+10FFFF.
+bool Showable(char32_t codePoint);
+
 // UTF-8 of a code point, and of a code page 866 text shown glyph by glyph.
 std::string Utf8(char32_t codePoint);
 std::string Utf8OfText(const std::string& cp866);

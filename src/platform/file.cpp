@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -41,12 +42,14 @@ struct Channel {
   size_t lineEndSize = 0;
   // Output: the new file, its name, the name it replaces, unwritten bytes.
   // With keep set the bytes go into the target itself and keep names the
-  // copy of its old bytes.
+  // copy of its old bytes. fresh: the target did not exist, and what
+  // takes its name meanwhile is not replaced.
   int fd = -1;
   std::string temp;
   std::string target;
   std::string buffer;
   std::string keep;
+  bool fresh = false;
   // Output to a file held in memory: the bytes written so far.
   bool inMemory = false;
   std::string collected;
@@ -155,6 +158,29 @@ void OpenInPlace(const std::string& target) {
     AbandonChannel();
     RaiseErrno(err, target);
   }
+}
+
+// The complete new file takes the target's name; 0 or the errno. A target
+// that did not exist is never replaced: a file another program made there
+// since stays, and the save fails (EEXIST) rather than lose it.
+int TakeTargetName(const std::string& from, const std::string& to,
+                   bool fresh) {
+  if (!fresh) return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
+                RENAME_NOREPLACE) == 0)
+    return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system without the exclusive rename: a second name, made only
+  // where there is none, and the first goes.
+  if (link(from.c_str(), to.c_str()) != 0) {
+    const int err = errno;
+    if (err != EPERM && err != EOPNOTSUPP) return err;
+    // Nor hard links: the plain rename, once the name is seen free.
+    if (access(to.c_str(), F_OK) == 0) return EEXIST;
+    return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  }
+  unlink(from.c_str());
+  return 0;
 }
 
 }  // namespace
@@ -369,6 +395,7 @@ void OpenOutput(const std::string& path) {
   out.fd = fd;
   out.temp = std::move(temp);
   out.target = std::move(target);
+  out.fresh = !exists;
   channel = std::move(out);
 }
 
@@ -423,7 +450,7 @@ void CloseChannel() {
     else
       channel.temp = std::move(done);
     if (!err && killBeforeReplace) raise(SIGKILL);
-    if (!err && rename(channel.temp.c_str(), target.c_str()) != 0) err = errno;
+    if (!err) err = TakeTargetName(channel.temp, target, channel.fresh);
   }
   if (err) {
     AbandonChannel();

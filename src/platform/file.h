@@ -24,6 +24,11 @@ void ForgetFailureReason();
 // written into itself (other hard links); a read-only file system makes
 // neither writable, for root too. A file that does not exist: its folder.
 bool CanSave(const std::string& path);
+// What stands at path: something (a file, or anything the loader will
+// open or refuse), nothing in a folder that exists, or not even the folder
+// (a missing folder on the way to it). Never raises.
+enum class AtPath { kSomething, kNothing, kNoFolder };
+AtPath WhatIsAt(const std::string& path);
 // The permission bits of the file at path (through links), -1 when there
 // is none; and the bits of path cut down to those of mode (a copy saved
 // under another name never gets wider ones than its document). Never raise.

@@ -11,9 +11,10 @@ void ScriptConsole::DiscardTypeAhead() {
 RawKey ScriptConsole::WaitKey() {
   ++waits;
   if (queue_.empty()) throw ScriptEnd{};
-  RawKey key = queue_.front().key;
+  Queued next = queue_.front();
   queue_.pop_front();
-  return key;
+  if (next.key.resize) SetSize(next.rows, next.columns);
+  return next.key;
 }
 
 }  // namespace kv::pc

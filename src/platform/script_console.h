@@ -18,10 +18,17 @@ class ScriptConsole : public Console {
   // questions both are read alike.
   void Press(const RawKey& key) { queue_.push_back({key, false}); }
   void TypeAhead(const RawKey& key) { queue_.push_back({key, true}); }
+  // The terminal becomes rows x columns when the keys before have been
+  // read: the resize is reported there, as a terminal's console does.
+  void Resize(int rows, int columns) {
+    RawKey report;
+    report.resize = true;
+    queue_.push_back({report, false, rows, columns});
+  }
   size_t Pending() const { return queue_.size(); }
 
-  int beeps = 0;       // beeps so far
-  int waits = 0;       // key waits so far
+  int beeps = 0;  // beeps so far
+  int waits = 0;  // key waits so far
   bool finished = false;
   bool printedScreen = false;
 
@@ -42,6 +49,7 @@ class ScriptConsole : public Console {
   struct Queued {
     RawKey key;
     bool typedAhead;
+    int rows = 0, columns = 0;  // the size a resize brings
   };
   int rows_;
   int columns_;

@@ -5,6 +5,7 @@
 
 #include "platform/attributes.h"
 #include "platform/cp866.h"
+#include "platform/video.h"
 
 namespace kv::pc {
 
@@ -114,6 +115,25 @@ std::string ShownText(const std::string& cp866, Charset charset) {
       out += AsciiStandIn(b);
   }
   return out;
+}
+
+std::string ShownCharacters(const std::u32string& text, Charset charset) {
+  if (charset == Charset::kUtf8) {
+    std::string out;
+    for (char32_t ch : text) {
+      int byte = CellByteOf(ch);
+      out += Utf8(byte >= 0      ? GlyphOf(static_cast<uint8_t>(byte))
+                  : Showable(ch) ? ch
+                                 : GlyphOf(kSideCellByte));
+    }
+    return out;
+  }
+  std::string cp866;
+  for (char32_t ch : text) {
+    int byte = CellByteOf(ch);
+    cp866 += static_cast<char>(byte < 0 ? kSideCellByte : byte);
+  }
+  return ShownText(cp866, charset);
 }
 
 }  // namespace kv::pc

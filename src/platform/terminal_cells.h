@@ -45,4 +45,9 @@ char32_t ShownGlyph(uint8_t byte, Charset charset);
 // A line of code page 866 text as bytes for the normal screen in charset.
 std::string ShownText(const std::string& cp866, Charset charset);
 
+// A line of what cells show (ScreenText) as bytes for the normal screen in
+// charset: UTF-8 sends each as itself, the others each byte's glyph and the
+// black square's for a character code page 866 lacks.
+std::string ShownCharacters(const std::u32string& text, Charset charset);
+
 }  // namespace kv::pc

@@ -169,10 +169,10 @@ TerminalConsole::TerminalConsole(bool mono) {
            ReportsOff();
 
   output_ = std::make_unique<TerminalOutput>(caps, depth_, charset_);
-  int r = rows_, c = columns_;
-  TerminalSize(r, c);
-  output_->SetTerminalSize(r, c);
-  ArmCrashReset(r);
+  output_->SetLeastSize(kLeastRows, kLeastColumns);
+  TerminalSize(rows_, columns_);
+  output_->SetTerminalSize(rows_, columns_);
+  ArmCrashReset(rows_);
   WriteAll(enter_);
 }
 
@@ -216,12 +216,21 @@ void TerminalConsole::Resize() {
   Settle();
   resized_ = false;
   int r = 0, c = 0;
-  if (TerminalSize(r, c)) {
-    output_->SetTerminalSize(r, c);
-    ArmCrashReset(r);
-  } else {
+  if (!TerminalSize(r, c)) {
     output_->Invalidate();
+    return;
   }
+  output_->SetTerminalSize(r, c);
+  ArmCrashReset(r);
+  if (r == rows_ && c == columns_) return;
+  rows_ = r, columns_ = c;
+  // Reported once, after the keys that came before it; the screen's owner
+  // reads the new size when it takes the report.
+  for (const QueuedKey& k : keys_)
+    if (k.key.resize) return;
+  QueuedKey report;
+  report.key.resize = true;
+  keys_.push_back(report);
 }
 
 // A crash may come while the editor's scroll region is set: the reset
@@ -254,7 +263,9 @@ void TerminalConsole::DiscardTypeAhead() {
     if (n <= 0) break;
     ReadInput();
   }
-  keys_.clear();  // a paste too: its line ends would answer as Enter
+  // A paste too: its line ends would answer as Enter. A resize is no key
+  // and stays.
+  std::erase_if(keys_, [](const QueuedKey& k) { return !k.key.resize; });
 }
 
 RawKey TerminalConsole::WaitKey() {
@@ -311,8 +322,9 @@ void TerminalConsole::PresentSoon() {
   int row = 0, col = 0;
   GetCursor(row, col);
   held_ = std::make_unique<TerminalOutput>(*output_);
-  WriteNoticeLater(
-      held_->Frame(VideoMemory(), VideoRows(), row, col, CursorVisible()), 100);
+  WriteNoticeLater(held_->Frame(VideoMemory(), SideCharacters(), VideoRows(),
+                                row, col, CursorVisible()),
+                   100);
 }
 
 // A held-back frame either went out (the terminal shows what held_ knows)
@@ -345,8 +357,8 @@ void TerminalConsole::Draw() {
   int row = 0, col = 0;
   GetCursor(row, col);
   // One write for the whole frame.
-  WriteAll(
-      output_->Frame(VideoMemory(), VideoRows(), row, col, CursorVisible()));
+  WriteAll(output_->Frame(VideoMemory(), SideCharacters(), VideoRows(), row,
+                          col, CursorVisible()));
 }
 
 void TerminalConsole::Finish(bool printScreen) {
@@ -359,8 +371,8 @@ void TerminalConsole::Finish(bool printScreen) {
   ReleaseSignals();
   if (printScreen) {
     std::string text;
-    for (const std::string& line : ScreenText())
-      text += ShownText(line, charset_) + "\n";
+    for (const std::u32string& line : ScreenText())
+      text += ShownCharacters(line, charset_) + "\n";
     WriteAll(text);
   }
 }

@@ -30,8 +30,8 @@ class TerminalConsole : public Console {
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
-  // The size at start: the screen's height is found from it once, and a
-  // later resize only changes how much of the screen shows.
+  // The terminal's size, as of the last resize the console has taken; a
+  // change is reported once among the keys (RawKey::resize).
   int Rows() override { return rows_; }
   int Columns() override { return columns_; }
   void DiscardTypeAhead() override;

@@ -1,9 +1,25 @@
 #include "platform/terminal_output.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
+#include "platform/cp866.h"
+#include "platform/video.h"
+
 namespace kv::pc {
+
+namespace {
+
+// The side characters of the four cells from c on are alike (a row without
+// a table has none).
+bool SameSides(const char32_t* now, const char32_t* was, int c) {
+  if (now && was) return std::memcmp(now + c, was + c, 4 * sizeof *now) == 0;
+  const char32_t* one = now ? now : was;
+  return !one || (one[c] | one[c + 1] | one[c + 2] | one[c + 3]) == 0;
+}
+
+}  // namespace
 
 ColourDepth DepthOf(const TermCaps& caps, bool mono) {
   if (mono || caps.setaf.empty() || caps.setab.empty())
@@ -15,7 +31,9 @@ ColourDepth DepthOf(const TermCaps& caps, bool mono) {
 
 TerminalOutput::TerminalOutput(TermCaps caps, ColourDepth depth,
                                Charset charset)
-    : caps_(std::move(caps)), depth_(depth) {
+    : caps_(std::move(caps)),
+      depth_(depth),
+      sideShown_(charset == Charset::kUtf8) {
   for (int b = 0; b < 256; ++b) {
     glyphs_[b] = ShownText(std::string(1, static_cast<char>(b)), charset);
     looks_[b] = LookOf(static_cast<uint8_t>(b), depth_);
@@ -80,10 +98,10 @@ void TerminalOutput::Scrolled(int top, int bottom, int count) {
   const std::string& many = up ? caps_.indn : caps_.rin;
   if (one.empty() && many.empty()) return;
   std::string& out = pending_;
-  // A scrolled-in line takes the current background, past column 80 too;
-  // the first 80 are sent again anyway.
-  if (termCols_ > 80 && (!sgrKnown_ || sgr_.fg != -1 || sgr_.bg != -1 ||
-                         sgr_.bold || sgr_.dim || sgr_.rev)) {
+  // A scrolled-in line takes the current background, past the screen's
+  // columns too; its own are sent again anyway.
+  if (termCols_ > cols_ && (!sgrKnown_ || sgr_.fg != -1 || sgr_.bg != -1 ||
+                            sgr_.bold || sgr_.dim || sgr_.rev)) {
     out += caps_.sgr0;
     sgr_ = Sgr{};
     sgrKnown_ = true;
@@ -107,18 +125,21 @@ void TerminalOutput::Scrolled(int top, int bottom, int count) {
   // A tty that adds CR to LF takes the cursor to column 1.
   if (lf && !caps_.rawLf) curCol_ = 0;
   if (!keepRegion_) FullRegion(out);
-  auto rowAt = [&](int r) { return shown_.begin() + r * 160; };
-  if (up) {
-    for (int r = t; r + n <= b; ++r) {
-      std::copy(rowAt(r + n), rowAt(r + n) + 160, rowAt(r));
-      dirty_[r] = dirty_[r + n];
+  const size_t stride = static_cast<size_t>(cols_) * 2;
+  auto copyRow = [&](int from, int to) {
+    auto at = shown_.begin() + from * stride;
+    std::copy(at, at + stride, shown_.begin() + to * stride);
+    if (!shownSide_.empty()) {
+      auto side = shownSide_.begin() + from * cols_;
+      std::copy(side, side + cols_, shownSide_.begin() + to * cols_);
     }
+    dirty_[to] = dirty_[from];
+  };
+  if (up) {
+    for (int r = t; r + n <= b; ++r) copyRow(r + n, r);
     for (int r = b - n + 1; r <= b; ++r) dirty_[r] = outside_[r] = true;
   } else {
-    for (int r = b; r - n >= t; --r) {
-      std::copy(rowAt(r - n), rowAt(r - n) + 160, rowAt(r));
-      dirty_[r] = dirty_[r - n];
-    }
+    for (int r = b; r - n >= t; --r) copyRow(r - n, r);
     for (int r = t; r < t + n; ++r) dirty_[r] = outside_[r] = true;
   }
 }
@@ -158,22 +179,23 @@ void TerminalOutput::SetLook(std::string& out, const CellLook& look) {
   if (look.bg != sgr_.bg) add(setab_[look.bg & 15]), sgr_.bg = look.bg;
 }
 
-// The cell would look the same written in the attributes sgr: a blank shows
-// only its background.
-bool TerminalOutput::FitsLook(const uint8_t* cell, const Sgr& sgr) const {
+// The cell (with its side character, or 0) would look the same written in
+// the attributes sgr: a blank shows only its background.
+bool TerminalOutput::FitsLook(const uint8_t* cell, char32_t side,
+                              const Sgr& sgr) const {
   const CellLook& look = looks_[cell[1]];
   bool mono = depth_ == ColourDepth::kMono;
   if (look.reverse != sgr.rev || (!mono && look.bg != sgr.bg)) return false;
-  if (glyphs_[cell[0]] == " " && !look.reverse) return true;
+  if (side == 0 && glyphs_[cell[0]] == " " && !look.reverse) return true;
   if (look.bold != sgr.bold || look.dim != sgr.dim) return false;
   return mono || look.fg == sgr.fg;
 }
 
 // The shortest way from column from (-1: not known) to column c on the
-// cursor's row. Its cells, row, may be written again (null: none may) in
+// cursor's row r. Its cells, row, may be written again (null: none may) in
 // the current attributes or, setting lookFirst, in those of the cell at c,
 // which are set next anyway.
-std::string TerminalOutput::Across(int from, int c, const uint8_t* row,
+std::string TerminalOutput::Across(int from, int c, int r, const uint8_t* row,
                                    bool& lookFirst) const {
   lookFirst = false;
   if (from == c) return "";
@@ -195,9 +217,10 @@ std::string TerminalOutput::Across(int from, int c, const uint8_t* row,
     bool now = sgrKnown_, then = true;
     std::string gap = lead;
     for (int k = k0; k < c && (now || then); ++k) {
-      now = now && FitsLook(row + k * 2, sgr_);
-      then = then && FitsLook(row + k * 2, next);
-      gap += glyphs_[row[k * 2]];
+      const char32_t side = SideNow(r, k);
+      now = now && FitsLook(row + k * 2, side, sgr_);
+      then = then && FitsLook(row + k * 2, side, next);
+      AddGlyph(gap, row[k * 2], side);
     }
     if (now || then) offer(std::move(gap), !now);
   };
@@ -223,7 +246,7 @@ void TerminalOutput::MoveTo(std::string& out, int r, int c,
   bool lookFirst = false;
   if (curRow_ == r) {
     bool first = false;
-    std::string across = Across(curCol_, c, row, first);
+    std::string across = Across(curCol_, c, r, row, first);
     if (!across.empty() && across.size() <= best.size())
       best = across, lookFirst = first;
   } else if (curRow_ >= 0 && r == curRow_ + 1 && !caps_.cud1.empty() &&
@@ -233,7 +256,7 @@ void TerminalOutput::MoveTo(std::string& out, int r, int c,
     int from = caps_.rawLf ? curCol_ : -1;
     std::string across;
     bool first = false;
-    if (caps_.rawLf || c == 0) across = Across(from, c, row, first);
+    if (caps_.rawLf || c == 0) across = Across(from, c, r, row, first);
     if (c == 0 && !caps_.rawLf) across = caps_.cr;  // to be sure
     if (!across.empty() || from == c) {
       std::string down =
@@ -252,16 +275,46 @@ void TerminalOutput::MoveTo(std::string& out, int r, int c,
   curCol_ = c;
 }
 
-std::string TerminalOutput::Frame(const std::vector<uint8_t>& memory, int rows,
+// The frame's side characters: those of cells that hold the black square
+// and may be sent, when the terminal shows them at all; none (empty) in the
+// usual frame, which then costs one look at the table.
+void TerminalOutput::TakeSide(const std::vector<uint8_t>& memory,
+                              const std::vector<char32_t>& side) {
+  sideNow_.clear();
+  if (!sideShown_ || side.empty()) return;
+  // Only a cell holding the square may show one: those are found fast.
+  const size_t bytes = std::min(memory.size(), side.size() * 2);
+  const uint8_t* at = memory.data();
+  const uint8_t* end = at + bytes;
+  while ((at = static_cast<const uint8_t*>(
+              std::memchr(at, kSideCellByte, end - at))) != nullptr) {
+    const size_t i = at - memory.data();
+    ++at;
+    const char32_t ch = side[i / 2];
+    if (i % 2 != 0 || ch == 0 || !Showable(ch)) continue;
+    if (sideNow_.empty()) sideNow_.assign(memory.size() / 2, 0);
+    sideNow_[i / 2] = ch;
+  }
+}
+
+std::string TerminalOutput::Frame(const std::vector<uint8_t>& memory,
+                                  const std::vector<char32_t>& side, int rows,
                                   int row, int col, bool visible) {
-  if (termRows_ < rows || termCols_ < 80) return TooSmall(rows);
+  const int cols =
+      rows > 0 ? static_cast<int>(memory.size() / (2 * rows)) : kLeastColumns;
+  if (termRows_ < rows || termCols_ < cols) return TooSmall(rows, cols);
   std::string out;
   out.reserve(4096);
-  if (shown_.size() != memory.size()) {
+  const size_t stride = static_cast<size_t>(cols) * 2;
+  if (shown_.size() != memory.size() || cols != cols_) {
     shown_.assign(memory.size(), 0);
+    shownSide_.clear();
+    dirty_.clear();
+    cols_ = cols;
     repaint_ = true;
   }
-  dirty_.resize(memory.size() / 160, true);
+  TakeSide(memory, side);
+  dirty_.resize(memory.size() / stride, true);
   if (repaint_) {
     pending_.clear();
     // Whatever ran meanwhile may have left a region of its own behind.
@@ -279,33 +332,36 @@ std::string TerminalOutput::Frame(const std::vector<uint8_t>& memory, int rows,
   pending_.clear();
   // Within the terminal (one smaller than the screen has the notice).
   int showRows = std::min(rows, termRows_);
-  int showCols = std::min(80, termCols_);
-  bool elFits = !caps_.el.empty() && caps_.bce && termCols_ <= 80;
+  int showCols = std::min(cols, termCols_);
+  bool elFits = !caps_.el.empty() && caps_.bce && termCols_ <= cols;
   std::vector<int> colsOf(std::max(showRows, 0)), blankOf(colsOf.size());
   for (int r = 0; r < showRows; ++r) {
-    const uint8_t* now = memory.data() + r * 160;
-    uint8_t* was = shown_.data() + r * 160;
-    int cols = showCols;
+    const uint8_t* now = memory.data() + r * stride;
+    uint8_t* was = shown_.data() + r * stride;
+    int cells = showCols;
     // Writing the bottom-right cell would scroll such a terminal.
-    if (r == termRows_ - 1 && cols == termCols_ && caps_.am && !caps_.xenl)
-      --cols;
+    if (r == termRows_ - 1 && cells == termCols_ && caps_.am && !caps_.xenl)
+      --cells;
     // The blank tail of one background, from blankFrom on.
-    int blankFrom = cols;
+    int blankFrom = cells;
     if (elFits) {
-      const CellLook& last = looks_[now[(cols - 1) * 2 + 1]];
+      const CellLook& last = looks_[now[(cells - 1) * 2 + 1]];
+      const char32_t* rowSide =
+          sideNow_.empty() ? nullptr : &sideNow_[static_cast<size_t>(r) * cols];
       while (blankFrom > 0) {
         int k = blankFrom - 1;
         const CellLook& look = looks_[now[k * 2 + 1]];
         if (glyphs_[now[k * 2]] != " " || look.reverse ||
-            (depth_ != ColourDepth::kMono && look.bg != last.bg))
+            (depth_ != ColourDepth::kMono && look.bg != last.bg) ||
+            (rowSide && rowSide[k] != 0))
           break;
         --blankFrom;
       }
     }
-    colsOf[r] = cols, blankOf[r] = blankFrom;
+    colsOf[r] = cells, blankOf[r] = blankFrom;
     // A row the terminal's copy does not know differs in every cell.
     if (dirty_[r])
-      for (int i = 0; i < cols * 2; i += 2) was[i + 1] = now[i + 1] ^ 0xFF;
+      for (int i = 0; i < cells * 2; i += 2) was[i + 1] = now[i + 1] ^ 0xFF;
     dirty_[r] = false;
   }
   FillOutside(out, rows);
@@ -318,40 +374,58 @@ std::string TerminalOutput::Frame(const std::vector<uint8_t>& memory, int rows,
   std::vector<uint8_t> attrs;
   bool seen[256] = {};
   for (int r = 0; r < showRows; ++r) {
-    const uint8_t* now = memory.data() + r * 160;
-    const uint8_t* was = shown_.data() + r * 160;
-    for (int i = 0; i < colsOf[r] * 2; i += 2)
-      if ((now[i] != was[i] || now[i + 1] != was[i + 1]) && !seen[now[i + 1]])
+    const uint8_t* now = memory.data() + r * stride;
+    const uint8_t* was = shown_.data() + r * stride;
+    const size_t rowStart = static_cast<size_t>(r) * cols;
+    const char32_t* nowSide = sideNow_.empty() ? nullptr : &sideNow_[rowStart];
+    const char32_t* wasSide =
+        shownSide_.empty() ? nullptr : &shownSide_[rowStart];
+    for (int c = 0, i = 0; c < colsOf[r]; ++c, i += 2) {
+      if (now[i] == was[i] && now[i + 1] == was[i + 1] &&
+          (nowSide ? nowSide[c] : 0) == (wasSide ? wasSide[c] : 0)) {
+        // Unchanged cells are passed four at a time, as PaintCells does.
+        while (c + 5 <= colsOf[r] &&
+               std::memcmp(now + i + 2, was + i + 2, 8) == 0 &&
+               ((!nowSide && !wasSide) || SameSides(nowSide, wasSide, c + 1)))
+          c += 4, i += 8;
+        continue;
+      }
+      if (!seen[now[i + 1]])
         seen[now[i + 1]] = true, attrs.push_back(now[i + 1]);
+    }
   }
   const Sgr sgr = sgr_;
   const bool sgrKnown = sgrKnown_;
   const int curRow = curRow_, curCol = curCol_;
   std::vector<uint8_t> before;
-  if (attrs.size() > 1) before = shown_;
+  std::vector<char32_t> sideBefore;
+  if (attrs.size() > 1) before = shown_, sideBefore = shownSide_;
   std::string cells;
   cells.reserve(8192);
   for (int r = 0; r < showRows; ++r)
-    PaintRow(cells, r, memory.data() + r * 160, colsOf[r], blankOf[r], -1);
+    PaintRow(cells, r, memory.data() + r * stride, colsOf[r], blankOf[r], -1);
   if (show) MoveTo(cells, row - 1, col - 1, nullptr);
   if (attrs.size() > 1) {
     std::vector<uint8_t> byRows = std::move(shown_);
+    std::vector<char32_t> sideByRows = std::move(shownSide_);
     const Sgr sgrByRows = sgr_;
     const bool knownByRows = sgrKnown_;
     const int rowByRows = curRow_, colByRows = curCol_;
     shown_ = std::move(before);
+    shownSide_ = std::move(sideBefore);
     sgr_ = sgr, sgrKnown_ = sgrKnown, curRow_ = curRow, curCol_ = curCol;
     std::string byLooks;
     byLooks.reserve(cells.size() + 256);
     for (uint8_t attr : attrs)
       for (int r = 0; r < showRows; ++r)
-        PaintRow(byLooks, r, memory.data() + r * 160, colsOf[r], blankOf[r],
+        PaintRow(byLooks, r, memory.data() + r * stride, colsOf[r], blankOf[r],
                  attr);
     if (show) MoveTo(byLooks, row - 1, col - 1, nullptr);
     if (byLooks.size() < cells.size()) {
       cells = std::move(byLooks);
     } else {
       shown_ = std::move(byRows);
+      shownSide_ = std::move(sideByRows);
       sgr_ = sgrByRows, sgrKnown_ = knownByRows;
       curRow_ = rowByRows, curCol_ = colByRows;
     }
@@ -368,40 +442,74 @@ std::string TerminalOutput::Frame(const std::vector<uint8_t>& memory, int rows,
 // attribute only, unless it is -1), the blank tail from blankFrom on.
 void TerminalOutput::PaintRow(std::string& out, int r, const uint8_t* now,
                               int cols, int blankFrom, int only) {
-  uint8_t* was = shown_.data() + r * 160;
+  if (!sideNow_.empty() || !shownSide_.empty())
+    PaintCells<true>(out, r, now, cols, blankFrom, only);
+  else
+    PaintCells<false>(out, r, now, cols, blankFrom, only);
+}
+
+// PaintRow's cells, with side characters in the frame or on the terminal
+// (kSides) or without: the usual frame pays nothing for them.
+template <bool kSides>
+void TerminalOutput::PaintCells(std::string& out, int r, const uint8_t* now,
+                                int cols, int blankFrom, int only) {
+  uint8_t* was = shown_.data() + static_cast<size_t>(r) * cols_ * 2;
+  const size_t rowStart = static_cast<size_t>(r) * cols_;
+  const char32_t* nowSide =
+      kSides && !sideNow_.empty() ? &sideNow_[rowStart] : nullptr;
+  char32_t* wasSide =
+      kSides && !shownSide_.empty() ? &shownSide_[rowStart] : nullptr;
   for (int c = 0; c < cols; ++c) {
     int i = c * 2;
-    if (now[i] == was[i] && now[i + 1] == was[i + 1]) continue;
+    if (now[i] == was[i] && now[i + 1] == was[i + 1] &&
+        (!kSides || (nowSide ? nowSide[c] : 0) == (wasSide ? wasSide[c] : 0))) {
+      // Most cells are as the terminal shows them: those after an unchanged
+      // one are passed four at a time.
+      while (c + 5 <= cols && std::memcmp(now + i + 2, was + i + 2, 8) == 0 &&
+             (!kSides || SameSides(nowSide, wasSide, c + 1)))
+        c += 4, i += 8;
+      continue;
+    }
+    const char32_t side = nowSide ? nowSide[c] : 0;
     if (only >= 0 && now[i + 1] != only) continue;
     if (c >= blankFrom && static_cast<int>(caps_.el.size()) < cols - c) {
       MoveTo(out, r, c, now);
       SetLook(out, looks_[now[i + 1]]);
       out += caps_.el;
       std::copy(now + i, now + cols * 2, was + i);
+      if (wasSide) std::fill(wasSide + c, wasSide + cols, 0);
       return;
     }
     MoveTo(out, r, c, now);
     SetLook(out, looks_[now[i + 1]]);
-    out += glyphs_[now[i]];
+    AddGlyph(out, now[i], side);
     was[i] = now[i];
     was[i + 1] = now[i + 1];
+    // The terminal's copy of side characters starts with the first sent.
+    if (kSides && side != 0 && !wasSide) {
+      shownSide_.assign(shown_.size() / 2, 0);
+      wasSide = &shownSide_[rowStart];
+    }
+    if (wasSide) wasSide[c] = side;
     // A run of the same cell as a repeat of the one just sent.
     int run = 0;
     while (c + 1 + run < cols && now[i + 2 + run * 2] == now[i] &&
-           now[i + 3 + run * 2] == now[i + 1])
+           now[i + 3 + run * 2] == now[i + 1] &&
+           (nowSide ? nowSide[c + 1 + run] : 0) == side)
       ++run;
     if (c + 1 < blankFrom) run = std::min(run, blankFrom - c - 1);
     // Only a plain ASCII character: tmux, among others, repeats nothing
     // after a character of several UTF-8 bytes, which would leave a gap.
     const std::string& glyph = glyphs_[now[i]];
-    const bool plain =
-        glyph.size() == 1 && static_cast<unsigned char>(glyph[0]) < 0x80;
+    const bool plain = side == 0 && glyph.size() == 1 &&
+                       static_cast<unsigned char>(glyph[0]) < 0x80;
     if (!caps_.rep.empty() && run > 0 && plain) {
       std::string rep = ansiRep_ ? Csi(run, 'b') : Param(caps_.rep, 0, run + 1);
       size_t bytes = static_cast<size_t>(run);
       if (rep.size() < bytes) {
         out += rep;
         std::copy(now + i, now + i + 2 + run * 2, was + i);
+        if (wasSide) std::fill(wasSide + c, wasSide + c + 1 + run, 0);
         c += run;
       }
     }

@@ -1,4 +1,4 @@
-// The terminal around the screen: past its 80 columns and below its rows the
+// The terminal around the screen: past its columns and below its rows the
 // desktop's blue, so that the screen reads as one; and a terminal too small
 // for the screen shows a one-line notice instead of a clipped screen.
 #include <string>
@@ -21,7 +21,7 @@ void TerminalOutput::FillOutside(std::string& out, int rows) {
   for (int r = 0; r < termRows_ && r < static_cast<int>(outside_.size()); ++r) {
     if (!outside_[r]) continue;
     outside_[r] = false;
-    int from = r < rows ? 80 : 0;
+    int from = r < rows ? cols_ : 0;
     int to = termCols_;
     // Writing the bottom-right cell would scroll such a terminal.
     if (r == termRows_ - 1 && caps_.am && !caps_.xenl) --to;
@@ -44,14 +44,17 @@ void TerminalOutput::FillOutside(std::string& out, int rows) {
   }
 }
 
-std::string TerminalOutput::TooSmall(int rows) {
+std::string TerminalOutput::TooSmall(int rows, int cols) {
   pending_.clear();
   repaint_ = true;  // the screen comes back in full once it fits
   // Shown once, and again after a resize or an invalidation.
   if (notice_) return "";
   notice_ = true;
-  std::string notice =
-      "Terminal too small: 80 x " + std::to_string(rows) + " needed";
+  // Below the least size the screen would take any size from it on.
+  if (termRows_ < leastRows_ || termCols_ < leastCols_)
+    rows = leastRows_, cols = leastCols_;
+  std::string notice = "Terminal too small: " + std::to_string(cols) + " x " +
+                       std::to_string(rows) + " needed";
   int fits = termCols_;
   if (termRows_ == 1 && caps_.am && !caps_.xenl) --fits;
   if (fits < 0) fits = 0;

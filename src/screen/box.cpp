@@ -11,21 +11,27 @@ namespace {
 // The cells of one screen row, with writes outside the array dropped.
 class RowCells {
  public:
-  explicit RowCells(int row)
-      : cells_(row >= 1 && row <= pc::VideoRows()
-                   ? pc::VideoMemory().data() + pc::CellIndex(row, 1)
-                   : nullptr) {}
-  void Put(int col, uint8_t ch, uint8_t attr) {
-    if (cells_ && col >= 1 && col <= 80)
-      cells_[2 * (col - 1)] = ch, cells_[2 * (col - 1) + 1] = attr;
+  explicit RowCells(int row) : columns_(pc::VideoColumns()) {
+    if (row < 1 || row > pc::VideoRows()) return;
+    cells_ = pc::VideoMemory().data() + pc::CellIndex(row, 1);
+    side_ = pc::SideCharacters().data() + pc::CellIndex(row, 1) / 2;
   }
+  void Put(int col, uint8_t ch, uint8_t attr) {
+    if (cells_ && col >= 1 && col <= columns_) {
+      cells_[2 * (col - 1)] = ch, cells_[2 * (col - 1) + 1] = attr;
+      side_[col - 1] = 0;
+    }
+  }
+  // The shadow darkens what is there, side characters included.
   void Shade(int col, int count, uint8_t attr) {
-    for (int c = std::max(col, 1); c < col + count && c <= 80; ++c)
+    for (int c = std::max(col, 1); c < col + count && c <= columns_; ++c)
       if (cells_) cells_[2 * (c - 1) + 1] = attr;
   }
 
  private:
-  uint8_t* cells_;
+  int columns_;
+  uint8_t* cells_ = nullptr;
+  char32_t* side_ = nullptr;
 };
 
 // One row of a box: its left character, width - 2 inner cells, its right
@@ -56,7 +62,8 @@ void DrawBox(int row1, int col1, int row2, int col2, int attr, int style) {
   const uint8_t* f = FrameChars[set];
 
   int lastCol = col1 + width - 1;
-  int shadowWidth = lastCol == 80 ? 0 : lastCol == 79 ? 1 : 2;
+  const int columns = pc::VideoColumns();
+  int shadowWidth = lastCol == columns ? 0 : lastCol == columns - 1 ? 1 : 2;
   uint8_t shadow = static_cast<uint8_t>((attr >> 8) & 0xFF);
   if (shadow == 0) shadow = attr::kShadow;
   uint8_t a = static_cast<uint8_t>(attr & 0xFF);

@@ -13,7 +13,9 @@ const uint8_t FrameChars[5][8] = {
     {0xC6, 0xCF, 0xB5, 0xDD, 0xFC, 0xC7, 0xD0, 0xB7},  // mixed
 };
 
-int CellOffset(int row, int col) { return (row - 1) * 160 + (col - 1) * 2; }
+int CellOffset(int row, int col) {
+  return ((row - 1) * pc::VideoColumns() + (col - 1)) * 2;
+}
 
 void Locate(int row, int col) {
   if (!pc::PlaceCursor(row, col)) RaiseError(err::kIllegalFunctionCall);

@@ -8,7 +8,9 @@
 namespace kv {
 
 void FrameVC(const std::string& title) {
-  const std::string blanks(80, ' ');
+  // The bars and the desktop span the screen; the key bar's items keep
+  // their columns at its left.
+  const std::string blanks(ScreenColumns, ' ');
   Locate(1, 1);
   PrintAttr(blanks, attr::kPanel);
   for (int row = 2; row <= ScreenRows - 1; ++row) {

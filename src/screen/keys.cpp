@@ -1,9 +1,38 @@
-// The key reader.
+// The key reader, and the screen following the terminal's size.
 #include "screen/keys.h"
+
+#include "platform/attributes.h"
 #include "platform/console.h"
 #include "platform/text.h"
+#include "platform/video.h"
+#include "shared.h"
 
 namespace kv {
+
+namespace {
+
+int holds = 0;            // KeepScreenSize alive
+bool resizeOwed = false;  // a resize came and is not yet taken
+
+// The screen takes the terminal's size when it is at least the least one;
+// true when that changed the screen.
+bool FollowTerminal() {
+  const int rows = pc::CurrentConsole().Rows();
+  const int columns = pc::CurrentConsole().Columns();
+  if (rows < pc::kLeastRows || columns < pc::kLeastColumns) return false;
+  if (rows == pc::VideoRows() && columns == pc::VideoColumns()) return false;
+  pc::ResizeScreen(rows, columns, pc::attr::kDesktop);
+  ScreenRows = rows;
+  ScreenColumns = columns;
+  return true;
+}
+
+}  // namespace
+
+KeepScreenSize::KeepScreenSize() { ++holds; }
+KeepScreenSize::~KeepScreenSize() { --holds; }
+
+void ForgetResize() { resizeOwed = false; }
 
 bool IsKeyCharacter(int ch) {
   switch (ch) {
@@ -21,8 +50,21 @@ bool IsKeyCharacter(int ch) {
 void KeyVC(int& code, int& ch, char32_t& typed) {
   // Keys that arrived together are all taken, in order: only a question
   // drops what was typed before it showed (MessageVC).
-  pc::RawKey key = pc::CurrentConsole().WaitKey();  // blocks until a key
   typed = 0;
+  pc::RawKey key;
+  for (;;) {
+    if (resizeOwed && holds == 0) {
+      resizeOwed = false;
+      if (FollowTerminal()) {
+        code = ResizeCode;
+        ch = 0;
+        return;
+      }
+    }
+    key = pc::CurrentConsole().WaitKey();  // blocks until a key
+    if (!key.resize) break;
+    resizeOwed = true;
+  }
   // With Shift held the keypad's Ins/0 key gives either of the two,
   // whatever the state of Num Lock.
   if (key.shift &&

@@ -16,6 +16,10 @@ constexpr int ShiftDownCode = 1080;
 constexpr int PasteBeginCode = pc::scan::kPasteBegin;
 constexpr int PasteEndCode = pc::scan::kPasteEnd;
 
+// Key code reported once the screen has taken a new size of the terminal:
+// the screen's owner lays itself out again.
+constexpr int ResizeCode = 3000;
+
 // The key codes KeyVC reports: the extended code of a key, or the
 // character of a key character (IsKeyCharacter).
 namespace key {
@@ -61,14 +65,35 @@ constexpr int kAltL = pc::scan::kAltL;
 bool IsKeyCharacter(int ch);
 
 // Waits for one key: code 0 and the character, or the key code and 0. A
-// character code page 866 lacks is refused with a beep, and the next key
-// waited for.
+// resize of the terminal to at least 80 x 24 gives the screen that size
+// (what it holds stays in its top-left corner, the new cells desktop blue,
+// ScreenRows and ScreenColumns follow) and ResizeCode, once; while a
+// KeepScreenSize is alive both wait until the last has gone. Below 80 x 24
+// the screen keeps its size and the terminal shows a notice.
 void KeyVC(int& code, int& ch);
 // The same, with the character typed as Unicode in typed (0 for a key that
-// types none); a character code page 866 lacks comes with ch 0.
+// types none); a character code page 866 lacks comes with ch 0 (the plain
+// KeyVC refuses it with a beep and waits for the next key).
 void KeyVC(int& code, int& ch, char32_t& typed);
-// 50, 43 or 25 from the screen's height.
+
+// Held by what cannot lay itself out again while it runs (a pop-up, so that
+// every place it drew and saved stays on the screen): a resize meanwhile is
+// neither taken nor reported; the first KeyVC after the last hold has gone
+// takes and reports it.
+class KeepScreenSize {
+ public:
+  KeepScreenSize();
+  ~KeepScreenSize();
+  KeepScreenSize(const KeepScreenSize&) = delete;
+  KeepScreenSize& operator=(const KeepScreenSize&) = delete;
+};
+
+// A resize not yet reported is forgotten (a new run).
+void ForgetResize();
+
+// The terminal's rows and columns, at least 24 and 80: the screen's size.
 int RowsVC();
+int ColumnsVC();
 // The executable's directory ending in "/", or empty.
 std::string HomeDirVC();
 // The part of path after its last "/".

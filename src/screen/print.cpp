@@ -1,4 +1,5 @@
-// Text at the cursor: one attribute, or two switched by byte 255.
+// Text at the cursor: one attribute, or two switched by byte 255; bytes or
+// characters.
 #include "platform/video.h"
 #include "screen/video_lib.h"
 
@@ -6,11 +7,12 @@ namespace kv {
 
 namespace {
 
-// Writes cell after cell from the cursor's cell on; past column 80 the text
-// goes on at column 1 of the next row, and past the last row it is dropped.
+// Writes cell after cell from the cursor's cell on; past the last column the
+// text goes on at column 1 of the next row, and past the last row it is
+// dropped.
 class CellWriter {
  public:
-  CellWriter() : video_(pc::VideoMemory()) {
+  CellWriter() : video_(pc::VideoMemory()), side_(pc::SideCharacters()) {
     int row, col;
     pc::GetCursor(row, col);
     at_ = pc::CellIndex(row, col);
@@ -20,12 +22,23 @@ class CellWriter {
     if (at_ + 1 < static_cast<long>(video_.size())) {
       video_[at_] = ch;
       video_[at_ + 1] = attr;
+      side_[at_ / 2] = 0;
+    }
+    at_ += 2;
+  }
+  void Put(char32_t ch, uint8_t attr) {
+    if (at_ + 1 < static_cast<long>(video_.size())) {
+      const int columns = pc::VideoColumns();
+      const long cell = at_ / 2;
+      pc::PutCharacter(static_cast<int>(cell / columns) + 1,
+                       static_cast<int>(cell % columns) + 1, ch, attr);
     }
     at_ += 2;
   }
 
  private:
   std::vector<uint8_t>& video_;
+  std::vector<char32_t>& side_;
   long at_;
 };
 
@@ -36,6 +49,13 @@ void PrintAttr(const std::string& text, int attr) {
   CellWriter out;
   uint8_t a = static_cast<uint8_t>(attr);
   for (char c : text) out.Put(static_cast<uint8_t>(c), a);
+}
+
+void PrintText(std::u32string_view text, int attr) {
+  if (text.empty()) return;
+  CellWriter out;
+  uint8_t a = static_cast<uint8_t>(attr);
+  for (char32_t c : text) out.Put(c, a);
 }
 
 void PrintTwoColour(const std::string& text, int attr1, int attr2) {

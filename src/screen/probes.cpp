@@ -1,4 +1,4 @@
-// What the program learns of its surroundings: the screen's height, its own
+// What the program learns of its surroundings: the screen's size, its own
 // directory, and the file name in a path.
 #include <algorithm>
 
@@ -12,14 +12,10 @@
 
 namespace kv {
 
-int RowsVC() {
-  // A row the screen does not have is refused. The refusal is taken here
-  // straight from the cursor service rather than as Locate's error 5: an
-  // exception at start-up costs a static program more than the rest of its
-  // first screen.
-  for (int rows : {50, 43})
-    if (pc::PlaceCursor(rows, 1)) return rows;
-  return 25;
+int RowsVC() { return std::max(pc::CurrentConsole().Rows(), pc::kLeastRows); }
+
+int ColumnsVC() {
+  return std::max(pc::CurrentConsole().Columns(), pc::kLeastColumns);
 }
 
 std::string HomeDirVC() {

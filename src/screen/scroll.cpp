@@ -18,19 +18,25 @@ void ScrollSideways(bool toLeft, int count, uint8_t attr, int top, int left,
   // written outside the window.
   count = std::min(count, width);
   uint8_t* video = pc::VideoMemory().data();
+  char32_t* sides = pc::SideCharacters().data();
+  const int columns = pc::VideoColumns();
   for (int r = top; r <= bottom; ++r) {
-    uint8_t* row = video + r * 160 + left * 2;
-    size_t kept = static_cast<size_t>(width - count) * 2;
+    uint8_t* row = video + (r * columns + left) * 2;
+    char32_t* side = sides + r * columns + left;
+    size_t kept = static_cast<size_t>(width - count);
     uint8_t* vacated;
+    char32_t* vacatedSide;
     if (toLeft) {
-      std::memmove(row, row + count * 2, kept);
-      vacated = row + kept;
+      std::memmove(row, row + count * 2, kept * 2);
+      std::memmove(side, side + count, kept * sizeof *side);
+      vacated = row + kept * 2, vacatedSide = side + kept;
     } else {
-      std::memmove(row + count * 2, row, kept);
-      vacated = row;
+      std::memmove(row + count * 2, row, kept * 2);
+      std::memmove(side + count, side, kept * sizeof *side);
+      vacated = row, vacatedSide = side;
     }
     for (int i = 0; i < count; ++i)
-      vacated[2 * i] = ' ', vacated[2 * i + 1] = attr;
+      vacated[2 * i] = ' ', vacated[2 * i + 1] = attr, vacatedSide[i] = 0;
   }
 }
 
@@ -56,7 +62,7 @@ void ScrollRectSized(int row, int col, int height, int width, int attr,
   top = std::max(top, 0);
   left = std::max(left, 0);
   bottom = std::min(bottom, pc::VideoRows() - 1);
-  right = std::min(right, 79);
+  right = std::min(right, pc::VideoColumns() - 1);
   if (top > bottom || left > right) return;
   ScrollSideways(operation == kScrollLeft, count, fill, top, left, bottom,
                  right);

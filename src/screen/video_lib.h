@@ -1,10 +1,13 @@
 // The direct-video library: every box, bar, text and saved window is drawn
 // with these routines on the video array. They never move the cursor; the
-// two print routines start where the cursor was placed.
+// print routines start where the cursor was placed. A byte written into a
+// cell takes the place of its side character; scrolls, saves and restores
+// carry side characters with their cells.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/attributes.h"
 #include "platform/video.h"
@@ -28,6 +31,10 @@ void SaveRect(int row1, int col1, int row2, int col2, std::string& buffer);
 void RestoreRect(int row, int col, const std::string& buffer);
 void PaintRect(int row1, int col1, int row2, int col2, int attr);
 void PrintAttr(const std::string& text, int attr);
+// Characters at the cursor, as PrintAttr does bytes: each as its code page
+// 866 byte, or a side character where code page 866 lacks it (one column
+// each: the caller paints wide and combining ones otherwise).
+void PrintText(std::u32string_view text, int attr);
 void PrintTwoColour(const std::string& text, int attr1, int attr2);
 void DrawBox(int row1, int col1, int row2, int col2, int attr, int style);
 // ScrollRect's op: an operation times 256 plus a count of lines (up, down)

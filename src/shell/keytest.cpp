@@ -15,11 +15,26 @@ namespace kv {
 namespace {
 
 constexpr int kFirstRow = 3;
-constexpr int kLastRow = 23;
 
 void Bar(int row, const std::string& text, int attr) {
   Locate(row, 1);
-  PrintAttr((text + std::string(80, ' ')).substr(0, 80), attr);
+  PrintAttr((text + std::string(ScreenColumns, ' ')).substr(0, ScreenColumns),
+            attr);
+}
+
+// The screen at its size now: the bars, and the newest entries of the log
+// that fit above the bottom bar.
+void Draw(std::vector<std::string>& log, const std::string& bottom) {
+  const int lastRow = ScreenRows - 2;
+  while (log.size() > static_cast<size_t>(lastRow - kFirstRow + 1))
+    log.erase(log.begin());
+  Bar(1, " kvedit --keys: the key code and character code of every key",
+      attr::kPanel);
+  for (int r = kFirstRow; r <= lastRow; ++r) {
+    size_t i = static_cast<size_t>(r - kFirstRow);
+    Bar(r, i < log.size() ? log[i] : "", attr::kGrey);
+  }
+  Bar(ScreenRows, bottom, attr::kPanel);
 }
 
 // The key name of a KeyCode pair, as the key scripts write it.
@@ -50,32 +65,30 @@ std::string Entry(int number, int code, int ch) {
 }  // namespace
 
 int KeyTestVC() {
-  ScreenRows = 25;
-  pc::SetScreenSize(ScreenRows);
+  ScreenRows = RowsVC();
+  ScreenColumns = ColumnsVC();
+  pc::SetScreenSize(ScreenRows, ScreenColumns);
   pc::ShowCursor(false);
   pc::ClearScreen(attr::kGrey);
-  Bar(1, " kvedit --keys: the key code and character code of every key",
-      attr::kPanel);
-  Bar(25, " Press F10 twice to end", attr::kPanel);
   std::vector<std::string> log;
+  std::string bottom = " Press F10 twice to end";
+  Draw(log, bottom);
   int lastCode = -1;
-  for (int number = 1;; ++number) {
+  for (int number = 1;;) {
     int code = 0, ch = 0;
     KeyVC(code, ch);
+    if (code == ResizeCode) {  // no key: the screen at its new size
+      pc::ClearScreen(attr::kGrey);
+      Draw(log, bottom);
+      continue;
+    }
     if (code == key::kF10 && lastCode == key::kF10) break;
     lastCode = code;
-    log.push_back(Entry(number, code, ch));
     // The newest at the bottom; the oldest leave at the top.
-    if (log.size() > static_cast<size_t>(kLastRow - kFirstRow + 1))
-      log.erase(log.begin());
-    for (int r = kFirstRow; r <= kLastRow; ++r) {
-      size_t i = static_cast<size_t>(r - kFirstRow);
-      Bar(r, i < log.size() ? log[i] : "", attr::kGrey);
-    }
-    Bar(25,
-        code == key::kF10 ? " Press F10 again to end"
-                          : " Press F10 twice to end",
-        attr::kPanel);
+    log.push_back(Entry(number++, code, ch));
+    bottom = code == key::kF10 ? " Press F10 again to end"
+                               : " Press F10 twice to end";
+    Draw(log, bottom);
   }
   pc::ClearScreen(attr::kGrey);
   return 0;

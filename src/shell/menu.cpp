@@ -43,10 +43,12 @@ void BuildFileList() {
   }
 }
 
-// One pass of the menu; the key that closed the list.
+// One pass of the menu; the key that closed the list (ResizeCode: the
+// screen took a new size, and the next pass lays it out).
 int MenuPass() {
   FrameVC(" KORVEL Configurations Editor");
-  Locate(1, 62);
+  // The figure keeps its distance from the title bar's right end.
+  Locate(1, ScreenColumns - 18);
   PrintAttr(FreeMemoryText(FreeMemory()) + " Free", attr::kPanel);
   int rows = 10;
   int key = 0;
@@ -63,8 +65,6 @@ int MenuPass() {
 }
 
 }  // namespace
-
-void EditFromCommandLine(const std::string& path) { LoadAndEdit(path); }
 
 int RunFileMenu() {
   if (LoadVC(ControlFilePath(), ControlLines, SectionList) == 0) return 0;

@@ -8,6 +8,7 @@
 #include "document/document.h"
 #include "platform/console.h"
 #include "platform/emergency.h"
+#include "platform/file.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "shared.h"
@@ -21,10 +22,11 @@ namespace {
 // back: what the loader says of any such file.
 void CannotReadNotice(const std::string& path) {
   const int t = (ScreenRows - 25) / 2;
+  const int x = PopupColumnOffset();
   std::string under(2 + 2 * 34 * 8, ' ');  // the box and its shadow
-  SaveRect(t + 10, 25, t + 17, 58, under);
+  SaveRect(t + 10, 25 + x, t + 17, 58 + x, under);
   MessageVC(" Edit ", FileNameVC(path), " Ok ", "", "", message::kCantRead);
-  RestoreRect(t + 10, 25, under);
+  RestoreRect(t + 10, 25 + x, under);
 }
 
 // The encoding the copy is read in when the user chose none: its own when
@@ -79,10 +81,11 @@ bool LoadCopy(const pc::EmergencyCopy& copy, const std::string& path,
 // The notice of a document the old text could not be written back into.
 void CannotSaveNotice(const std::string& path) {
   const int t = (ScreenRows - 25) / 2;
+  const int x = PopupColumnOffset();
   std::string under(2 + 2 * 34 * 8, ' ');
-  SaveRect(t + 10, 25, t + 17, 58, under);
+  SaveRect(t + 10, 25 + x, t + 17, 58 + x, under);
   MessageVC(" Edit ", FileNameVC(path), " Ok ", "", "", message::kCantSave);
-  RestoreRect(t + 10, 25, under);
+  RestoreRect(t + 10, 25 + x, under);
 }
 
 // Asks about what an interrupted save left. The old text of a save into
@@ -115,7 +118,8 @@ bool OfferInterruptedSave(const pc::InterruptedSave& save,
 }  // namespace
 
 int LoadOrRecoverVC(const std::string& path, Document& lines,
-                    TextArray& sections, EditStart& start) {
+                    TextArray& sections, EditStart& start,
+                    bool newWhenMissing) {
   start = EditStart();
   // Both looked for before either is acted on: the old text put back makes
   // the document newer than its copies.
@@ -134,6 +138,11 @@ int LoadOrRecoverVC(const std::string& path, Document& lines,
       return -1;
     }
     if (answer == 3) pc::RemoveEmergencyCopy(copy);
+  }
+  if (newWhenMissing && pc::WhatIsAt(path) == pc::AtPath::kNothing) {
+    NewDocument(lines);
+    start.newFile = true;
+    return -1;
   }
   return LoadVC(path, lines, sections);
 }

@@ -16,8 +16,11 @@ namespace kv {
 // a newer emergency copy: open the copy (its text loaded in place of the
 // file's, start told to begin modified and to remove the copy after a
 // save), ignore it, or delete it. A copy that cannot be read gets the
-// loader's notice, and the document is loaded as it is.
+// loader's notice, and the document is loaded as it is. With
+// newWhenMissing, a file that is not there (its folder is) starts as a new,
+// empty document, start told so.
 int LoadOrRecoverVC(const std::string& path, Document& lines,
-                    TextArray& sections, EditStart& start);
+                    TextArray& sections, EditStart& start,
+                    bool newWhenMissing = false);
 
 }  // namespace kv

@@ -17,20 +17,8 @@ namespace kv {
 
 namespace {
 
-// The arguments as one command tail without its leading blanks; the letter
-// case is kept, since the file system tells cases apart.
-std::string CommandTail(const std::vector<std::string>& args) {
-  std::string tail;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (i) tail += ' ';
-    tail += args[i];
-  }
-  size_t start = tail.find_first_not_of(' ');
-  return start == std::string::npos ? "" : tail.substr(start);
-}
-
 // Start-up and the run; always leaves through one of the endings.
-[[noreturn]] void Run(const std::vector<std::string>& args) {
+[[noreturn]] void Run(const std::vector<FileToEdit>& files) {
   pc::ShowCursor(false);
   ResetSharedState();
   SetPoolSize(pc::CurrentSettings().memory);
@@ -38,12 +26,13 @@ std::string CommandTail(const std::vector<std::string>& args) {
   ControlLines.Clear();
   SectionList.Dim(1);
   ScreenRows = RowsVC();
-  pc::SetScreenSize(ScreenRows);
+  ScreenColumns = ColumnsVC();
+  pc::SetScreenSize(ScreenRows, ScreenColumns);
   HomeDir = HomeDirVC();
   FrameVC(" KORVEL Configurations Editor");
-  std::string tail = CommandTail(args);
-  if (!tail.empty()) {
-    EditFromCommandLine(tail);
+  if (!files.empty()) {
+    // Leaving one opens the next; after the last the program ends.
+    for (const FileToEdit& file : files) EditFromCommandLine(file);
     EndQuietly();
   }
   if (RunFileMenu() == 0) EndQuietly();
@@ -53,9 +42,13 @@ std::string CommandTail(const std::vector<std::string>& args) {
 }  // namespace
 
 int KvMain(const std::vector<std::string>& args) {
+  // main refuses bad arguments before the console starts; here (the tests)
+  // they end the run before anything is drawn.
+  const CommandLine cl = ParseCommandLine(args);
+  if (!cl.problem.empty()) return 1;
   try {
     try {
-      Run(args);
+      Run(cl.files);
     } catch (...) {
       FaultReport(FailureNumber(), " in KVEDIT module");
     }

@@ -3,6 +3,7 @@
 #include "editor/editor.h"
 #include "platform/settings.h"
 #include "screen/ending.h"
+#include "screen/keys.h"
 #include "shared.h"
 #include "widgets/widgets.h"
 
@@ -17,6 +18,8 @@ int MenuChoice = 0;
 
 void ResetSharedState() {
   ScreenRows = 25;
+  ScreenColumns = 80;
+  ForgetResize();
   TitleLine = "KORVEL Configurations Editor, version 1.12";
   AuthorLine = pc::CurrentSettings().author;
   ContactLine = pc::CurrentSettings().contact;
@@ -27,6 +30,7 @@ void ResetSharedState() {
   FileList.Dim(0);
   CursorColumn = 0;
   SearchText.clear();
+  ReplaceText.clear();
   LineBuffer.clear();
   LineBufferEncoding = pc::Encoding::kCp866;
   MenuChoice = 0;

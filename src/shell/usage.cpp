@@ -4,15 +4,20 @@ namespace kv {
 
 // Without the final line end, as VersionText; the caller adds it.
 std::string UsageText() {
-  return R"(Usage: kvedit [OPTION]... [FILE]
+  return R"(Usage: kvedit [OPTION]... [[+LINE[:COLUMN]] FILE]...
 Edit a configuration file of the KORVEL mailer on an 80-column text screen.
 
-With FILE, that file is loaded and opened in the editor; the program ends
-when the editor is left. Without FILE, a " Files " menu of the lines of
-kvedit.ctl is shown: the one beside the executable, or when there is none,
+Each FILE is loaded and opened in the editor in turn: leaving one opens the
+next, and the program ends after the last. +LINE opens the FILE after it at
+that line (the last when it has fewer), +LINE:COLUMN also at that display
+column, without the list of sections at start. A FILE that does not exist
+opens as a new, empty document, and the first save creates it (the mode
+the umask gives, LF line ends); one whose folder does not exist is refused.
+Without FILE, a " Files " menu of the lines of kvedit.ctl is shown: the
+one beside the executable, or when there is none,
 $XDG_CONFIG_HOME/kvedit/kvedit.ctl (default ~/.config/kvedit/kvedit.ctl).
 The first word of a line names the file it opens. A FILE whose name starts
-with "-" is given after "--": kvedit -- -old.cfg
+with "-" or "+" is given after "--": kvedit -- -old.cfg
 
 Options:
   -h, --help  show this help and end
@@ -20,9 +25,11 @@ Options:
   --mono      monochrome colours (also when NO_COLOR is set)
   --keys      show the name of every key pressed (F10 twice ends)
   -e, --encoding=NAME
-              read and write FILE in NAME: cp866, utf-8, koi8-r, cp1251
+              read and write each FILE in NAME: cp866, utf-8, koi8-r, cp1251
               (also ibm866, 866, utf8, koi8r, windows-1251, 1251; any case)
-  --          what follows is the file name, even when it starts with -
+  --          what follows are file names, even those starting with - or +
+  +LINE, +LINE:COLUMN
+              where the next FILE opens (LINE and COLUMN from 1)
 
 Menu:   Up Down PgUp PgDn Home End move, F7 search, Enter open, F1 help,
         Esc/F10 end.
@@ -40,7 +47,8 @@ square, and a line holding one is kept as read (edits on it are refused).
 Settings: KVEDIT_AUTHOR, KVEDIT_CONTACT, KVEDIT_MEMORY, KVEDIT_DEVHOST,
 KVEDIT_ENCODING, NO_COLOR. Exit status: 0 for every run that started, 1
 when kvedit could not start (not a terminal, one that cannot place its
-cursor, smaller than 80x25, a setting out of range or an unknown encoding).
+cursor, smaller than 80x24, a setting out of range, an unknown encoding
+or option, or a +LINE that is no place or has no FILE after it).
 See kvedit(1).)";
 }
 

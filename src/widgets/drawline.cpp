@@ -3,7 +3,7 @@
 // display column, with its tabs to their stops and the marks of text past
 // either edge.
 #include "platform/text.h"
-#include "platform/stub_put_character.h"
+#include "platform/video.h"
 #include "platform/video.h"
 #include "screen/video_lib.h"
 #include "widgets/widgets.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/stub_put_character.h"
+#include "platform/video.h"
 #include "platform/text.h"
 #include "platform/video.h"
 #include "screen/keys.h"
@@ -134,12 +134,18 @@ bool EndsField(int key, bool editorLine) {
     case PasteEndCode:
     case key::kAltE:
     case key::kAltL:
+    case key::kCtrlPgUp:
+    case key::kCtrlPgDn:
       return true;
+    case ResizeCode:  // the editor lays itself out again
+      return editorLine;
     default:
       // In the editor F11 and F12 end the field too; it gives them nothing
       // to do.
       return (key >= key::kF1 && key <= key::kF10) ||
-             (editorLine && (key == pc::scan::kF11 || key == pc::scan::kF12));
+             (editorLine &&
+              ((key >= key::kShiftF1 && key < key::kShiftF1 + 10) ||
+               key == pc::scan::kF11 || key == pc::scan::kF12));
   }
 }
 

@@ -90,8 +90,9 @@ bool Search(ListWindow& lw, const TextArray& entries) {
   SearchPromptVC(" List ", SearchText, key);
   if (key != key::kEnter || SearchText.empty()) return false;
   int m = (ScreenRows - 25) / 2;
+  const int x = PopupColumnOffset();
   std::string saved(1876, ' ');
-  SaveRect(m + 6, 2, m + 17, 79, saved);
+  SaveRect(m + 6, 2 + x, m + 17, 79 + x, saved);
   const std::string text = pc::Cp866Text(SearchText);
   MessageVC(" List ", text, "", "", "", message::kSearching);
   int here = lw.t + lw.p - 1;
@@ -102,7 +103,7 @@ bool Search(ListWindow& lw, const TextArray& entries) {
     if (FindText(1, entries[k], text) > 0) found = k;
   if (!found)
     MessageVC(" List ", text, " Ok ", "", "", message::kNotFound);
-  RestoreRect(m + 6, 2, saved);
+  RestoreRect(m + 6, 2 + x, saved);
   if (!found) return false;
   ShowFrom(lw, found);
   return true;
@@ -129,13 +130,15 @@ void ListVC(const std::string& title, const TextArray& entries, int row,
     return;
   }
   lw.r = row;
-  lw.c = col;
+  lw.c = col + PopupColumnOffset();
   lw.rows = rows;
   lw.w = ContentWidth(entries);
   // A long authorship setting or control-file line would push the window
-  // and its shadow past column 80, where the separator and the header
-  // lines wrap onto rows that are not saved: narrow it to the screen.
-  if (lw.c + lw.w + 11 > 80) lw.w = std::max(69 - lw.c, 3);
+  // and its shadow past the last column, where the separator and the header
+  // lines wrap onto rows that are not saved: narrow it to the screen, and
+  // to the 256 columns a save buffer holds.
+  const int widest = std::min(ScreenColumns - 11 - lw.c, 256 - 12);
+  if (lw.w > widest) lw.w = std::max(widest, 3);
 
   std::string saved((lw.rows + 8) * (lw.w + 12) * 2 + 4, ' ');
   SaveRect(lw.r, lw.c, lw.r + lw.rows + 7, lw.c + lw.w + 11, saved);
@@ -215,6 +218,7 @@ void ListVC(const std::string& title, const TextArray& entries, int row,
       case key::kEnter:
       case key::kEsc:
       case key::kF10:
+      case ResizeCode:  // the caller lays out its screen and the list again
         RestoreRect(lw.r, lw.c, saved);
         index = lw.t + lw.p - 1;
         key = code;

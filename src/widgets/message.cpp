@@ -16,16 +16,19 @@ namespace kv {
 
 namespace {
 
+// Every column below is one of the 80-column layout: the boxes move right
+// with a wider screen here.
 void Put(int row, int col, const std::string& text, int attr) {
-  Locate(row, col);
+  Locate(row, col + PopupColumnOffset());
   PrintAttr(text, attr);
 }
 
 // Outer panel with its shadow and the double frame one row and three
 // columns inside it, both in attr.
 void Boxes(int row1, int col1, int row2, int col2, int attr) {
-  DrawBox(row1, col1, row2, col2, attr, 10);
-  DrawBox(row1 + 1, col1 + 3, row2 - 1, col2 - 3, attr, 2);
+  const int x = PopupColumnOffset();
+  DrawBox(row1, col1 + x, row2, col2 + x, attr, 10);
+  DrawBox(row1 + 1, col1 + 3 + x, row2 - 1, col2 - 3 + x, attr, 2);
 }
 
 // A file name longer than its box's inner frame keeps its end (the
@@ -80,7 +83,8 @@ void SearchNotice(const std::string& title, const std::string& text,
 // title on the first row inside; returns the screen it covers.
 std::string OpenQuestion(const std::string& title, int height, int t) {
   std::string saved(2 + 2 * 52 * (height + 1), ' ');
-  SaveRect(t + 6, 16, t + 6 + height, 67, saved);
+  const int x = PopupColumnOffset();
+  SaveRect(t + 6, 16 + x, t + 6 + height, 67 + x, saved);
   Boxes(t + 6, 16, t + 5 + height, 65, attr::kRedNotice);
   Put(t + 7, 38, title, attr::kRedNotice);
   return saved;
@@ -102,9 +106,11 @@ struct Buttons {
 int Answer(const Buttons& b, int selected, int escape, int t,
            const std::string& saved) {
   bool shown = false;
+  const int x = PopupColumnOffset();
   for (;;) {
-    PaintRect(b.row, b.first[1], b.row, b.clearTo, attr::kRedNotice);
-    PaintRect(b.row, b.first[selected], b.row, b.last[selected], attr::kNotice);
+    PaintRect(b.row, b.first[1] + x, b.row, b.clearTo + x, attr::kRedNotice);
+    PaintRect(b.row, b.first[selected] + x, b.row, b.last[selected] + x,
+              attr::kNotice);
     // Shown once drawn: an Enter typed ahead would answer unseen.
     if (!shown) ShowQuestion(), shown = true;
     int code = 0, ch = 0;
@@ -114,7 +120,7 @@ int Answer(const Buttons& b, int selected, int escape, int t,
     } else if (code == key::kLeft) {
       selected = selected == 1 ? b.count : selected - 1;
     } else if (code == key::kEnter || code == key::kEsc || code == key::kF10) {
-      RestoreRect(t + 6, 16, saved);
+      RestoreRect(t + 6, 16 + x, saved);
       return code == key::kEnter ? selected : escape;
     }
   }
@@ -286,8 +292,12 @@ void LineNotice(const std::string& title, const std::string& button, int code,
   static const char* const kRecode[] = {"The document holds characters",
                                         "the chosen encoding lacks:",
                                         "it stays as it is."};
-  const char* const* rows =
-      code == message::kCantInsert ? kInsert : kRecode;
+  static const char* const kReplace[] = {"The replacement holds characters",
+                                         "this file's encoding lacks:",
+                                         "nothing is replaced."};
+  const char* const* rows = code == message::kCantInsert   ? kInsert
+                            : code == message::kCantRecode ? kRecode
+                                                           : kReplace;
   Boxes(t + 10, 22, t + 17, 58, attr::kRedNotice);
   Put(t + 11, 38, title, attr::kRedNotice);
   for (int k = 0; k < 3; ++k) {
@@ -303,6 +313,7 @@ void LineNotice(const std::string& title, const std::string& button, int code,
 int MessageVC(const std::string& title, const std::string& text,
               const std::string& button1, const std::string& button2,
               const std::string& button3, int code) {
+  const KeepScreenSize open;
   int t = (ScreenRows - 25) / 2;
   switch (code) {
     case message::kSearching:
@@ -347,6 +358,7 @@ int MessageVC(const std::string& title, const std::string& text,
     }
     case message::kCantInsert:
     case message::kCantRecode:
+    case message::kCantReplace:
       LineNotice(title, button1, code, t);
       break;
     case message::kSaveQuestion:

@@ -13,6 +13,10 @@ namespace kv {
 // The authorship line under TitleLine in list boxes and the help window.
 extern std::string AuthorLine;
 
+// The boxes below hold KeepScreenSize while they wait for keys (a resize waits
+// until they close); their columns are those of the 80-column layout,
+// moved right by PopupColumnOffset().
+
 // MessageVC's codes: the box it shows.
 namespace message {
 constexpr int kSearching = 1;     // progress: searching for the text
@@ -33,6 +37,8 @@ constexpr int kSaveFailed = 17;  // the file could not be saved: why, and
 constexpr int kReplaceFile = 15;  // saving under a name that exists
 constexpr int kCantRecode = 16;   // the document holds characters the
                                   // chosen encoding lacks
+constexpr int kCantReplace = 18;  // the replacement holds characters the
+                                  // document's encoding lacks
 }  // namespace message
 
 // What the notices kCantInsert and kCantRecode cover: rows t+10 to t+18,
@@ -60,6 +66,10 @@ int MessageVC(const std::string& title, const std::string& text,
               const std::string& button1, const std::string& button2,
               const std::string& button3, int code);
 
+// The list box with its top-left corner at row and col, a column of the
+// 80-column layout that it moves right by PopupColumnOffset(). Besides
+// Enter, Esc and F10 it ends on ResizeCode (the screen under it put back),
+// so that its caller lays out its screen and opens it again.
 void ListVC(const std::string& title, const TextArray& entries, int row,
             int col, int& rows, int& index, int& key);
 
@@ -136,6 +146,16 @@ void MarkLongLineVC(int row, int col);
 constexpr char kLongLineMark = 26;
 constexpr char kLeftMark = 27;
 void SearchPromptVC(const std::string& title, std::u32string& text, int& key);
+// F4's question at each match, in a red box from screen row `row` (five
+// rows with its shadow): 1 replace, 2 all the rest too, 3 skip, 4 stop
+// (also Esc and F10).
+int ReplaceQuestionVC(int row);
+// F4's prompt: the text to search for and its replacement, two fields of
+// 64 characters in the search prompt's style (Enter in the first goes on to
+// the second; Up and Down go between them); key 13 when answered,
+// 27 or 68 when cancelled. Both texts are offered: typing replaces them.
+void ReplacePromptVC(const std::string& title, std::u32string& text,
+                     std::u32string& replacement, int& key);
 // The prompt's box around a 64-character field for any text: label over
 // the field, the text offered at first (typing replaces it when offered).
 void PromptVC(const std::string& title, const std::string& label,

@@ -25,6 +25,7 @@ using kvtest::Report;
 using kvtest::Text;
 
 std::vector<uint8_t> snapshot;
+std::vector<char32_t> sideSnapshot;
 
 void RunList(const Args& a, kv::TextArray& entries) {
   int rows = Int(a, 1), index = Int(a, 2), key = -1;
@@ -60,7 +61,7 @@ kvtest::CallRegistrar numbered("ListVCNumbered", [](const Args& a) {
 // shadows and restored cells show in the pictures.
 kvtest::CallRegistrar backdrop("WidgetBackdrop", [](const Args&) {
   for (int r = 2; r < kv::pc::VideoRows(); ++r) {
-    for (int c = 1; c <= 80; ++c) {
+    for (int c = 1; c <= kv::pc::VideoColumns(); ++c) {
       uint8_t ch = 0xFA, attr = 16;
       if (c <= 2) {
         ch = static_cast<uint8_t>('0' + (c == 1 ? r / 10 : r % 10));
@@ -75,6 +76,7 @@ kvtest::CallRegistrar backdrop("WidgetBackdrop", [](const Args&) {
 
 kvtest::CallRegistrar snap("WidgetSnapshot", [](const Args&) {
   snapshot = kv::pc::VideoMemory();
+  sideSnapshot = kv::pc::SideCharacters();
 });
 
 kvtest::CallRegistrar compare("WidgetCompare", [](const Args&) {
@@ -83,10 +85,12 @@ kvtest::CallRegistrar compare("WidgetCompare", [](const Args&) {
     Report("screen size changed");
     return;
   }
+  const size_t stride = 2 * static_cast<size_t>(kv::pc::VideoColumns());
+  const auto& side = kv::pc::SideCharacters();
   for (size_t i = 0; i < now.size(); ++i) {
-    if (now[i] != snapshot[i]) {
-      Report("screen differs at row " + std::to_string(i / 160 + 1) +
-             " column " + std::to_string(i % 160 / 2 + 1));
+    if (now[i] != snapshot[i] || side[i / 2] != sideSnapshot[i / 2]) {
+      Report("screen differs at row " + std::to_string(i / stride + 1) +
+             " column " + std::to_string(i % stride / 2 + 1));
       return;
     }
   }

@@ -9,7 +9,8 @@
 //   ctl     kvedit.ctl, put beside the executable (the working directory)
 //   files/  more files copied into the working directory
 //   args    the command line, one argument a line
-//   env     settings, NAME=VALUE a line; ROWS=n sets the terminal's height
+//   env     settings, NAME=VALUE a line; ROWS=n and COLS=n set the
+//           terminal's height and width (25 and 80 when absent)
 //   call    (calls/ only) routines to run instead of the program, one a line
 //   keys    the key script (support/key_script.h)
 //   screen  expected screen: rows ending in |, then @cursor, @beeps, @exit
@@ -133,8 +134,8 @@ std::string ScreenPicture(const kv::pc::ScriptConsole& console, int exitStatus,
                           bool exited) {
   std::string out;
   for (int r = 1; r <= kv::pc::VideoRows(); ++r) {
-    for (int c = 1; c <= 80; ++c)
-      out += kv::pc::Utf8(kv::pc::GlyphOf(kv::pc::ReadChar(r, c)));
+    for (int c = 1; c <= kv::pc::VideoColumns(); ++c)
+      out += kv::pc::Utf8(kv::pc::CellCharacter(r, c));
     out += "|\n";
   }
   int row, col;
@@ -156,7 +157,7 @@ std::string AttrPicture() {
   size_t next = 0;
   std::string grid;
   for (int r = 1; r <= kv::pc::VideoRows(); ++r) {
-    for (int c = 1; c <= 80; ++c) {
+    for (int c = 1; c <= kv::pc::VideoColumns(); ++c) {
       int a = kv::pc::ReadAttr(r, c);
       if (!letters.count(a)) {
         char l = next < spare.size() ? spare[next++] : '?';
@@ -236,17 +237,21 @@ Outcome RunCase(const fs::path& dir, bool update) {
       if (auto eq = l.find('='); eq != std::string::npos && l[0] != '#')
         env[l.substr(0, eq)] = l.substr(eq + 1);
   int rows = env.count("ROWS") ? std::stoi(env["ROWS"]) : 25;
+  int cols = env.count("COLS") ? std::stoi(env["COLS"]) : 80;
 
   auto settings = kv::pc::ReadSettings([&](const char* n) -> const char* {
     auto it = env.find(n);
     return it == env.end() ? nullptr : it->second.c_str();
   });
-  kv::pc::ScriptConsole console(rows, 80);
+  kv::pc::ScriptConsole console(rows, cols);
   kv::pc::SetConsole(&console);
   kv::pc::UseSettings(settings);
   kv::ResetSharedState();
   kv::SetPoolSize(settings.memory);
-  kv::pc::SetScreenSize(25);
+  // The calls start on 25 rows (SetRows changes them) of the terminal's
+  // width; the program takes the terminal's size itself.
+  kv::pc::SetScreenSize(25, cols);
+  kv::ScreenColumns = cols;
   kv::pc::ShowCursor(false);
   kv::pc::SetProgramPathOverride((work / "kvedit").string());
   reported.clear();

@@ -39,6 +39,18 @@ void ParseLine(const std::string& line, std::vector<ScriptKey>& keys) {
       size_t end = line.find('>', i);
       if (end == std::string::npos) throw KeyScriptError("unclosed <: " + line);
       std::string name = line.substr(i + 1, end - i - 1);
+      if (name.starts_with("Resize ")) {
+        ScriptKey resize{kv::pc::RawKey{}, ahead};
+        resize.key.resize = true;
+        char x = 0;
+        std::istringstream size(name.substr(7));
+        if (!(size >> resize.columns >> x >> resize.rows) || x != 'x' ||
+            !size.eof())
+          throw KeyScriptError("bad size in <" + name + ">");
+        keys.push_back(resize);
+        i = end + 1;
+        continue;
+      }
       int count = 1;
       if (size_t star = name.find('*'); star != std::string::npos) {
         count = std::stoi(name.substr(star + 1));
@@ -80,8 +92,12 @@ std::vector<ScriptKey> ParseKeys(const std::string& script) {
 }
 
 void QueueKeys(const std::string& script, kv::pc::ScriptConsole& console) {
-  for (const ScriptKey& k : ParseKeys(script))
-    k.ahead ? console.TypeAhead(k.key) : console.Press(k.key);
+  for (const ScriptKey& k : ParseKeys(script)) {
+    if (k.key.resize)
+      console.Resize(k.rows, k.columns);
+    else
+      k.ahead ? console.TypeAhead(k.key) : console.Press(k.key);
+  }
 }
 
 }  // namespace kvtest

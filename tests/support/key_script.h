@@ -4,6 +4,8 @@
 //   "text"    the characters, UTF-8 typed as code page 866; \ takes the
 //             next character as it is
 //   ~         before a key: typed before the next question showed
+//   <Resize COLSxROWS>  the terminal takes that size (no key: the console
+//             reports the resize when the keys before it have been read)
 //   #         the rest of the line is a comment (outside "text")
 // Blanks and line ends between keys are ignored.
 #pragma once
@@ -18,7 +20,8 @@ namespace kvtest {
 
 struct ScriptKey {
   kv::pc::RawKey key;
-  bool ahead = false;  // the ~ mark
+  bool ahead = false;         // the ~ mark
+  int rows = 0, columns = 0;  // the size of a resize (key.resize)
 };
 
 struct KeyScriptError : std::runtime_error {

@@ -187,3 +187,30 @@ kv_terminal_gone() {
 kv_cp866() {
   python3 -c 'import sys; sys.stdout.buffer.write("".join(l + "\r\n" for l in sys.stdin.read().split("\n")[:-1]).encode("cp866"))'
 }
+
+# kv_resize COLS ROWS: the window takes that size; waits until the pane has.
+kv_resize() {
+  local i
+  tm resize-window -x "$1" -y "$2"
+  for ((i = 0; i < 100; i++)); do
+    [ "$(kv_flag pane_width)x$(kv_flag pane_height)" = "$1x$2" ] && return 0
+    sleep 0.05
+  done
+  kv_fail "the pane never became $1x$2"
+}
+
+# kv_matches CASE [ROWS COLS]: the pane shows the screen and attributes of
+# the scenario case (a folder under tests/scenarios) in 16 colours, waiting
+# up to 2 s for the program to get there.
+kv_matches() {
+  local case_dir=$SOURCE_DIR/tests/scenarios/$1 i
+  shift
+  for ((i = 0; i < 40; i++)); do
+    tm capture-pane -p -e -N >"$WORK/capture"
+    python3 "$HERE/screen_check.py" 16 "$case_dir/screen" "$case_dir/attrs" \
+      "$@" <"$WORK/capture" >"$WORK/check" && return 0
+    sleep 0.05
+  done
+  cat "$WORK/check"
+  kv_fail "not the screen of $case_dir at $(kv_flag window_width)x$(kv_flag window_height)"
+}

@@ -38,25 +38,20 @@ for enc in UTF-8 KOI8-R CP1251; do
   [ "$want" = "$got" ] || kv_fail "$enc: the saved bytes are not the file's own: $got"
 done
 
-# The line holding the dash code page 866 lacks edits like any other: a
-# letter typed at its start, the dash typed at its end; the dash read is
-# kept.
+# The dash code page 866 lacks shows as itself on a UTF-8 terminal, and its
+# line is edited like any other: a dash typed into it, saved as UTF-8.
 kv_start xterm-256color 80 25
 kv_run "$KVEDIT почта-UTF-8.cfg"
-kv_wait "Узел = Москва"
-kv_keys Down
-kv_keys -l "x"
-kv_wait "xУзел = Москва"
-kv_keys End
-kv_keys -l "—!"
-kv_wait "центр"
-kv_wait "!"
+kv_wait "Узел = Москва — центр"
+kv_keys Down End
+kv_keys -l " — юг"
+kv_wait "Узел = Москва — центр — юг"
 kv_keys F10
 kv_wait "You've made changes since the last save."
 kv_keys Enter
 kv_wait_exit 0
-grep -qxF "xУзел = Москва — центр—!" "$WORK/почта-UTF-8.cfg" ||
-  kv_fail "the dash line was not saved as edited: $(sed -n 2p "$WORK/почта-UTF-8.cfg")"
+grep -qF "Узел = Москва — центр — юг" "$WORK/почта-UTF-8.cfg" ||
+  kv_fail "the dash line was not saved as typed"
 
 # The option and the setting: an unknown name is refused with the known
 # ones; the option wins over the setting.

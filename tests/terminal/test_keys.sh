@@ -29,26 +29,32 @@ expect() {
     kv_fail "$1 did not give code $2 ch $3"
 }
 
-# A paste arrives at once: each character as typed, a line end (LF, CR,
-# CR LF) as Enter.
+# A paste arrives at once between its marks (the keys 240 and 241): each
+# character as typed, a line end (LF, CR, CR LF) as Enter.
 paste_checks() {
   tm set-buffer -b kv "Ab
 Жz"
   tm paste-buffer -p -b kv
+  expect "a paste begins" 240 0
   expect "pasted A" 0 65
   expect "pasted b" 0 98
   expect "pasted line end" 13 0
   expect "pasted Ж" 0 134
   expect "pasted z" 0 122
+  expect "a paste ends" 241 0
   tm set-buffer -b kv "$(printf 'x\r\ny')"
   tm paste-buffer -p -r -b kv
+  expect "a paste begins" 240 0
   expect "pasted x" 0 120
   expect "pasted CR LF" 13 0
   expect "pasted y" 0 121
-  # A character that code page 866 lacks is skipped (with a beep).
+  expect "a paste ends" 241 0
+  # A character that code page 866 lacks is skipped here (with a beep).
   tm set-buffer -b kv "€q"
   tm paste-buffer -p -b kv
+  expect "a paste begins" 240 0
   expect "pasted q after €" 0 113
+  expect "a paste ends" 241 0
 }
 
 for term in xterm-256color tmux-256color screen-256color rxvt linux; do
@@ -171,9 +177,11 @@ done >"$WORK/paste"  # 80 bytes a line
 size=$(stat -c %s "$WORK/paste")
 tm load-buffer -b big "$WORK/paste"
 tm paste-buffer -p -d -b big
-kv_wait "$(printf '%5d  code   13  ch   0' "$size")" 60
+# The paste's marks around its keys.
+kv_wait "$(printf '%5d  code   13  ch   0' $((size + 1)))" 60
+kv_wait "$(printf '%5d  code  241  ch   0' $((size + 2)))"
 kv_keys F2
-kv_wait "$(printf '%5d  code   60  ch   0' $((size + 1)))"
+kv_wait "$(printf '%5d  code   60  ch   0' $((size + 3)))"
 kv_keys F10 F10
 kv_wait_exit 0
 echo "ok: a paste of $size bytes arrived whole"

@@ -1,8 +1,9 @@
-# A file that cannot be read, from the command line, and a missing control
-# file: the notice, then a quiet end (nothing left behind) with status 0.
+# A file that cannot be read, from the command line (a folder of that name:
+# a missing file would be a new one), and a missing control file: the
+# notice, then a quiet end (nothing left behind) with status 0.
 source "$(dirname "$0")/lib.sh" "$1"
 
-mkdir -p "$WORK/app" "$WORK/docs" "$WORK/config"
+mkdir -p "$WORK/app" "$WORK/docs/nofile.cfg" "$WORK/config"
 cp "$KVEDIT" "$WORK/app/kvedit"  # no kvedit.ctl beside this copy
 
 check_quiet_end() {

@@ -3,7 +3,7 @@
 # left as it was.
 source "$(dirname "$0")/lib.sh" "$1"
 
-NEED="kvedit needs a terminal of at least 80 x 25 (columns x rows)"
+NEED="kvedit needs a terminal of at least 80 x 24 (columns x rows)"
 
 # Not a terminal: nothing at all goes to standard output.
 set +e
@@ -37,7 +37,7 @@ refused() {
 }
 
 refused 79 25 "the terminal is 79 x 25; $NEED"
-refused 80 24 "the terminal is 80 x 24; $NEED"
+refused 80 23 "the terminal is 80 x 23; $NEED"
 refused 40 10 "the terminal is 40 x 10; $NEED" tmux-256color
 refused 80 25 "standard output is not a terminal; $NEED" xterm-256color ">$WORK/out"
 [ ! -s "$WORK/out" ] || kv_fail "bytes written to a file as standard output"

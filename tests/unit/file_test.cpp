@@ -259,6 +259,46 @@ TEST_F(FileTest, WritingReplacesTheFileKeepingItsModeAndLeavesNothingElse) {
   EXPECT_EQ(Get(Path("new.cfg")).size(), 40000u * 81);
 }
 
+// A file that was not there when its save began: another program's file
+// made under that name meanwhile is kept, and the save fails saying so.
+TEST_F(FileTest, ANewFileNeverReplacesOneMadeWhileItWasWritten) {
+  const std::string p = Path("new.cfg");
+  kv::pc::OpenOutput(p);
+  kv::pc::WriteBytes("ours\n");
+  Put(p, "theirs\n");
+  kv::pc::ForgetFailureReason();
+  EXPECT_NE(ErrorOf([] { CloseChannel(); }), 0);
+  EXPECT_EQ(kv::pc::LastFailureReason(), "file exists");
+  EXPECT_FALSE(ChannelOpen());
+  EXPECT_EQ(Get(p), "theirs\n");
+  EXPECT_TRUE(Strays(dir_, {"new.cfg"}).empty());
+}
+
+TEST_F(FileTest, WhatIsAtAPathTellsANewFileFromAMissingFolder) {
+  using kv::pc::AtPath;
+  Put(Path("there.cfg"), "x\n");
+  ASSERT_EQ(mkdir(Path("sub").c_str(), 0755), 0);
+  ASSERT_EQ(symlink(Path("gone.cfg").c_str(), Path("dangling").c_str()), 0);
+  const struct {
+    std::string path;
+    AtPath at;
+  } cases[] = {
+      {Path("there.cfg"), AtPath::kSomething},
+      {Path("sub"), AtPath::kSomething},  // the loader refuses a folder
+      {Path("dangling"), AtPath::kSomething},
+      {Path("there.cfg/x.cfg"), AtPath::kSomething},  // not a folder
+      {Path("sub/"), AtPath::kSomething},             // no file's name
+      {"", AtPath::kSomething},
+      {Path("new.cfg"), AtPath::kNothing},
+      {Path("sub/new.cfg"), AtPath::kNothing},
+      {"kvtest-no-such-file-here.cfg", AtPath::kNothing},  // in "."
+      {Path("nodir/new.cfg"), AtPath::kNoFolder},
+      {Path("no/such/new.cfg"), AtPath::kNoFolder},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(kv::pc::WhatIsAt(c.path), c.at) << c.path;
+}
+
 // In a set-group-ID folder a new file takes the folder's group: the saved
 // file gets the old one's back, and its mode after that (a chown clears the
 // set-id bits). What the saver cannot give keeps the old file itself.

@@ -12,6 +12,7 @@
 #include "platform/settings.h"
 #include "platform/testhooks.h"
 #include "platform/video.h"
+#include "screen/keys.h"
 #include "shared.h"
 #include "shell/state.h"
 
@@ -58,6 +59,8 @@ class Screen : public ::testing::Test {
   static void UseRows(int rows) {
     kv::pc::SetScreenSize(rows);
     kv::ScreenRows = rows;
+    kv::ScreenColumns = 80;
+    kv::ForgetResize();
   }
 
   static void Pattern() { FillPattern(); }

@@ -143,20 +143,23 @@ TEST_F(Screen, KeyNamesGiveTheirCodes) {
   EXPECT_EQ(kv::pc::NameOfKey({0, 86, false}), "Shift-F3");
 }
 
-TEST_F(Screen, RowsVCFromTheTerminalHeight) {
+// The screen is as large as the terminal, from 80 x 24 on; a smaller one
+// gets the least screen (the terminal shows its notice over it).
+TEST_F(Screen, RowsVCAndColumnsVCFromTheTerminalSize) {
   const struct {
-    int terminal, rows;
-  } cases[] = {{25, 25}, {28, 25}, {42, 25}, {43, 43},
-               {49, 43}, {50, 50}, {60, 50}};
+    int rows, cols, screenRows, screenCols;
+  } cases[] = {{25, 80, 25, 80},   {24, 80, 24, 80}, {28, 80, 28, 80},
+               {43, 80, 43, 80},   {50, 80, 50, 80}, {30, 100, 30, 100},
+               {43, 132, 43, 132}, {20, 70, 24, 80}, {60, 300, 60, 300}};
   for (const auto& c : cases) {
-    console.SetSize(c.terminal, 80);
+    console.SetSize(c.rows, c.cols);
     kv::pc::PlaceCursor(7, 9);
-    EXPECT_EQ(kv::RowsVC(), c.rows) << c.terminal;
+    EXPECT_EQ(kv::RowsVC(), c.screenRows) << c.rows;
+    EXPECT_EQ(kv::ColumnsVC(), c.screenCols) << c.cols;
     int row, col;
     kv::pc::GetCursor(row, col);
-    // An accepted try leaves the cursor there; two refusals leave it alone.
-    EXPECT_EQ(row, c.rows == 25 ? 7 : c.rows) << c.terminal;
-    EXPECT_EQ(col, c.rows == 25 ? 9 : 1) << c.terminal;
+    EXPECT_EQ(row, 7);  // nothing is probed with the cursor
+    EXPECT_EQ(col, 9);
   }
 }
 

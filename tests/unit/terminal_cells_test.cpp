@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/cp866.h"
+
 namespace {
 
 using kv::pc::Charset;
@@ -61,17 +63,34 @@ TEST(TerminalCells, GlyphsByLocale) {
 }
 
 // The mono mapping (the colour ones are checked on a terminal by tmux).
+// Each glyph a cell shows leads back to its byte, so that the screen's
+// text printed on the normal screen is what the cells showed.
+TEST(TerminalCells, EveryGlyphLeadsBackToItsByte) {
+  for (int b = 1; b < 0xFF; ++b)
+    EXPECT_EQ(kv::pc::CellByteOf(kv::pc::GlyphOf(static_cast<uint8_t>(b))), b)
+        << b;
+  EXPECT_EQ(kv::pc::CellByteOf(U'\u2014'), -1);
+}
+
+TEST(TerminalCells, ScreenCharactersByLocale) {
+  const std::u32string text = U"a\u0416\u263A\u2014\u0085";
+  EXPECT_EQ(kv::pc::ShownCharacters(text, Charset::kUtf8),
+            "a\u0416\u263A\u2014\u25A0");
+  EXPECT_EQ(kv::pc::ShownCharacters(text, Charset::kCp866), "a\x86o\xFE\xFE");
+  EXPECT_EQ(kv::pc::ShownCharacters(text, Charset::kAscii), "a?o##");
+}
+
 TEST(TerminalCells, MonochromeLooks) {
   struct Case {
     int attr;
     bool bold, dim, reverse;
   };
   const Case cases[] = {
-      {7, false, false, false},  {8, false, true, false},
-      {15, true, false, false},  {16, false, false, true},
-      {30, true, false, true},   {27, false, false, true},  // comments
-      {48, false, false, true},
-      {112, false, false, true}, {0x87, false, false, false},
+      {7, false, false, false},    {8, false, true, false},
+      {15, true, false, false},    {16, false, false, true},
+      {30, true, false, true},     {27, false, false, true},  // comments
+      {48, false, false, true},    {112, false, false, true},
+      {0x87, false, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.attr);

@@ -326,6 +326,106 @@ TEST(TerminalOutput, LargerTerminalIsBlueAroundTheScreen) {
   EXPECT_FALSE(SetsBlue(exact.Frame(screen, kRows, 1, 1, false)));
 }
 
+// Side characters: a cell of the black square with an em dash beside it.
+// UTF-8 sends the dash itself, and a change of the dash alone; the other
+// charsets the square's stand-in, as before.
+TEST(TerminalOutput, SideCharactersSentOnlyToUtf8) {
+  TermCaps caps = Xterm();
+  ASSERT_FALSE(caps.cup.empty());
+  const auto screen = Screen(0x1E, {{1, 4,
+                                     "a\xFE"
+                                     "b",
+                                     0x1E}});
+  std::vector<char32_t> side(kRows * 80, 0);
+  const struct {
+    Charset charset;
+    std::string dash, euro;  // what the cell sends with each
+  } cases[] = {
+      {Charset::kUtf8, "\u2014", "\u20AC"},
+      {Charset::kCp866, "\xFE", ""},
+      {Charset::kAscii, "#", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.charset));
+    TerminalOutput out(caps, ColourDepth::kSixteen, c.charset);
+    out.SetTerminalSize(kRows, 80);
+    out.Frame(Screen(0x1E, {}), kRows, 1, 1, false);
+    side[80 + 5] = U'\u2014';
+    EXPECT_EQ(out.Frame(screen, side, kRows, 1, 1, false),
+              "\x1b[2;5Ha" + c.dash + "b");
+    // The cursor is past the 'b': two cells back, then one.
+    side[80 + 5] = U'\u20AC';
+    EXPECT_EQ(out.Frame(screen, side, kRows, 1, 1, false),
+              c.euro.empty() ? "" : "\b\b" + c.euro);
+    // The entry goes: the square itself.
+    side[80 + 5] = 0;
+    EXPECT_EQ(out.Frame(screen, side, kRows, 1, 1, false),
+              c.euro.empty() ? "" : "\b\u25A0");
+  }
+
+  // Only where the cell holds the square, and never a control character;
+  // a run of dashes is written out, not repeated.
+  TerminalOutput out(caps, ColourDepth::kSixteen, Charset::kUtf8);
+  out.SetTerminalSize(kRows, 80);
+  out.Frame(Screen(0x1E, {}), kRows, 1, 1, false);
+  std::fill(side.begin(), side.end(), 0);
+  side[0] = U'\u2014';  // over an 'x'
+  side[1] = U'\u009B';  // a C1 control over the square
+  side[80] = side[81] = side[82] = U'\u2014';
+  EXPECT_EQ(out.Frame(Screen(0x1E, {{0, 0, "x\xFE", 0x1E},
+                                    {1, 0, "\xFE\xFE\xFE", 0x1E}}),
+                      side, kRows, 1, 1, false),
+            "\x1b[Hx\u25A0\r\n\u2014\u2014\u2014");
+  // A scroll carries them: nothing is sent again.
+  std::vector<char32_t> up(side.begin() + 80, side.end());
+  up.resize(side.size(), 0);
+  out.Scrolled(1, kRows, 1);
+  std::string bytes = out.Frame(Screen(0x1E, {{0, 0, "\xFE\xFE\xFE", 0x1E}}),
+                                up, kRows, 1, 1, false);
+  EXPECT_EQ(bytes.find("\u2014"), std::string::npos) << bytes;
+}
+
+// The screen's width is that of the array: 2 bytes a cell, rows rows.
+TEST(TerminalOutput, ScreenOfAnyWidth) {
+  TermCaps caps = Xterm();
+  ASSERT_FALSE(caps.cup.empty());
+  std::vector<uint8_t> wide(kRows * 240);
+  for (size_t i = 0; i < wide.size(); i += 2) wide[i] = ' ', wide[i + 1] = 7;
+  wide[119 * 2] = 'E';        // row 1, column 120
+  wide[240 + 100 * 2] = 'F';  // row 2, column 101
+  TerminalOutput out(caps, ColourDepth::kSixteen, Charset::kAscii);
+  out.SetLeastSize(2, 80);
+  out.SetTerminalSize(kRows, 120);
+  std::string bytes = out.Frame(wide, kRows, 1, 1, false);
+  EXPECT_NE(bytes.find("E\x1b[2H"), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("F\x1b[K"), std::string::npos) << bytes;
+  EXPECT_FALSE(SetsBlue(bytes));  // nothing around it
+  // Too narrow for the screen but not below the least: the screen's size;
+  // below the least: the least.
+  out.SetTerminalSize(kRows, 100);
+  EXPECT_NE(out.Frame(wide, kRows, 1, 1, false)
+                .find("Terminal too small: 120 x 3 needed"),
+            std::string::npos);
+  out.SetTerminalSize(kRows, 79);
+  EXPECT_NE(out.Frame(wide, kRows, 1, 1, false)
+                .find("Terminal too small: 80 x 2 needed"),
+            std::string::npos);
+  // The same number of cells in another shape is a new screen, sent in
+  // full: 2 rows of 90, then 3 rows of 60.
+  std::vector<uint8_t> cells(2 * 90 * 2);
+  for (size_t i = 0; i < cells.size(); i += 2) cells[i] = 'o', cells[i + 1] = 7;
+  out.SetTerminalSize(kRows, 120);
+  out.Frame(cells, 2, 1, 1, false);
+  EXPECT_EQ(out.Frame(cells, 2, 1, 1, false), "");
+  bytes = out.Frame(cells, 3, 1, 1, false);
+  EXPECT_NE(bytes.find(caps.clear), std::string::npos) << bytes;
+  int rowsSent = 0;
+  for (size_t at = bytes.find("o\x1b[59b"); at != std::string::npos;
+       at = bytes.find("o\x1b[59b", at + 1))
+    ++rowsSent;
+  EXPECT_EQ(rowsSent, 3) << bytes;
+}
+
 TEST(TerminalOutput, PaddingIsDropped) {
   EXPECT_EQ(kv::pc::WithoutPadding("\x1b[H$<5>\x1b[J$<2/>x"), "\x1b[H\x1b[Jx");
   EXPECT_EQ(kv::pc::WithoutPadding("cost $5"), "cost $5");
