@@ -123,6 +123,15 @@ class Document {
 // and for each line the undo history keeps.
 constexpr long kLineSlot = sizeof(LineRef);
 
+// A file's bytes cut as the loader cuts them: lead bytes before line 1
+// (a byte-order mark in e), the lines of the text, and the tail from the
+// first Ctrl+Z on (tailAt is the size when there is none).
+struct FileCut {
+  size_t lead = 0, tailAt = 0;
+  std::deque<LineRef> lines;
+};
+FileCut CutFile(std::string_view data, pc::Encoding e);
+
 // Reads the file at path into doc (its lines, encoding, lead and tail) and
 // its section headers into sections; on a failure raises its error number,
 // doc and sections as far as they went.
