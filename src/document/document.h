@@ -96,6 +96,10 @@ class Document {
   // The encoding of every line's bytes.
   pc::Encoding Encoding() const { return encoding_; }
   void SetEncoding(pc::Encoding e) { encoding_ = e; }
+  // The encoding the file's bytes were read in: the document's until it is
+  // put in another.
+  pc::Encoding ReadIn() const { return readIn_; }
+  void SetReadIn(pc::Encoding e) { readIn_ = e; }
   // The encoding the next file is read in: recognised from its bytes when
   // empty. Code page 866 unless set.
   const std::optional<pc::Encoding>& ReadAs() const { return readAs_; }
@@ -116,6 +120,7 @@ class Document {
   size_t fileLead_ = 0;  // the lead the file had
   LineEnd documentEnd_ = LineEnd::kCrLf;
   pc::Encoding encoding_ = pc::Encoding::kCp866;
+  pc::Encoding readIn_ = pc::Encoding::kCp866;
   std::optional<pc::Encoding> readAs_ = pc::Encoding::kCp866;
 };
 

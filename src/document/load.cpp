@@ -122,6 +122,7 @@ void ReadDocument(const std::string& path, Document& doc, TextArray& sections) {
   CollectSections(data, cut.lines, e, sections);
   const LineEnd end = MostCommonEnd(cut.lines);
   doc.SetEncoding(e);
+  doc.SetReadIn(e);
   doc.SetFile(std::move(data), std::move(cut.lines), cut.lead, cut.tailAt,
               end);
 }
@@ -130,6 +131,7 @@ void NewDocument(Document& doc) {
   // The encoding an empty file would be read in; the ends of the system.
   const std::optional<pc::Encoding> readAs = doc.ReadAs();
   doc.SetEncoding(readAs ? *readAs : pc::RecognizeEncoding(std::string()));
+  doc.SetReadIn(doc.Encoding());
   doc.SetFile(std::string(), std::deque<LineRef>(), 0, 0, LineEnd::kLf);
 }
 

@@ -78,10 +78,14 @@ SaveResult SaveDocument(EditState& st, bool leaving) {
   std::string reason;
   for (;;) {
     if (write) {
-      if (target == st.path && ChangedOnDisk(st) &&
-          MessageVC(" Edit ", " ", " Save anyway ", " Continue editing ", "",
-                    message::kChangedOnDisk) != 1)
-        return SaveResult::kNotSaved;
+      if (target == st.path && ChangedOnDisk(st)) {
+        int answer = 0;
+        while ((answer = MessageVC(" Edit ", " Changes ", " Save anyway ",
+                                   " Continue editing ", "",
+                                   message::kChangedOnDisk)) == 3)
+          ShowChanges(st);
+        if (answer != 1) return SaveResult::kNotSaved;
+      }
       if (SaveVC(target, st.lines, reason) == -1) {
         Saved(st, target);
         return SaveResult::kSaved;
@@ -116,8 +120,11 @@ SaveResult SaveDocument(EditState& st, bool leaving) {
 bool LeaveEditor(EditState& st) {
   pc::ShowCursor(false);
   if (!st.Modified) return true;
-  int answer = MessageVC(" Edit ", " ", " Save ", " Don't save ",
-                         " Continue editing ", message::kSaveQuestion);
+  int answer = 0;
+  while ((answer = MessageVC(" Edit ", " Changes ", " Save ", " Don't save ",
+                             " Continue editing ",
+                             message::kSaveQuestion)) == 4)
+    ShowChanges(st);
   if (answer == 1) return SaveDocument(st, true) != SaveResult::kNotSaved;
   return answer == 2;
 }
