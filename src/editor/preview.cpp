@@ -198,7 +198,10 @@ void ShowChanges(const EditState& st) {
   s.changedSinceRead =
       st.readStamp.size >= 0 && now.size >= 0 && now != st.readStamp;
   s.goneSinceRead = st.readStamp.size >= 0 && now.size < 0;
-  s.madeSinceOpened = st.readStamp.size < 0 && now.size >= 0;
+  // A document opened as a new file: one of its name was made since. (A
+  // copy taken back in its place was read without the file.)
+  s.madeSinceOpened =
+      st.readStamp.size < 0 && st.copy.path.empty() && now.size >= 0;
   if (!st.copy.path.empty())
     s.copyName = pc::NameShown(FileNameVC(st.copy.path));
   const SaveChanges c =

@@ -119,13 +119,17 @@ bool IsLabel(const std::string& text) {
   return text.find_first_not_of(' ') != std::string::npos;
 }
 
-// Left and Right move round the buttons (Down and Up to and from one on a
-// row of its own), Enter answers with the selected one, Esc and F10 with
-// escape; the screen under the box comes back.
+// Left and Right move round the buttons of the row, Down to one on a row
+// of its own and Up, Left or Right back; Enter answers with the selected
+// one, Esc and F10 with escape; the screen under the box comes back.
 int Answer(const Buttons& b, int selected, int escape, int t,
            const std::string& saved) {
   bool shown = false;
   const int x = PopupColumnOffset();
+  // The row's buttons, so that the keys of the row answer as they did
+  // before the lone one was added; and the one to go back to.
+  const int onRow = b.extraRow ? b.count - 1 : b.count;
+  int back = selected;
   for (;;) {
     PaintRect(b.row, b.first[1] + x, b.row, b.clearTo + x, attr::kRedNotice);
     const bool below = b.extraRow && selected == b.count;
@@ -138,14 +142,16 @@ int Answer(const Buttons& b, int selected, int escape, int t,
     if (!shown) ShowQuestion(), shown = true;
     int code = 0, ch = 0;
     KeyVC(code, ch);
-    if (code == key::kRight) {
-      selected = selected == b.count ? 1 : selected + 1;
+    if (below && (code == key::kUp || code == key::kLeft ||
+                  code == key::kRight)) {
+      selected = back;
+    } else if (code == key::kRight) {
+      selected = selected == onRow ? 1 : selected + 1;
     } else if (code == key::kLeft) {
-      selected = selected == 1 ? b.count : selected - 1;
+      selected = selected == 1 ? onRow : selected - 1;
     } else if (b.extraRow && code == key::kDown) {
+      back = selected;
       selected = b.count;
-    } else if (b.extraRow && code == key::kUp && below) {
-      selected = 1;
     } else if (code == key::kEnter || code == key::kEsc || code == key::kF10) {
       RestoreRect(t + 6, 16 + x, saved);
       return code == key::kEnter ? selected : escape;

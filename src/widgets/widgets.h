@@ -49,10 +49,12 @@ constexpr int kLineNoticeRectBytes = 2 + 2 * 39 * 9;
 
 // message::kSaveQuestion: 1, 2 or 3 by button (3 also Esc and F10); a text
 // that is not blank (" Changes ") is a fourth button, alone on a row under
-// the others (Down goes to it, Up back), answering 4.
+// the others, answering 4: Down goes to it, Up, Left or Right back to the
+// button it came from, and Left and Right go round the row's buttons only.
 // message::kChangedOnDisk asks before saving over a file changed on disk: 1
 // save anyway (button1), 2 back to editing (button2, also Esc and F10); a
-// text that is not blank is a third button under them, answering 3.
+// text that is not blank is a third button under them, answering 3, reached
+// as the save question's fourth.
 // message::kNewerCopy tells that the document has a newer emergency copy,
 // text naming it (its full path) and its time: 1 open the copy (button1,
 // selected at first), 2 ignore it (button2, also Esc and F10), 3 delete it.

@@ -61,23 +61,26 @@ TEST_F(MessageBox, SaveQuestionAnswersByButtonAndRestoresTheScreen) {
 
 TEST_F(MessageBox, TheChangesButtonOnARowOfItsOwn) {
   // " Changes " as a fourth button of the save question (answer 4) and a
-  // third of the changed-on-disk one (answer 3): Right and Left go round
-  // all of them, Down to it and Up back; Esc answers as ever.
+  // third of the changed-on-disk one (answer 3), alone on the row below:
+  // Down goes to it, Up, Left and Right back to where Down was pressed;
+  // the row's keys answer as they did without it.
   struct Case {
     int code;
     std::vector<std::string> keys;
     int result;
   } cases[] = {
       {6, {"Down", "Enter"}, 4},
-      {6, {"Left", "Enter"}, 4},
-      {6, {"Right", "Right", "Right", "Enter"}, 4},
-      {6, {"Right", "Right", "Right", "Right", "Enter"}, 1},
-      {6, {"Down", "Up", "Enter"}, 1},
-      {6, {"Right", "Up", "Enter"}, 2},  // Up only leaves the lone button
+      {6, {"Right", "Down", "Down", "Enter"}, 4},
+      {6, {"Left", "Enter"}, 3},
+      {6, {"Right", "Right", "Right", "Enter"}, 1},
+      {6, {"Right", "Down", "Up", "Enter"}, 2},
+      {6, {"Left", "Down", "Right", "Enter"}, 3},
+      {6, {"Up", "Enter"}, 1},  // Up on the row does nothing
       {6, {"Down", "Esc"}, 3},
       {10, {"Enter"}, 2},
       {10, {"Down", "Enter"}, 3},
-      {10, {"Right", "Enter"}, 3},
+      {10, {"Right", "Enter"}, 1},
+      {10, {"Down", "Left", "Enter"}, 2},
       {10, {"Down", "F10"}, 2},
   };
   std::vector<uint8_t> before = kv::pc::VideoMemory();
