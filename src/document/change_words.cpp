@@ -61,9 +61,9 @@ std::string LineCounts(const SaveChanges& c) {
 std::string EndCounts(const SaveChanges& c) {
   std::vector<std::string> parts;
   for (const SaveChanges::EndChange& e : c.endChanges)
-    parts.push_back((parts.empty() ? Count(e.count, "line end", "line ends") +
-                                         " changed"
-                                   : std::to_string(e.count)) +
+    parts.push_back((parts.empty()
+                         ? Count(e.count, "line end", "line ends") + " changed"
+                         : std::to_string(e.count)) +
                     " from " + EndName(e.from) + " to " + EndName(e.to));
   for (const SaveChanges::EndChange& e : c.addedEnds)
     parts.push_back(Count(e.count, "added line ends", "added lines end") +
@@ -158,9 +158,8 @@ std::string SectionHeading(const SaveChanges& c, int h) {
 std::string ChangesSummary(const SaveChanges& c, const SaveSituation& s) {
   std::vector<std::string> groups;
   const std::string copy =
-      s.copyName.empty()
-          ? std::string()
-          : "the emergency copy " + s.copyName + " is removed";
+      s.copyName.empty() ? std::string()
+                         : "the emergency copy " + s.copyName + " is removed";
   if (!c.unreadable.empty())
     return "the file cannot be read (" + c.unreadable +
            "): what it holds is not known";
@@ -228,8 +227,9 @@ std::string ChangesSummary(const SaveChanges& c, const SaveSituation& s) {
   if (!keptItems.empty()) groups.push_back(Listed(keptItems) + " kept");
   groups.push_back(copy);
   if (c.paired)
-    groups.push_back("a change too large for the shortest diff: past its "
-                     "bound, lines are compared in order");
+    groups.push_back(
+        "a change too large for the shortest diff: past its "
+        "bound, lines are compared in order");
   groups.push_back("nothing else changes");
   return Joined(groups, "; ");
 }

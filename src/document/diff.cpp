@@ -145,8 +145,7 @@ class Differ {
                      : v2[i2 - 1] + 1;
         int y2 = x2 - k2;
         const int x0 = x2;
-        while (x2 < n && y2 < m && Same(a1 - x2 - 1, b1 - y2 - 1))
-          ++x2, ++y2;
+        while (x2 < n && y2 < m && Same(a1 - x2 - 1, b1 - y2 - 1)) ++x2, ++y2;
         if (!Spend(1 + x2 - x0)) return Split::kOverBudget;
         v2[i2] = x2;
         if (x2 > n) {

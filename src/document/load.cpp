@@ -105,9 +105,9 @@ FileCut CutFile(std::string_view data, pc::Encoding e) {
   cut.lead = pc::LeadingMarkSize(e, data);
   const void* z =
       std::memchr(data.data() + cut.lead, kCtrlZ, data.size() - cut.lead);
-  cut.tailAt = z ? static_cast<size_t>(static_cast<const char*>(z) -
-                                       data.data())
-                 : data.size();
+  cut.tailAt =
+      z ? static_cast<size_t>(static_cast<const char*>(z) - data.data())
+        : data.size();
   cut.lines = SplitLines(data, cut.lead, cut.tailAt);
   return cut;
 }
@@ -123,8 +123,7 @@ void ReadDocument(const std::string& path, Document& doc, TextArray& sections) {
   const LineEnd end = MostCommonEnd(cut.lines);
   doc.SetEncoding(e);
   doc.SetReadIn(e);
-  doc.SetFile(std::move(data), std::move(cut.lines), cut.lead, cut.tailAt,
-              end);
+  doc.SetFile(std::move(data), std::move(cut.lines), cut.lead, cut.tailAt, end);
 }
 
 void NewDocument(Document& doc) {

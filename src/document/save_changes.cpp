@@ -168,8 +168,8 @@ SaveChanges CompareSave(std::string written, std::optional<std::string> disk,
   SaveChanges c;
   c.written_ = std::make_unique<const std::string>(std::move(written));
   c.onDisk = disk.has_value();
-  c.disk_ = std::make_unique<const std::string>(
-      disk ? std::move(*disk) : std::string());
+  c.disk_ = std::make_unique<const std::string>(disk ? std::move(*disk)
+                                                     : std::string());
   const std::string_view d(c.Disk()), w(c.Written());
   c.encoding = encoding;
   c.fileEncoding = readAs ? *readAs : pc::RecognizeEncoding(d);

@@ -106,22 +106,22 @@ class ChangeList {
       case Kind::kContext:
         row.oldNumber = s.oldAt + k + 1;
         row.newNumber = s.newAt + k + 1;
-        row.chars = pc::DecodeChars(c_.encoding,
-                                    c_.newLines[s.newAt + k].content);
+        row.chars =
+            pc::DecodeChars(c_.encoding, c_.newLines[s.newAt + k].content);
         break;
       case Kind::kOld:
         row.oldNumber = s.oldAt + k + 1;
-        row.chars = pc::DecodeChars(c_.fileEncoding,
-                                    c_.oldLines[s.oldAt + k].content);
-        row.note = EndNote(c_.runs[s.run], s.oldAt + k - c_.runs[s.run].oldAt,
-                           true);
+        row.chars =
+            pc::DecodeChars(c_.fileEncoding, c_.oldLines[s.oldAt + k].content);
+        row.note =
+            EndNote(c_.runs[s.run], s.oldAt + k - c_.runs[s.run].oldAt, true);
         break;
       case Kind::kNew:
         row.newNumber = s.newAt + k + 1;
         row.chars =
             pc::DecodeChars(c_.encoding, c_.newLines[s.newAt + k].content);
-        row.note = EndNote(c_.runs[s.run], s.newAt + k - c_.runs[s.run].newAt,
-                           false);
+        row.note =
+            EndNote(c_.runs[s.run], s.newAt + k - c_.runs[s.run].newAt, false);
         break;
     }
     return row;
@@ -161,11 +161,11 @@ class ChangeList {
   // unlike the file's lines.
   std::string EndNote(const ChangeRun& r, int k, bool old) const {
     const int pairs = std::min(r.oldCount, r.newCount);
-    const LineEnd mine = old ? c_.oldLines[r.oldAt + k].end
-                             : c_.newLines[r.newAt + k].end;
+    const LineEnd mine =
+        old ? c_.oldLines[r.oldAt + k].end : c_.newLines[r.newAt + k].end;
     if (k < pairs) {
-      const LineEnd other = old ? c_.newLines[r.newAt + k].end
-                                : c_.oldLines[r.oldAt + k].end;
+      const LineEnd other =
+          old ? c_.newLines[r.newAt + k].end : c_.oldLines[r.oldAt + k].end;
       return mine != other ? EndName(mine) : "";
     }
     if (!old && c_.onDisk && !r.moved && mine != c_.usualEnd &&

@@ -50,8 +50,8 @@ std::vector<std::string> Wrapped(const std::string& text, size_t width) {
       if (cut == std::string::npos || cut < width / 2) cut = width;
     }
     rows.push_back(rest.substr(0, cut));
-    rest = rest.substr(std::min(rest.size(), cut + (cut < rest.size() &&
-                                                    rest[cut] == ' ')));
+    rest = rest.substr(
+        std::min(rest.size(), cut + (cut < rest.size() && rest[cut] == ' ')));
   }
   if (rows.empty()) rows.push_back("");
   return rows;
@@ -79,7 +79,7 @@ struct Layout {
 
 void PaintRow(const Layout& l, int screenRow, const ChangeRow& r, int left) {
   using Kind = ChangeRow::Kind;
-  PaintRect(screenRow, 2, screenRow, l.width + 1, kContextAttr);
+  Put(screenRow, 2, std::string(l.width, ' '), kContextAttr);
   Locate(screenRow, 2);
   if (r.kind == Kind::kHeading) {
     std::string text = " " + r.note;
@@ -94,7 +94,9 @@ void PaintRow(const Layout& l, int screenRow, const ChangeRow& r, int left) {
   const int attr = r.kind == Kind::kOld   ? kOldAttr
                    : r.kind == Kind::kNew ? kNewAttr
                                           : kContextAttr;
-  const char sign = r.kind == Kind::kOld ? '-' : r.kind == Kind::kNew ? '+' : ' ';
+  const char sign = r.kind == Kind::kOld   ? '-'
+                    : r.kind == Kind::kNew ? '+'
+                                           : ' ';
   PrintAttr(" " + Number(r.oldNumber, l.numbers) + " " +
                 Number(r.newNumber, l.numbers) + " " + sign + " ",
             attr);
@@ -130,9 +132,8 @@ void PaintKeys() {
 
 }  // namespace
 
-void ChangesVC(const std::string& title, const std::string& summary,
-               int count, int numberWidth,
-               const std::function<ChangeRow(int)>& row) {
+void ChangesVC(const std::string& title, const std::string& summary, int count,
+               int numberWidth, const std::function<ChangeRow(int)>& row) {
   const KeepScreenSize open;
   std::string saved(2 + 2 * ScreenColumns * (ScreenRows - 1), ' ');
   SaveRect(2, 1, ScreenRows, ScreenColumns, saved);
@@ -148,8 +149,8 @@ void ChangesVC(const std::string& title, const std::string& summary,
 
   DrawBox(2, 1, ScreenRows - 1, ScreenColumns, attr::kPanel, 2);
   std::string name = title.substr(0, std::max(0, ScreenColumns - 8));
-  Put(2, std::max(2, (ScreenColumns - static_cast<int>(name.size())) / 2),
-      name, attr::kPanel);
+  Put(2, std::max(2, (ScreenColumns - static_cast<int>(name.size())) / 2), name,
+      attr::kPanel);
   for (int k = 0; k < s; ++k) Put(3 + k, 3, lines[k], attr::kPanel);
   Put(3 + s, 1, "\xC7" + std::string(l.width, '\xC4') + "\xB6", attr::kPanel);
   PaintKeys();
@@ -161,12 +162,12 @@ void ChangesVC(const std::string& title, const std::string& summary,
     int widest = 0;
     for (int k = 0; k < l.rows; ++k) {
       if (top + k >= count) {
-        PaintRect(l.top + k, 2, l.top + k, l.width + 1, kContextAttr);
+        Put(l.top + k, 2, std::string(l.width, ' '), kContextAttr);
         continue;
       }
       const ChangeRow r = row(top + k);
-      widest = std::max(widest, DisplayWidth(r.chars) +
-                                    static_cast<int>(r.note.size()) + 3);
+      widest = std::max(
+          widest, DisplayWidth(r.chars) + static_cast<int>(r.note.size()) + 3);
       PaintRow(l, l.top + k, r, left);
     }
     // Where the list stands, on the bottom frame.

@@ -142,8 +142,8 @@ int Answer(const Buttons& b, int selected, int escape, int t,
     if (!shown) ShowQuestion(), shown = true;
     int code = 0, ch = 0;
     KeyVC(code, ch);
-    if (below && (code == key::kUp || code == key::kLeft ||
-                  code == key::kRight)) {
+    if (below &&
+        (code == key::kUp || code == key::kLeft || code == key::kRight)) {
       selected = back;
     } else if (code == key::kRight) {
       selected = selected == onRow ? 1 : selected + 1;

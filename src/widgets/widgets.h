@@ -189,8 +189,7 @@ struct ChangeRow {
 // Up, Down, PgUp, PgDn, Home and End scroll, Left and Right move the view
 // sideways by half its width; Esc and F10 close it, the screen under it put
 // back.
-void ChangesVC(const std::string& title, const std::string& summary,
-               int count, int numberWidth,
-               const std::function<ChangeRow(int)>& row);
+void ChangesVC(const std::string& title, const std::string& summary, int count,
+               int numberWidth, const std::function<ChangeRow(int)>& row);
 
 }  // namespace kv

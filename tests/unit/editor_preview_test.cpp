@@ -11,6 +11,7 @@
 
 #include "editor_harness.h"
 #include "platform/emergency.h"
+#include "platform/terminal_cells.h"
 #include "temp_folder.h"
 
 namespace {
@@ -73,8 +74,9 @@ TEST_F(EditorPreview, AgainstTheFileOnDiskAsItIsNow) {
   EXPECT_TRUE(run.Run("\"x\"<Esc><Down><Enter><Esc><Right><Enter>", path));
   ASSERT_EQ(seen.windows.size(), 1u);
   const std::string& w = seen.windows[0];
-  EXPECT_TRUE(Has(w, "the file changed on disk since it was read, compared "
-                     "as it is now; 2 lines changed; ASCII and CR LF kept;"))
+  EXPECT_TRUE(Has(w,
+                  "the file changed on disk since it was read, compared "
+                  "as it is now; 2 lines changed; ASCII and CR LF kept;"))
       << w;
   // The other program's line is the old one, the run's the new one.
   EXPECT_TRUE(Has(w, "|   1     - abc   ")) << w;
@@ -82,12 +84,50 @@ TEST_F(EditorPreview, AgainstTheFileOnDiskAsItIsNow) {
   EXPECT_TRUE(Has(w, "|       1 + xabc   ")) << w;
   EXPECT_TRUE(Has(w, "|       2 + kept   ")) << w;
   // The question before and after the window.
-  EXPECT_EQ(seen.questions,
-            std::vector<std::string>(
-                {"You've made changes since the last save.", "You've made "
-                 "changes since the last save."}))
+  EXPECT_EQ(seen.questions, std::vector<std::string>(
+                                {"You've made changes since the last save.",
+                                 "You've made "
+                                 "changes since the last save."}))
       << seen.questions.size();
   EXPECT_EQ(Get(path), "abc\r\nby another\r\n");
+}
+
+TEST_F(EditorPreview, OldAndNewLinesStayApartInMonochrome) {
+  // The terminal's monochrome mapping has reverse video, bold and dim:
+  // a kept line, an old one, a new one and a heading each look their own.
+  Put(path, "; 1\r\n; 2\r\n; 3\r\n=== S ===\r\nold\r\nkept\r\n");
+  EditorRun run;
+  ASSERT_EQ(kv::LoadVC(path, kv::TextLines, kv::SectionList), -1);
+  std::vector<int> attrs;  // by the sign column: ' ', '-', '+', heading
+  run.console.onWait = [&] {
+    if (EditorRun::ScreenText(2, 30, 9) != " Changes:" || !attrs.empty())
+      return;
+    for (const char* sign : {" ", "-", "+"})
+      for (int row = 6; row < 20; ++row)
+        if (EditorRun::ScreenText(row, 11, 1) == sign &&
+            EditorRun::ScreenText(row, 13, 1) != " ") {
+          attrs.push_back(kv::pc::ReadAttr(row, 13));
+          break;
+        }
+    for (int row = 4; row < 20; ++row)
+      if (EditorRun::ScreenText(row, 3, 17) == "Section S, line 4") {
+        attrs.push_back(kv::pc::ReadAttr(row, 3));
+        break;
+      }
+  };
+  EXPECT_TRUE(
+      run.Run("<Down*4>\"new\"<Esc><Down><Enter><Esc><Right>"
+              "<Enter>",
+              path));
+  ASSERT_EQ(attrs.size(), 4u);
+  for (size_t i = 0; i < attrs.size(); ++i)
+    for (size_t j = i + 1; j < attrs.size(); ++j) {
+      const auto a = kv::pc::LookOf(attrs[i], kv::pc::ColourDepth::kMono);
+      const auto b = kv::pc::LookOf(attrs[j], kv::pc::ColourDepth::kMono);
+      EXPECT_NE(std::tie(a.reverse, a.bold, a.dim),
+                std::tie(b.reverse, b.bold, b.dim))
+          << i << " " << j << ": " << attrs[i] << " " << attrs[j];
+    }
 }
 
 TEST_F(EditorPreview, FromTheChangedOnDiskQuestion) {
@@ -106,8 +146,9 @@ TEST_F(EditorPreview, FromTheChangedOnDiskQuestion) {
   EXPECT_TRUE(Has(seen.windows[0], "   2     - added by another"))
       << seen.windows[0];
   EXPECT_EQ(seen.questions,
-            std::vector<std::string>(2, "The file has changed since it was "
-                                        "read."));
+            std::vector<std::string>(2,
+                                     "The file has changed since it was "
+                                     "read."));
   EXPECT_EQ(Get(path), "xabc\r\n");
 }
 
@@ -132,8 +173,9 @@ TEST_F(EditorPreview, ADocumentRecoveredFromAnEmergencyCopy) {
       kv::ScriptEnd);
   ASSERT_EQ(seen.windows.size(), 1u);
   const std::string& w = seen.windows[0];
-  EXPECT_TRUE(Has(w, "1 line changed; ASCII and CR LF kept; the emergency "
-                     "copy mail.cfg.save is removed; nothing else changes"))
+  EXPECT_TRUE(Has(w,
+                  "1 line changed; ASCII and CR LF kept; the emergency "
+                  "copy mail.cfg.save is removed; nothing else changes"))
       << w;
   EXPECT_TRUE(Has(w, "   2     - file 2")) << w;
   EXPECT_TRUE(Has(w, "       2 + copy 2")) << w;

@@ -74,12 +74,19 @@ TEST(DiffLines, RunsOfTheShortestDiff) {
   const std::vector<Case> cases = {
       {"nothing changed", "abcdef", "abcdef", {}},
       {"one line changed", "abcdef", "abXdef", {run(2, 1, 2, 1)}},
-      {"many apart", "abcdefghij", "aXcdeYghiZ",
+      {"many apart",
+       "abcdefghij",
+       "aXcdeYghiZ",
        {run(1, 1, 1, 1), run(5, 1, 5, 1), run(9, 1, 9, 1)}},
       {"added at the start", "abc", "XYabc", {run(0, 0, 0, 2)}},
       {"added at the end", "abc", "abcXY", {run(3, 0, 3, 2)}},
-      {"removed at both ends", "XabcY", "abc", {run(0, 1, 0, 0), run(4, 1, 3, 0)}},
-      {"a block moved down", "abcdefgh", "adefbcgh",
+      {"removed at both ends",
+       "XabcY",
+       "abc",
+       {run(0, 1, 0, 0), run(4, 1, 3, 0)}},
+      {"a block moved down",
+       "abcdefgh",
+       "adefbcgh",
        {run(1, 2, 1, 0), run(6, 0, 4, 2)}},
       {"everything new", "abc", "XYZW", {run(0, 3, 0, 4)}},
       {"from nothing", "", "abc", {run(0, 0, 0, 3)}},
@@ -88,7 +95,8 @@ TEST(DiffLines, RunsOfTheShortestDiff) {
   for (const Case& c : cases) {
     const auto a = Split(c.a), b = Split(c.b);
     bool paired = true;
-    const std::vector<ChangeRun> runs = kv::DiffLines(Views(a), Views(b), paired);
+    const std::vector<ChangeRun> runs =
+        kv::DiffLines(Views(a), Views(b), paired);
     EXPECT_EQ(runs, c.runs) << c.name;
     EXPECT_FALSE(paired) << c.name;
     CheckRuns(a, b, runs);
@@ -102,7 +110,8 @@ TEST(DiffLines, ShortestOnRandomTextsAndCorrectPastItsBound) {
     const int letters = 2 + round % 5;
     auto text = [&](int n) {
       std::string s;
-      for (int k = 0; k < n; ++k) s += static_cast<char>('a' + random() % letters);
+      for (int k = 0; k < n; ++k)
+        s += static_cast<char>('a' + random() % letters);
       return Split(s);
     };
     const auto a = text(random() % 40), b = text(random() % 40);
@@ -128,9 +137,9 @@ TEST(DiffLines, AHugeChangeStaysFast) {
   const auto start = std::chrono::steady_clock::now();
   bool paired = false;
   const std::vector<ChangeRun> runs = kv::DiffLines(Views(a), Views(b), paired);
-  const double seconds = std::chrono::duration<double>(
-                             std::chrono::steady_clock::now() - start)
-                             .count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+          .count();
   EXPECT_TRUE(paired);
   EXPECT_EQ(CheckRuns(a, b, runs), 200000);
   EXPECT_LT(seconds, 2.0);
@@ -176,52 +185,80 @@ TEST(ChangesSummary, LinesSectionsAndEnds) {
       {"one change",
        kHead + kSystem + kLinks,
        kHead + "=== System ===\r\nA=1\r\nB=5\r\nC=3\r\n" + kLinks,
-       Encoding::kCp866, Encoding::kCp866, {},
+       Encoding::kCp866,
+       Encoding::kCp866,
+       {},
        "1 line changed, in section System; CP866 and CR LF kept; nothing "
        "else changes"},
       {"many, in two sections and before them",
        kHead + kSystem + kLinks,
        "; HEAD\r\n; 2\r\n; 3\r\n=== System ===\r\nA=1\r\nB=5\r\nC=3\r\nD=4\r\n"
        "=== Links ===\r\nM=2\r\n",
-       Encoding::kCp866, Encoding::kCp866, {},
+       Encoding::kCp866,
+       Encoding::kCp866,
+       {},
        "2 lines changed, 1 added, 1 removed, before the first section and in "
        "sections System and Links; CP866 and CR LF kept; nothing else changes"},
       {"only a line end changed",
        kHead + kSystem,
        kHead + "=== System ===\r\nA=1\nB=2\r\nC=3\r\n",
-       Encoding::kCp866, Encoding::kCp866, {},
+       Encoding::kCp866,
+       Encoding::kCp866,
+       {},
        "1 line end changed from CR LF to LF, in section System; CP866 kept; "
        "nothing else changes"},
       {"a block moved",
        kHead + kSystem + kLinks,
        kHead + "=== System ===\r\nC=3\r\nA=1\r\nB=2\r\n" + kLinks,
-       Encoding::kCp866, Encoding::kCp866, {},
+       Encoding::kCp866,
+       Encoding::kCp866,
+       {},
        "1 line moved, in section System; CP866 and CR LF kept; nothing else "
        "changes"},
       {"lines added at the start and removed at the end, no sections",
-       "a\nb\nc\n", "x\ny\na\nb\n", Encoding::kCp866, Encoding::kCp866, {},
+       "a\nb\nc\n",
+       "x\ny\na\nb\n",
+       Encoding::kCp866,
+       Encoding::kCp866,
+       {},
        "2 lines added, 1 removed; CP866 and LF kept; nothing else changes"},
       {"an added line with another end, the last line given one",
-       "a\r\nb", "a\r\nb\nc", Encoding::kCp866, Encoding::kCp866, {},
+       "a\r\nb",
+       "a\r\nb\nc",
+       Encoding::kCp866,
+       Encoding::kCp866,
+       {},
        "1 line added, 1 line end changed from no end to LF; CP866 and CR LF "
        "kept; nothing else changes"},
-      {"a document recovered from an emergency copy",
-       kHead + kSystem, kHead + kSystem + "D=4\r\n", Encoding::kCp866,
-       Encoding::kCp866, copy,
+      {"a document recovered from an emergency copy", kHead + kSystem,
+       kHead + kSystem + "D=4\r\n", Encoding::kCp866, Encoding::kCp866, copy,
        "1 line added, in section System; CP866 and CR LF kept; the emergency "
        "copy mail.cfg.save is removed; nothing else changes"},
-      {"the file changed on disk since it was read",
-       "A=1\r\nB=other\r\n", "A=1\r\nB=2\r\n", Encoding::kCp866,
-       Encoding::kCp866, since,
+      {"the file changed on disk since it was read", "A=1\r\nB=other\r\n",
+       "A=1\r\nB=2\r\n", Encoding::kCp866, Encoding::kCp866, since,
        "the file changed on disk since it was read, compared as it is now; 1 "
        "line changed; CP866 and CR LF kept; nothing else changes"},
-      {"nothing to write", "a\r\n", "a\r\n", Encoding::kCp866,
-       Encoding::kCp866, {},
+      {"nothing to write",
+       "a\r\n",
+       "a\r\n",
+       Encoding::kCp866,
+       Encoding::kCp866,
+       {},
        "the file already holds these bytes: nothing changes"},
-      {"a new file", std::nullopt, "a\nb\nc\n", Encoding::kCp866,
-       std::nullopt, {}, "a new file of 3 lines, CP866 with LF ends"},
-      {"a new, empty file", std::nullopt, "", Encoding::kUtf8, std::nullopt,
-       {}, "a new, empty file, UTF-8"},
+      {"a new file",
+       std::nullopt,
+       "a\nb\nc\n",
+       Encoding::kCp866,
+       std::nullopt,
+       {},
+       "a new file of 3 lines, CP866 with LF ends"},
+      {"a new, empty file",
+       std::nullopt,
+       "",
+       Encoding::kUtf8,
+       std::nullopt,
+       {},
+       "a new, empty file, UTF-8"},
   });
 }
 
@@ -231,46 +268,70 @@ TEST(ChangesSummary, EncodingsMarkAndTail) {
   for (Encoding e : {Encoding::kCp866, Encoding::kUtf8, Encoding::kKoi8r,
                      Encoding::kCp1251}) {
     const std::string head = In(e, "; Настройки\n; 2\n; 3\n=== Связь ===\n");
-    cases.push_back({kv::pc::EncodingName(e), head + In(e, "Узел=1\n"),
-                     head + In(e, "Узел=2\n"), e,
-                     e == Encoding::kUtf8 ? std::nullopt
-                                          : std::optional<Encoding>(e),
-                     {},
-                     std::string("1 line changed, in section Связь; ") +
-                         kv::pc::EncodingName(e) +
-                         " and LF kept; nothing else changes"});
+    cases.push_back(
+        {kv::pc::EncodingName(e),
+         head + In(e, "Узел=1\n"),
+         head + In(e, "Узел=2\n"),
+         e,
+         e == Encoding::kUtf8 ? std::nullopt : std::optional<Encoding>(e),
+         {},
+         std::string("1 line changed, in section Связь; ") +
+             kv::pc::EncodingName(e) + " and LF kept; nothing else changes"});
   }
   const std::string mark(kv::pc::kUtf8Mark);
   const std::string koi = In(Encoding::kKoi8r, "Узел=1\n");
-  cases.push_back({"put in another encoding", koi,
-                   In(Encoding::kUtf8, "Узел=1\n"), Encoding::kUtf8,
-                   Encoding::kKoi8r, {},
+  cases.push_back({"put in another encoding",
+                   koi,
+                   In(Encoding::kUtf8, "Узел=1\n"),
+                   Encoding::kUtf8,
+                   Encoding::kKoi8r,
+                   {},
                    "1 line changed; UTF-8 in place of KOI8-R; LF kept; "
                    "nothing else changes"});
-  cases.push_back({"ASCII stays ASCII", "a=1\n", "a=2\n", Encoding::kUtf8,
-                   std::nullopt, {},
+  cases.push_back({"ASCII stays ASCII",
+                   "a=1\n",
+                   "a=2\n",
+                   Encoding::kUtf8,
+                   std::nullopt,
+                   {},
                    "1 line changed; ASCII and LF kept; nothing else changes"});
-  cases.push_back({"ASCII no longer", "a=1\n", In(Encoding::kUtf8, "a=Ж\n"),
-                   Encoding::kUtf8, std::nullopt, {},
+  cases.push_back({"ASCII no longer",
+                   "a=1\n",
+                   In(Encoding::kUtf8, "a=Ж\n"),
+                   Encoding::kUtf8,
+                   std::nullopt,
+                   {},
                    "1 line changed; now in UTF-8 (the file was ASCII); LF "
                    "kept; nothing else changes"});
-  cases.push_back({"a byte-order mark kept", mark + In(Encoding::kUtf8, "ж=1\n"),
-                   mark + In(Encoding::kUtf8, "ж=2\n"), Encoding::kUtf8,
-                   std::nullopt, {},
+  cases.push_back({"a byte-order mark kept",
+                   mark + In(Encoding::kUtf8, "ж=1\n"),
+                   mark + In(Encoding::kUtf8, "ж=2\n"),
+                   Encoding::kUtf8,
+                   std::nullopt,
+                   {},
                    "1 line changed; UTF-8, LF and byte-order mark kept; "
                    "nothing else changes"});
   cases.push_back({"a byte-order mark removed",
                    mark + In(Encoding::kUtf8, "ж=1\n"),
-                   In(Encoding::kUtf8, "ж=1\n"), Encoding::kUtf8,
-                   std::nullopt, {},
+                   In(Encoding::kUtf8, "ж=1\n"),
+                   Encoding::kUtf8,
+                   std::nullopt,
+                   {},
                    "byte-order mark removed; UTF-8 and LF kept; nothing else "
                    "changes"});
-  cases.push_back({"a tail kept", "a\r\nb\r\n\x1A\x1A", "a\r\nc\r\n\x1A\x1A",
-                   Encoding::kCp866, Encoding::kCp866, {},
+  cases.push_back({"a tail kept",
+                   "a\r\nb\r\n\x1A\x1A",
+                   "a\r\nc\r\n\x1A\x1A",
+                   Encoding::kCp866,
+                   Encoding::kCp866,
+                   {},
                    "1 line changed; CP866, CR LF and the 2 bytes from the "
                    "Ctrl+Z on kept; nothing else changes"});
-  cases.push_back({"a Ctrl+Z typed into a line", "a\r\nb\r\nc\r\n",
-                   "a\r\nb\x1A\r\nc\r\n", Encoding::kCp866, Encoding::kCp866,
+  cases.push_back({"a Ctrl+Z typed into a line",
+                   "a\r\nb\r\nc\r\n",
+                   "a\r\nb\x1A\r\nc\r\n",
+                   Encoding::kCp866,
+                   Encoding::kCp866,
                    {},
                    "1 line removed, 1 line end changed from CR LF to no "
                    "end; a Ctrl+Z now ends the text (6 bytes from it "
