@@ -3,11 +3,13 @@
 // lines of context, grouped under the section it lies in.
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "document/changes.h"
 #include "editor/edit_state.h"
 #include "editor/editor.h"
 #include "platform/console.h"
+#include "platform/errors.h"
 #include "platform/file.h"
 #include "platform/text.h"
 #include "screen/keys.h"
@@ -204,13 +206,28 @@ void ShowChanges(const EditState& st) {
       st.readStamp.size < 0 && st.copy.path.empty() && now.size >= 0;
   if (!st.copy.path.empty())
     s.copyName = pc::NameShown(FileNameVC(st.copy.path));
-  const SaveChanges c =
-      CompareWithFile(DocumentBytes(st.lines), st.path, st.lines.Encoding(),
-                      FileEncoding(st, now));
-  const ChangeList list(c);
-  ChangesVC(" Changes: " + pc::NameShown(FileNameVC(st.path)) + " ",
-            ChangesSummary(c, s), list.Count(), list.NumberWidth(),
-            [&list](int i) { return list.Row(i); });
+  const std::string title =
+      " Changes: " + pc::NameShown(FileNameVC(st.path)) + " ";
+  std::optional<SaveChanges> c;
+  std::optional<ChangeList> list;
+  try {
+    c = CompareWithFile(DocumentBytes(st.lines), st.path, st.lines.Encoding(),
+                        FileEncoding(st, now));
+    list.emplace(*c);
+  } catch (...) {
+    // Both texts and their lines did not fit: the question stays, and
+    // with it the document.
+    const int number = FailureNumber();  // anything else passes
+    ChangesVC(title,
+              "the changes cannot be shown: " +
+                  std::string(number == err::kOutOfMemory
+                                  ? "not enough memory"
+                                  : "error " + std::to_string(number)),
+              0, 3, [](int) { return ChangeRow(); });
+    return;
+  }
+  ChangesVC(title, ChangesSummary(*c, s), list->Count(), list->NumberWidth(),
+            [&list](int i) { return list->Row(i); });
 }
 
 }  // namespace kv::edit

@@ -35,7 +35,8 @@ Menu:   Up Down PgUp PgDn Home End move, F7 search, Enter open, F1 help,
         Esc/F10 end.
 Editor: F1 help, F2 sections, F7 search, Ins comment mark, Ctrl+Y cut line,
         Shift+Ins/Ctrl+U insert it, Ctrl+Z undo, Ctrl+R redo,
-        Esc/F10 leave (asks to save changes).
+        Esc/F10 leave (asks to save changes; its " Changes ", Down, lists
+        what the save would change against the file as it is on disk).
 
 Encodings: a file that is well-formed UTF-8 with a byte past ASCII is
 UTF-8; otherwise libuchardet tells code page 866, KOI8-R and CP1251 apart,
