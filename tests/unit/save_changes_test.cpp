@@ -142,7 +142,9 @@ TEST(DiffLines, AHugeChangeStaysFast) {
           .count();
   EXPECT_TRUE(paired);
   EXPECT_EQ(CheckRuns(a, b, runs), 200000);
-  EXPECT_LT(seconds, 2.0);
+  // Unbounded, the shortest diff would take some 10^11 steps: minutes.
+  // Bounded it is a fraction of a second, a second under the sanitizers.
+  EXPECT_LT(seconds, 10.0);
 }
 
 // --- The summary -----------------------------------------------------------
