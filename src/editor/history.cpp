@@ -102,6 +102,9 @@ void ShowStep(EditState& st, const Step& s) {
     PlaceOnLine(st, line);
   }
   st.Modified = !IsClean(st.history);
+  // A step that put the document in another encoding: the title bar names
+  // the one it is in now.
+  if (s.recodes) PaintTitleBar(st, st.title);
   ShowModifiedMark(st);
 }
 

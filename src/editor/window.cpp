@@ -100,6 +100,13 @@ void PaintTitleBar(const EditState& st, const std::string& title) {
 }
 
 void ShowLineNumber(const EditState& st) {
+  // Lines added since the bar was laid out may need a wider field: laid
+  // out again, so that no digit is cut and the later fields move right.
+  if (1 + Digits(std::max(st.lines.UBound(), TextRows())) > layout.lineWidth) {
+    PaintTitleBar(st, st.title);
+    ShowModifiedMark(st);
+    return;
+  }
   std::string field = " " + std::to_string(CurrentLine(st));
   field.resize(layout.lineWidth, ' ');
   Locate(1, 46 + layout.shift);
