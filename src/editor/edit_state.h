@@ -279,4 +279,8 @@ std::string SaveEmergencyCopy(const EditState& st);
 // fault report (which ends the program).
 void EditFailure(const EditState& st, int number);
 
+// preview.cpp: the " Changes " of the save question, the window listing
+// what a save would change against the file as it is on disk now.
+void ShowChanges(const EditState& st);
+
 }  // namespace kv::edit

@@ -40,10 +40,10 @@ Editor keys (F1 shows every key, F9 every command):
   Ctrl+L repaint. Menu and lists: arrows, PgUp, PgDn, Home, End move,
   F7 search, Enter choose, Esc/F10 close, F1 help.
 
-A file is UTF-8 when it is well-formed UTF-8 with a byte past ASCII (or has
-a byte-order mark), else libuchardet tells code page 866, KOI8-R and CP1251
-apart; one it cannot tell is code page 866. A save writes lines you did not
-edit back byte for byte; a failed save leaves the file as it was.
+A file is UTF-8 when well-formed with a byte past ASCII (or a byte-order
+mark), else libuchardet tells CP866, KOI8-R and CP1251 apart (CP866 when it
+cannot). A save writes lines you did not edit back byte for byte, " Changes "
+(Down) in its question lists what it would change; a failure keeps the file.
 
 Settings: KVEDIT_MEMORY (bytes for editing), KVEDIT_ENCODING, KVEDIT_AUTHOR,
 KVEDIT_CONTACT, KVEDIT_DEVHOST, NO_COLOR, ESCDELAY. Exit status: 0 for every

@@ -59,6 +59,52 @@ TEST_F(MessageBox, SaveQuestionAnswersByButtonAndRestoresTheScreen) {
   }
 }
 
+TEST_F(MessageBox, TheChangesButtonOnARowOfItsOwn) {
+  // " Changes " as a fourth button of the save question (answer 4) and a
+  // third of the changed-on-disk one (answer 3), alone on the row below:
+  // Down goes to it, Up, Left and Right back to where Down was pressed;
+  // the row's keys answer as they did without it.
+  struct Case {
+    int code;
+    std::vector<std::string> keys;
+    int result;
+  } cases[] = {
+      {6, {"Down", "Enter"}, 4},
+      {6, {"Right", "Down", "Down", "Enter"}, 4},
+      {6, {"Left", "Enter"}, 3},
+      {6, {"Right", "Right", "Right", "Enter"}, 1},
+      {6, {"Right", "Down", "Up", "Enter"}, 2},
+      {6, {"Left", "Down", "Right", "Enter"}, 3},
+      {6, {"Up", "Enter"}, 1},  // Up on the row does nothing
+      {6, {"Down", "Esc"}, 3},
+      {10, {"Enter"}, 2},
+      {10, {"Down", "Enter"}, 3},
+      {10, {"Right", "Enter"}, 1},
+      {10, {"Down", "Left", "Enter"}, 2},
+      {10, {"Down", "F10"}, 2},
+  };
+  std::vector<uint8_t> before = kv::pc::VideoMemory();
+  for (const auto& c : cases) {
+    Press(c.keys);
+    const int answer =
+        c.code == 6 ? kv::MessageVC(" Edit ", " Changes ", " Save ",
+                                    " Don't save ", " Continue editing ", 6)
+                    : kv::MessageVC(" Edit ", " Changes ", " Save anyway ",
+                                    " Continue editing ", "", 10);
+    EXPECT_EQ(answer, c.result) << c.code << ", " << c.keys.size() << " keys";
+    EXPECT_EQ(kv::pc::VideoMemory(), before);
+  }
+  // Waiting on it: the lone button grey under the row, the box a row taller.
+  Press({"Down"});
+  EXPECT_THROW(kv::MessageVC(" Edit ", " Changes ", " Save ", " Don't save ",
+                             " Continue editing ", 6),
+               kv::ScriptEnd);
+  EXPECT_EQ(Row(10, 37, 45), " Changes ");
+  for (int c = 22; c <= 59; ++c) EXPECT_EQ(kv::pc::ReadAttr(9, c), 79) << c;
+  for (int c = 37; c <= 45; ++c) EXPECT_EQ(kv::pc::ReadAttr(10, c), 112) << c;
+  EXPECT_EQ(kv::pc::ReadChar(11, 19), 0xC8);  // the inner frame's corner
+}
+
 TEST_F(MessageBox, QuestionsIgnoreKeysTypedBeforeTheyShowed) {
   // Keys typed before a question would have answered it unseen (saved, or
   // saved over another program's changes); only the keys after it count.
