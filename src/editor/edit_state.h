@@ -270,7 +270,7 @@ SaveResult SaveDocument(EditState& st, bool leaving);
 void SaveInPlace(EditState& st);
 // True when the editor is to return; false to go on editing.
 bool LeaveEditor(EditState& st);
-// The "is too large for Edit." notice, with the screen under it put back.
+// The "Not enough memory for" NAME notice, with the screen under it put back.
 void TooLargeNotice(const EditState& st);
 // A beep and the notice why a line is not put in (message::kCantInsert),
 // with the screen under it put back.
@@ -281,5 +281,9 @@ std::string SaveEmergencyCopy(const EditState& st);
 // The failure handler: a notice and return for 7, 9 and 14, else the
 // fault report (which ends the program).
 void EditFailure(const EditState& st, int number);
+
+// preview.cpp: the " Changes " of the save question, the window listing
+// what a save would change against the file as it is on disk now.
+void ShowChanges(const EditState& st);
 
 }  // namespace kv::edit

@@ -78,10 +78,15 @@ SaveResult SaveDocument(EditState& st, bool leaving) {
   std::string reason;
   for (;;) {
     if (write) {
-      if (target == st.path && ChangedOnDisk(st) &&
-          MessageVC(" Edit ", " ", " Save anyway ", " Continue editing ", "",
-                    message::kChangedOnDisk) != 1)
-        return SaveResult::kNotSaved;
+      if (target == st.path && ChangedOnDisk(st)) {
+        int answer = 0;
+        do {
+          answer = MessageVC(" Edit ", " Changes ", " Save anyway ",
+                             " Continue editing ", "", message::kChangedOnDisk);
+          if (answer == 3) ShowChanges(st);
+        } while (answer == 3);
+        if (answer != 1) return SaveResult::kNotSaved;
+      }
       if (SaveVC(target, st.lines, reason) == -1) {
         Saved(st, target);
         return SaveResult::kSaved;
@@ -116,8 +121,13 @@ SaveResult SaveDocument(EditState& st, bool leaving) {
 bool LeaveEditor(EditState& st) {
   pc::ShowCursor(false);
   if (!st.Modified) return true;
-  int answer = MessageVC(" Edit ", " ", " Save ", " Don't save ",
-                         " Continue editing ", message::kSaveQuestion);
+  // " Changes " shows what the save would change, then asks again.
+  int answer = 0;
+  do {
+    answer = MessageVC(" Edit ", " Changes ", " Save ", " Don't save ",
+                       " Continue editing ", message::kSaveQuestion);
+    if (answer == 4) ShowChanges(st);
+  } while (answer == 4);
   if (answer == 1) return SaveDocument(st, true) != SaveResult::kNotSaved;
   return answer == 2;
 }

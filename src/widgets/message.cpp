@@ -92,33 +92,66 @@ std::string OpenQuestion(const std::string& title, int height, int t) {
 
 // The buttons of a question on one row: button i (1..count) from first[i]
 // to last[i]; the row is painted red from first[1] to clearTo before the
-// selected one is painted grey.
+// selected one is painted grey. With extraRow the last button stands alone
+// on that row, below the others.
 struct Buttons {
   int row = 0;
   int count = 0;
-  int first[4] = {};
-  int last[4] = {};
+  int first[5] = {};
+  int last[5] = {};
   int clearTo = 0;
+  int extraRow = 0;
 };
 
-// Left and Right move round the buttons, Enter answers with the selected
+// The last button on a row of its own, centred under the others: the
+// question's box is one row taller for it.
+void AddExtraButton(Buttons& b, int row, const std::string& label) {
+  const int n = static_cast<int>(label.size());
+  ++b.count;
+  b.extraRow = row;
+  b.first[b.count] = 41 - n / 2;
+  b.last[b.count] = 41 - n / 2 + n - 1;
+  Put(row, b.first[b.count], label, attr::kRedNotice);
+}
+
+// A label given for a question's extra button (callers pass " " for none).
+bool IsLabel(const std::string& text) {
+  return text.find_first_not_of(' ') != std::string::npos;
+}
+
+// Left and Right move round the buttons of the row, Down to one on a row
+// of its own and Up, Left or Right back; Enter answers with the selected
 // one, Esc and F10 with escape; the screen under the box comes back.
 int Answer(const Buttons& b, int selected, int escape, int t,
            const std::string& saved) {
   bool shown = false;
   const int x = PopupColumnOffset();
+  // The row's buttons, so that the keys of the row answer as they did
+  // before the lone one was added; and the one to go back to.
+  const int onRow = b.extraRow ? b.count - 1 : b.count;
+  int back = selected;
   for (;;) {
     PaintRect(b.row, b.first[1] + x, b.row, b.clearTo + x, attr::kRedNotice);
-    PaintRect(b.row, b.first[selected] + x, b.row, b.last[selected] + x,
-              attr::kNotice);
+    const bool below = b.extraRow && selected == b.count;
+    if (b.extraRow)
+      PaintRect(b.extraRow, b.first[b.count] + x, b.extraRow,
+                b.last[b.count] + x, attr::kRedNotice);
+    PaintRect(below ? b.extraRow : b.row, b.first[selected] + x,
+              below ? b.extraRow : b.row, b.last[selected] + x, attr::kNotice);
     // Shown once drawn: an Enter typed ahead would answer unseen.
     if (!shown) ShowQuestion(), shown = true;
     int code = 0, ch = 0;
     KeyVC(code, ch);
-    if (code == key::kRight) {
-      selected = selected == b.count ? 1 : selected + 1;
+    if (below &&
+        (code == key::kUp || code == key::kLeft || code == key::kRight)) {
+      selected = back;
+    } else if (code == key::kRight) {
+      selected = selected == onRow ? 1 : selected + 1;
     } else if (code == key::kLeft) {
-      selected = selected == 1 ? b.count : selected - 1;
+      selected = selected == 1 ? onRow : selected - 1;
+    } else if (b.extraRow && code == key::kDown) {
+      back = selected;
+      selected = b.count;
     } else if (code == key::kEnter || code == key::kEsc || code == key::kF10) {
       RestoreRect(t + 6, 16 + x, saved);
       return code == key::kEnter ? selected : escape;
@@ -127,38 +160,42 @@ int Answer(const Buttons& b, int selected, int escape, int t,
 }
 
 // Code 6: three buttons on one row, the first selected; Esc and F10 answer
-// 3, go on editing.
+// 3, go on editing. A fourth (extra, not blank) on the row below answers 4.
 int SaveQuestion(const std::string& title, const std::string& b1,
-                 const std::string& b2, const std::string& b3, int t) {
-  const std::string saved = OpenQuestion(title, 6, t);
+                 const std::string& b2, const std::string& b3,
+                 const std::string& extra, int t) {
+  const std::string saved = OpenQuestion(title, IsLabel(extra) ? 7 : 6, t);
   Put(t + 8, 21, "You've made changes since the last save.", attr::kRedNotice);
   Put(t + 9, 22, b1 + " " + b2 + " " + b3, attr::kRedNotice);
   const int l1 = static_cast<int>(b1.size());
   const int l2 = static_cast<int>(b2.size());
   const int l3 = static_cast<int>(b3.size());
-  const Buttons b{t + 9,
-                  3,
-                  {0, 22, l1 + 23, l1 + l2 + 24},
-                  {0, l1 + 21, l1 + l2 + 22, l1 + l2 + l3 + 23},
-                  l1 + l2 + l3 + 24};
+  Buttons b{t + 9,
+            3,
+            {0, 22, l1 + 23, l1 + l2 + 24},
+            {0, l1 + 21, l1 + l2 + 22, l1 + l2 + l3 + 23},
+            l1 + l2 + l3 + 24};
+  if (IsLabel(extra)) AddExtraButton(b, t + 10, extra);
   return Answer(b, 1, 3, t, saved);
 }
 
 // Code 10: the file changed on disk since it was read; two buttons, the
-// second (back to editing, the safe answer) selected at first.
+// second (back to editing, the safe answer) selected at first. A third
+// (extra, not blank) on the row below answers 3.
 int ChangedQuestion(const std::string& title, const std::string& b1,
-                    const std::string& b2, int t) {
-  const std::string saved = OpenQuestion(title, 6, t);
+                    const std::string& b2, const std::string& extra, int t) {
+  const std::string saved = OpenQuestion(title, IsLabel(extra) ? 7 : 6, t);
   Put(t + 8, 21, "The file has changed since it was read.", attr::kRedNotice);
   const int l1 = static_cast<int>(b1.size());
   const int l2 = static_cast<int>(b2.size());
   const int left = 20 + (42 - (l1 + l2 + 1)) / 2;
   Put(t + 9, left, b1 + " " + b2, attr::kRedNotice);
-  const Buttons b{t + 9,
-                  2,
-                  {0, left, left + l1 + 1},
-                  {0, left + l1 - 1, left + l1 + l2},
-                  left + l1 + l2};
+  Buttons b{t + 9,
+            2,
+            {0, left, left + l1 + 1},
+            {0, left + l1 - 1, left + l1 + l2},
+            left + l1 + l2};
+  if (IsLabel(extra)) AddExtraButton(b, t + 10, extra);
   return Answer(b, 2, 2, t, saved);
 }
 
@@ -333,12 +370,13 @@ int MessageVC(const std::string& title, const std::string& text,
       break;
     }
     case message::kTooLarge: {
-      std::string name = FitName(text, 15);
+      // No size is too large but one memory cannot hold.
+      std::string name = FitName(text, 22);
       Boxes(t + 10, 25, t + 16, 56, attr::kRedNotice);
       Put(t + 11, 38, title, attr::kRedNotice);
-      Put(t + 12, 42 - (static_cast<int>(name.size()) + 12) / 2,
-          "The file " + name, attr::kRedNotice);
-      Put(t + 13, 30, "is too large for Edit.", attr::kRedNotice);
+      Put(t + 12, 31, "Not enough memory for", attr::kRedNotice);
+      Put(t + 13, 41 - static_cast<int>(name.size()) / 2, name,
+          attr::kRedNotice);
       Put(t + 14, 39, button1, attr::kNotice);
       break;
     }
@@ -362,9 +400,9 @@ int MessageVC(const std::string& title, const std::string& text,
       LineNotice(title, button1, code, t);
       break;
     case message::kSaveQuestion:
-      return SaveQuestion(title, button1, button2, button3, t);
+      return SaveQuestion(title, button1, button2, button3, text, t);
     case message::kChangedOnDisk:
-      return ChangedQuestion(title, button1, button2, t);
+      return ChangedQuestion(title, button1, button2, text, t);
     case message::kNewerCopy:
       return LeftoverQuestion(title,
                               "The file has a newer emergency copy:", text,

@@ -2,6 +2,8 @@
 // the search prompt, and the help window.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -45,8 +47,14 @@ constexpr int kCantReplace = 18;  // the replacement holds characters the
 // columns 22 to 60.
 constexpr int kLineNoticeRectBytes = 2 + 2 * 39 * 9;
 
+// message::kSaveQuestion: 1, 2 or 3 by button (3 also Esc and F10); a text
+// that is not blank (" Changes ") is a fourth button, alone on a row under
+// the others, answering 4: Down goes to it, Up, Left or Right back to the
+// button it came from, and Left and Right go round the row's buttons only.
 // message::kChangedOnDisk asks before saving over a file changed on disk: 1
-// save anyway (button1), 2 back to editing (button2, also Esc and F10).
+// save anyway (button1), 2 back to editing (button2, also Esc and F10); a
+// text that is not blank is a third button under them, answering 3, reached
+// as the save question's fourth.
 // message::kNewerCopy tells that the document has a newer emergency copy,
 // text naming it (its full path) and its time: 1 open the copy (button1,
 // selected at first), 2 ignore it (button2, also Esc and F10), 3 delete it.
@@ -162,5 +170,26 @@ void PromptVC(const std::string& title, const std::string& label,
               std::u32string& text, int& key, bool offered);
 
 void HelpVC(int variant);
+
+// One row of the changes window: a line of the file as it is (kOld), of the
+// text a save writes (kNew) or of both (kContext), with its number in each
+// (0: none shown), its characters and a note after them (the name of its
+// end, code page 866 text); or a heading, the note its text; or the mark
+// of lines left out between two runs (kGap).
+struct ChangeRow {
+  enum class Kind : uint8_t { kContext, kOld, kNew, kHeading, kGap };
+  Kind kind = Kind::kContext;
+  int oldNumber = 0, newNumber = 0;
+  std::u32string chars;
+  std::string note;
+};
+// The changes window over every row but the title bar: title on its frame,
+// the summary (code page 866 text) over at most three rows, then count rows
+// that row(i) gives (from 0), each line number numberWidth columns wide.
+// Up, Down, PgUp, PgDn, Home and End scroll, Left and Right move the view
+// sideways by half its width; Esc and F10 close it, the screen under it put
+// back.
+void ChangesVC(const std::string& title, const std::string& summary, int count,
+               int numberWidth, const std::function<ChangeRow(int)>& row);
 
 }  // namespace kv
