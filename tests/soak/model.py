@@ -20,7 +20,6 @@ SEARCH_WIDTH = 64
 TAB_STOP = 8
 LINE_SLOT = 16  # the pool's charge for a line past those read, and for each
 STEP_SLOT = 64  # line an undo step keeps; and for the step itself
-SECTION_SLOT = 45  # and for each entry of the section index
 
 # Key codes, as the editor's key table has them.
 BACKSPACE, TAB, ENTER, CTRL_U, CTRL_Y, ESC = 8, 9, 13, 21, 25, 27
@@ -559,7 +558,6 @@ class Editor:
         self.acted = {}  # how often each command ran, by name
         self.marking, self.mark_by_shift, self.mark_from, self.mark_to = None, False, 0, 0
         self._read(data, enc)
-        self.sections_read = self.sections
         self.title_charge = 0  # painted before the fillers were charged
         self.title_layout(max(self.read_lines, self.h))
         self._fill()
@@ -633,8 +631,7 @@ class Editor:
     def charge(self):
         """What the pool is charged for editing."""
         return (LINE_SLOT * max(0, self.count - self.read_lines) + len(self.added)
-                + sum(s.charge for s in self.steps)
-                + SECTION_SLOT * (self.sections - self.sections_read))
+                + sum(s.charge for s in self.steps))
 
     def set_content(self, i, content):
         r = self.lines[i]
