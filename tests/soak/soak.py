@@ -584,7 +584,8 @@ class Session:
             self.ed.list_closed()
             return
         self.ed.list_closed(int(digits[0]))
-        self.record.append(["chose", int(digits[0])])  # for a look at the model alone
+        if self.record[-1:] != [["chose", int(digits[0])]]:  # for a look at the model alone
+            self.record.append(["chose", int(digits[0])])
 
     def do_paste(self, text=None, keep_lf=None):
         rng, ed = self.rng, self.ed
