@@ -57,7 +57,10 @@ std::string NameField(const std::string& title, int width) {
 }
 
 void PaintModifiedMark(bool shown) {
-  Locate(1, 39 + layout.shift);
+  // The screen may have just taken a new width, the bar not yet laid out
+  // again (the line typed before a resize is put in first): the mark goes
+  // where the new layout has it, never past the screen's edge.
+  Locate(1, 39 + std::max(TextColumns() - 80, 0));
   PrintAttr(shown ? "*" : " ", attr::kPanel);
 }
 
