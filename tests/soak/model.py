@@ -1115,11 +1115,12 @@ class Editor:
         elif code in (F8, CTRL_Y):
             self.marking = None
             self._cut_lines(first, n)
-            if here > first:  # the cursor on the line after the block
-                if first >= self.top:
-                    self.row = first - self.top + 1
+            if here > first:  # the cursor on the line after the block, or the last
+                after = min(first, self.count)
+                if after >= self.top:
+                    self.row = after - self.top + 1
                 else:
-                    self.place_on_line(first)
+                    self.place_on_line(after)
         elif code == INS:
             self._toggle_comments(first, last)
             return True
