@@ -87,7 +87,8 @@ long long ReadBootTime() {
   if (at == std::string::npos) return -1;
   at += 7;
   size_t end = text.find('\n', at);
-  std::string digits = text.substr(at, end == std::string::npos ? end : end - at);
+  std::string digits =
+      text.substr(at, end == std::string::npos ? end : end - at);
   return IsDigits(digits) ? std::stoll(digits) : -1;
 }
 
@@ -102,8 +103,7 @@ long long ProcessStartTime(long pid) {
   bool gone = false;
   const std::string ticks = StartOf(std::to_string(pid), gone);
   const long perSecond = sysconf(_SC_CLK_TCK);
-  if (!IsDigits(ticks) || ticks.size() > 18 || perSecond <= 0 ||
-      BootTime() < 0)
+  if (!IsDigits(ticks) || ticks.size() > 18 || perSecond <= 0 || BootTime() < 0)
     return -1;
   return BootTime() + std::stoll(ticks) / perSecond;
 }
