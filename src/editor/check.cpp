@@ -64,7 +64,7 @@ pc::CheckRun Run(const EditState& st, const std::string& target,
     const int number = FailureNumber();  // anything else passes
     run.reason = pc::LastFailureReason();
     if (run.reason.empty()) run.reason = "error " + std::to_string(number);
-    run.reason = "can't write the file to check: " + run.reason;
+    run.reason = "can't write the file to check:\n" + run.reason;
   }
   if (!file.path.empty()) {
     run = pc::RunCheck(st.check, file.path);
@@ -89,7 +89,7 @@ std::string Ending(const EditState& st, const pc::CheckRun& run) {
     default:
       return run.reason.starts_with("can't")
                  ? run.reason
-                 : "can't run " + name + ": " + run.reason;
+                 : "can't run " + name + ":\n" + run.reason;
   }
 }
 
@@ -132,7 +132,7 @@ bool CheckBeforeSave(EditState& st, const std::string& target) {
         OutputRows(run.output, st.lines.Encoding(), kOutputWidth);
     int line = 0, column = 0;
     if (!rows.empty() && ChoosePlace(st, rows, line, column)) {
-      GoToPlace(st, line, column);
+      GoToPlace(st, line, column > 0 ? column : 1);
       return false;
     }
     if (MessageVC(" Edit ",
