@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/document.h"
@@ -45,15 +46,18 @@ void CheckRefusedNotice() {
 void LoadAndEdit(const std::string& path, const std::string& check) {
   pc::EditLock lock;  // left with the document, however the run ends
   if (!LockForEditing(path, lock)) return;
-  EditStart start;
+  std::vector<std::string> words;
   if (!check.empty()) {
     if (pc::OthersMayWrite(controlFile))
       CheckRefusedNotice();
     else
-      start.check = pc::CommandWords(check);
+      words = pc::CommandWords(check);
   }
-  if (LoadOrRecoverVC(path, TextLines, SectionList, start) == -1)
+  EditStart start;
+  if (LoadOrRecoverVC(path, TextLines, SectionList, start) == -1) {
+    start.check = std::move(words);
     EditVC("Edit: " + path, TextLines, SectionList, start);
+  }
 }
 
 // The control file's lines as menu entries, without trailing blanks; its
