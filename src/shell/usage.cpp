@@ -16,8 +16,14 @@ the umask gives, LF line ends); one whose folder does not exist is refused.
 Without FILE, a " Files " menu of the lines of kvedit.ctl is shown: the
 one beside the executable, or when there is none,
 $XDG_CONFIG_HOME/kvedit/kvedit.ctl (default ~/.config/kvedit/kvedit.ctl).
-The first word of a line names the file it opens. A FILE whose name starts
-with "-" or "+" is given after "--": kvedit -- -old.cfg
+The first word of a line names the file it opens; " --check=COMMAND" at
+the end of a line names its check, run only from a kvedit.ctl that no one
+else can write.
+A FILE whose name starts with "-" or "+" is given after "--": kvedit -- -old.cfg
+
+While a FILE is open, a lock .#NAME beside it tells other editors; a live
+one of another process (or a swap file .NAME.swp of vim or nano) is asked
+about before FILE opens: Edit anyway or Cancel.
 
 Options:
   -h, --help  show this help and end
@@ -27,6 +33,13 @@ Options:
   -e, --encoding=NAME
               read and write each FILE in NAME: cp866, utf-8, koi8-r, cp1251
               (also ibm866, 866, utf8, koi8r, windows-1251, 1251; any case)
+  --check=COMMAND
+              before each save replaces a FILE, run COMMAND (split at
+              blanks, no shell) with a file of the new text as its last
+              argument, in a session of its own, for at most 30 s; when it
+              does not exit 0 its output is shown (Enter on "NAME:LINE:"
+              or "line LINE" goes there) and the old file stays, unless
+              you save anyway
   --          what follows are file names, even those starting with - or +
   +LINE, +LINE:COLUMN
               where the next FILE opens (LINE and COLUMN from 1)
@@ -48,7 +61,8 @@ Settings: KVEDIT_AUTHOR, KVEDIT_CONTACT, KVEDIT_MEMORY, KVEDIT_DEVHOST,
 KVEDIT_ENCODING, NO_COLOR. Exit status: 0 for every run that started, 1
 when kvedit could not start (not a terminal, one that cannot place its
 cursor, smaller than 80x24, a setting out of range, an unknown encoding
-or option, or a +LINE that is no place or has no FILE after it).
+or option, a +LINE that is no place or has no FILE after it, or a --check
+without a command or a FILE).
 See kvedit(1).)";
 }
 
