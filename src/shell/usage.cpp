@@ -19,7 +19,8 @@ $XDG_CONFIG_HOME/kvedit/kvedit.ctl (default ~/.config/kvedit/kvedit.ctl).
 The first word of a line names the file it opens; " --check=COMMAND" at
 the end of a line names its check, run only from a kvedit.ctl that no one
 else can write.
-A FILE whose name starts with "-" or "+" is given after "--": kvedit -- -old.cfg
+A FILE whose name starts with "-" or "+" is given after "--", as in
+kvedit -- -old.cfg
 
 While a FILE is open, a lock .#NAME beside it tells other editors; a live
 one of another process (or a swap file .NAME.swp of vim or nano) is asked
