@@ -1,10 +1,10 @@
-// LoadVC and SaveVC (unchanged, and with one line edited) on a document of
-// the largest size the loader takes (131 072 bytes), each beside a reference:
-// the same file read with one read call, the same bytes written with one write
-// call and one fsync; and a save of the bytes the file already holds. The same
-// in UTF-8: that document read as UTF-8, and a Russian one of 131 072
-// characters in code page 866 and in UTF-8; and the recognition of the encoding
-// on each.
+// LoadVC and SaveVC (unchanged, and with one line edited) on the benchmark
+// document of 131 072 bytes, each beside a reference: the same file read with
+// one read call, the same bytes written with one write call and one fsync;
+// and a save of the bytes the file already holds. The same in UTF-8: that
+// document read as UTF-8, and a Russian one of 131 072 characters in code
+// page 866 and in UTF-8; and the recognition of the encoding on each. Then
+// the same on the large document (20 MiB, 400 000 lines of UTF-8).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,6 +17,8 @@
 #include <string>
 
 #include "document/document.h"
+#include "editor/editor.h"
+#include "large_document.h"
 #include "platform/cp866.h"
 #include "platform/encoding.h"
 #include "platform/script_console.h"
@@ -110,14 +112,14 @@ Fixture& Files() {
 }
 
 void BM_LoadVC(benchmark::State& state) {
-  kv::TextArray lines(80, std::string(80, ' '));
+  kv::Document lines;
   kv::TextArray sections(45, "");
   for (auto _ : state) {
-    lines.Dim(1);
+    lines.Clear();
     sections.Dim(0);
     if (kv::LoadVC(Files().path, lines, sections) != -1)
       state.SkipWithError("LoadVC failed");
-    benchmark::DoNotOptimize(lines[1]);
+    benchmark::DoNotOptimize(lines.Content(1));
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
   state.counters["lines"] = lines.UBound();
@@ -154,9 +156,8 @@ void Spoil(benchmark::State& state, const std::string& path) {
 }
 
 void BM_SaveVC(benchmark::State& state) {
-  kv::TextArray lines(80, std::string(80, ' '));
+  kv::Document lines;
   kv::TextArray sections(45, "");
-  lines.Dim(1);
   kv::LoadVC(Files().path, lines, sections);
   std::string out = (Files().dir / "saved.cfg").string();
   for (auto _ : state) {
@@ -171,9 +172,8 @@ BENCHMARK(BM_SaveVC)->Unit(benchmark::kMicrosecond);
 void BM_SaveVC_NothingNew(benchmark::State& state) {
   // The file already holds the document: compared whole and synced, not
   // written.
-  kv::TextArray lines(80, std::string(80, ' '));
+  kv::Document lines;
   kv::TextArray sections(45, "");
-  lines.Dim(1);
   kv::LoadVC(Files().path, lines, sections);
   std::string out = (Files().dir / "same.cfg").string();
   kv::SaveVC(out, lines);
@@ -186,13 +186,12 @@ BENCHMARK(BM_SaveVC_NothingNew)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveVC_OneLineEdited(benchmark::State& state) {
   // The usual save: one line changed, every other written as it was read.
-  kv::TextArray lines(80, std::string(80, ' '));
+  kv::Document lines;
   kv::TextArray sections(45, "");
-  lines.Dim(1);
   kv::LoadVC(Files().path, lines, sections);
-  std::string edited = "Setting changed";
-  edited.resize(80, ' ');
-  lines[lines.UBound() / 2] = edited;
+  const int middle = lines.UBound() / 2;
+  lines.SetRef(middle, lines.Store("Setting changed", lines.End(middle),
+                                   kv::LineKind::kRead));
   std::string out = (Files().dir / "edited.cfg").string();
   for (auto _ : state) {
     Spoil(state, out);
@@ -205,16 +204,10 @@ BENCHMARK(BM_SaveVC_OneLineEdited)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveReference_OneWriteAndFsync(benchmark::State& state) {
   // The bytes SaveVC writes, written plainly over the old file.
-  kv::TextArray lines(80, std::string(80, ' '));
+  kv::Document lines;
   kv::TextArray sections(45, "");
-  lines.Dim(1);
   kv::LoadVC(Files().path, lines, sections);
-  std::string bytes;
-  for (int i = 1; i <= lines.UBound(); ++i) {
-    size_t last = lines[i].find_last_not_of(' ');
-    bytes.append(lines[i], 0, last == std::string::npos ? 0 : last + 1);
-    bytes += "\r\n";
-  }
+  const std::string bytes = kv::DocumentBytes(lines);
   std::string out = (Files().dir / "plain.cfg").string();
   for (auto _ : state) {
     int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -240,15 +233,15 @@ const std::string& Named(int which) {
 
 void LoadAs(benchmark::State& state, int which,
             std::optional<kv::pc::Encoding> e) {
-  kv::TextArray lines(80, std::string(80, ' '));
+  kv::Document lines;
   kv::TextArray sections(45, "");
   lines.SetReadAs(e);
   for (auto _ : state) {
-    lines.Dim(1);
+    lines.Clear();
     sections.Dim(0);
     if (kv::LoadVC(Named(which), lines, sections) != -1)
       state.SkipWithError("LoadVC failed");
-    benchmark::DoNotOptimize(lines[1]);
+    benchmark::DoNotOptimize(lines.Content(1));
   }
   state.SetBytesProcessed(static_cast<int64_t>(
       state.iterations() * std::filesystem::file_size(Named(which))));
@@ -257,15 +250,16 @@ void LoadAs(benchmark::State& state, int which,
 
 void SaveAs(benchmark::State& state, int which, kv::pc::Encoding e,
             bool edited) {
-  kv::TextArray lines(80, std::string(80, ' '));
+  kv::Document lines;
   kv::TextArray sections(45, "");
   lines.SetReadAs(e);
-  lines.Dim(1);
   kv::LoadVC(Named(which), lines, sections);
   if (edited) {
-    std::string line = kv::pc::Cp866OfUtf8("Узел изменён");
-    line.resize(80, ' ');
-    lines[lines.UBound() / 2] = line;
+    const int middle = lines.UBound() / 2;
+    const std::string line =
+        kv::pc::Encode(e, kv::pc::Cp866OfUtf8("Узел изменён"));
+    lines.SetRef(middle,
+                 lines.Store(line, lines.End(middle), kv::LineKind::kRead));
   }
   std::string out = (Files().dir / "saved-as.cfg").string();
   for (auto _ : state) {
@@ -317,5 +311,102 @@ void Recognize(benchmark::State& state, int which) {
 BENCHMARK_CAPTURE(Recognize, ascii, 0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Recognize, russian_cp866, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Recognize, russian_utf8, 2)->Unit(benchmark::kMicrosecond);
+
+// ---- The large document: read recognised (as the program starts) and
+// named, saved after an edit near its end and with one line edited in the
+// middle, beside one read and one write with fsync of its bytes.
+
+const std::string& Large(benchmark::State& state) {
+  const std::string& path = kvbench::LargeDocumentPath();
+  if (path.empty()) state.SkipWithError("no large document (python3?)");
+  return path;
+}
+
+void LoadLarge(benchmark::State& state, std::optional<kv::pc::Encoding> e) {
+  const std::string& path = Large(state);
+  kv::Document lines;
+  kv::TextArray sections(45, "");
+  for (auto _ : state) {
+    lines.Clear();
+    lines.SetReadAs(e);
+    sections.Dim(0);
+    if (kv::LoadVC(path, lines, sections) != -1 ||
+        lines.UBound() != kvbench::kLargeLines)
+      state.SkipWithError("LoadVC failed");
+  }
+  state.SetBytesProcessed(
+      static_cast<int64_t>(state.iterations() * kvbench::kLargeBytes));
+  state.counters["sections"] = sections.UBound();
+}
+BENCHMARK_CAPTURE(LoadLarge, recognised, std::nullopt)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoadLarge, utf8, Encoding::kUtf8)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_LoadLargeReference_OneRead(benchmark::State& state) {
+  const std::string& path = Large(state);
+  std::string buffer(kvbench::kLargeBytes + 1, '\0');
+  for (auto _ : state) {
+    int fd = open(path.c_str(), O_RDONLY);
+    size_t got = 0;
+    while (got < buffer.size()) {
+      const ssize_t n = read(fd, buffer.data() + got, buffer.size() - got);
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    close(fd);
+    if (got != kvbench::kLargeBytes) state.SkipWithError("short read");
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  state.SetBytesProcessed(
+      static_cast<int64_t>(state.iterations() * kvbench::kLargeBytes));
+}
+BENCHMARK(BM_LoadLargeReference_OneRead)->Unit(benchmark::kMillisecond);
+
+void SaveLarge(benchmark::State& state, bool edited) {
+  const std::string& path = Large(state);
+  kv::Document lines;
+  kv::TextArray sections(45, "");
+  lines.SetReadAs(std::nullopt);
+  kv::LoadVC(path, lines, sections);
+  if (edited) {
+    const int middle = lines.UBound() / 2;
+    lines.SetRef(middle, lines.Store("Setting = changed", lines.End(middle),
+                                     kv::LineKind::kRead));
+  }
+  std::string out = (Files().dir / "large-saved.cfg").string();
+  for (auto _ : state) {
+    Spoil(state, out);
+    if (kv::SaveVC(out, lines) != -1) state.SkipWithError("SaveVC failed");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(
+      state.iterations() * std::filesystem::file_size(out)));
+  std::filesystem::remove(out);
+}
+BENCHMARK_CAPTURE(SaveLarge, unchanged, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SaveLarge, one_line_edited, true)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_SaveLargeReference_OneWriteAndFsync(benchmark::State& state) {
+  const std::string& path = Large(state);
+  kv::Document lines;
+  kv::TextArray sections(45, "");
+  kv::LoadVC(path, lines, sections);
+  const std::string bytes = kv::DocumentBytes(lines);
+  std::string out = (Files().dir / "large-plain.cfg").string();
+  for (auto _ : state) {
+    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (write(fd, bytes.data(), bytes.size()) !=
+            static_cast<ssize_t>(bytes.size()) ||
+        fsync(fd) != 0)
+      state.SkipWithError("write failed");
+    close(fd);
+  }
+  state.SetBytesProcessed(
+      static_cast<int64_t>(state.iterations() * bytes.size()));
+  std::filesystem::remove(out);
+}
+BENCHMARK(BM_SaveLargeReference_OneWriteAndFsync)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,10 @@
-"""The benchmark document: a mail program's configuration file in code page
-866 with CR LF line ends, Russian comments and about fifty sections, exactly
-as large as the editor accepts (131 072 bytes).
+"""The benchmark documents. The usual one: a mail program's configuration
+file in code page 866 with CR LF line ends, Russian comments and about fifty
+sections, 131 072 bytes (the most the editor once accepted). The large one
+(generate_large): a configuration of 20 MiB and 400 000 lines in UTF-8 with
+LF ends, as a Unix machine keeps it, Latin settings with Russian comments,
+a section every thousand lines and now and then a line of thousands of
+columns.
 
 Every setting line carries a serial number, so that most lines are unique and
 a screen row can be traced back to the line it shows. One line near the end
@@ -141,10 +145,89 @@ def write(path, seed=866):
     return lines, target
 
 
+LARGE_SIZE = 20 * 1024 * 1024
+LARGE_LINES = 400000
+
+
+def _fit(text, width):
+    """text cut or padded with dots to exactly width bytes of UTF-8."""
+    data = text.encode("utf-8")[:width].decode("utf-8", "ignore")
+    return data + "." * (width - len(data.encode("utf-8")))
+
+
+def generate_large(seed=2020, size=LARGE_SIZE, count=LARGE_LINES):
+    """Returns (bytes, target): exactly size bytes in exactly count lines,
+    target the 1-based number of the line that holds SEARCH_WORD. Each line's
+    length is steered so that the lines left share the bytes left."""
+    rng = random.Random(seed)
+    tail = ["Watchdog = 1 ; %s: последняя проверка" % SEARCH_WORD, "",
+            "=== End ==="]
+    tail_bytes = sum(len(l.encode("utf-8")) + 1 for l in tail)
+    body = count - len(tail)
+    out = []
+    total = 0
+    serial = 1
+    for i in range(body):
+        left = size - tail_bytes - total  # for the body lines left, LF each
+        average = left / (body - i) - 1
+        if i == body - 1:
+            line = _fit("; " + "заполнение " * (int(average) // 10 + 1), left - 1)
+        elif i == 0:
+            line = "; Mail program configuration: large benchmark document"
+        elif i % 1000 == 1:
+            line = "=== %s %d ===" % (rng.choice(SECTIONS), i // 1000 + 1)
+        elif rng.random() < 0.002 and i < body - 10000:
+            # A long line: a list of links on one line.
+            width = rng.randrange(1000, 6000)
+            links = " ".join("2:%d/%d" % (rng.randrange(450, 5099), n)
+                             for n in range(width // 10 + 1))
+            line = _fit("Links = " + links, width)
+        else:
+            roll = rng.random()
+            key = rng.choice(KEYS)
+            # (the last lines steer closely, so that they come out even)
+            jitter = 20 if i < body - 1000 else 0
+            width = max(8, int(average + rng.uniform(-jitter, jitter)))
+            if roll < 0.15:
+                line = _fit("; " + rng.choice(COMMENTS) + " " * 80, width)
+            elif roll < 0.20 and jitter:
+                line = ""
+            else:
+                text = "%s%d = %s  ; %s" % (key, serial, _value(rng, key, serial),
+                                           " ".join(rng.sample(COMMENTS, 3)))
+                line = _fit(text, width)
+                if jitter:
+                    line = line.rstrip(" ")
+                serial += 1
+        out.append(line)
+        total += len(line.encode("utf-8")) + 1
+    target = len(out) + 1
+    out += tail
+    data = "".join(l + "\n" for l in out).encode("utf-8")
+    assert len(data) == size, len(data)
+    assert data.count(b"\n") == count
+    assert data.lower().count(SEARCH_WORD.lower().encode()) == 1
+    return data, target
+
+
+def write_large(path, seed=2020):
+    data, target = generate_large(seed)
+    with open(path, "wb") as f:
+        f.write(data)
+    return target
+
+
 if __name__ == "__main__":
     import sys
 
-    out = sys.argv[1] if len(sys.argv) > 1 else "korvel.cfg"
-    lines, target = write(out)
-    print("%s: %d bytes, %d lines, %d sections, word %r on line %d"
-          % (out, SIZE, len(lines), len(SECTIONS), SEARCH_WORD, target))
+    args = sys.argv[1:]
+    if args[:1] == ["--large"]:
+        out = args[1] if len(args) > 1 else "large.cfg"
+        target = write_large(out)
+        print("%s: %d bytes, %d lines, word %r on line %d"
+              % (out, LARGE_SIZE, LARGE_LINES, SEARCH_WORD, target))
+    else:
+        out = args[0] if args else "korvel.cfg"
+        lines, target = write(out)
+        print("%s: %d bytes, %d lines, %d sections, word %r on line %d"
+              % (out, SIZE, len(lines), len(SECTIONS), SEARCH_WORD, target))

@@ -87,7 +87,8 @@ void CollectSections(std::string_view data, const std::deque<LineRef>& lines,
     if (HeaderName(data.substr(r.at, r.size), name)) {
       ++k;
       sections.RedimPreserve(k);
-      sections[k] = SectionEntry(pc::Cp866Text(pc::DecodeChars(e, name)),
+      // The name as the screen shows it: a tab as blanks, not its glyph.
+      sections[k] = SectionEntry(pc::PictureOf(pc::DecodeChars(e, name), 40),
                                  static_cast<int>(i) + 1);
     }
     from = r.at + r.size + 1;

@@ -271,7 +271,7 @@ SaveResult SaveDocument(EditState& st, bool leaving);
 void SaveInPlace(EditState& st);
 // True when the editor is to return; false to go on editing.
 bool LeaveEditor(EditState& st);
-// The "is too large for Edit." notice, with the screen under it put back.
+// The "Not enough memory for" NAME notice, with the screen under it put back.
 void TooLargeNotice(const EditState& st);
 // A beep and the notice why a line is not put in (message::kCantInsert),
 // with the screen under it put back.

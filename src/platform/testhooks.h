@@ -15,6 +15,9 @@ std::string ExecutablePath();
 
 // The next write to a file fails with err (ENOSPC: a full disk); 0 disarms.
 void FailWritesWith(int err);
+// The next file opened for reading fails as when memory cannot hold its
+// bytes (error 7).
+void FailNextReadForMemory();
 // The next copy of a file's extended attributes onto its replacement fails,
 // as for an attribute the new file cannot take.
 void FailAttributeCopy();

@@ -368,12 +368,13 @@ int MessageVC(const std::string& title, const std::string& text,
       break;
     }
     case message::kTooLarge: {
-      std::string name = FitName(text, 15);
+      // No size is too large but one memory cannot hold.
+      std::string name = FitName(text, 22);
       Boxes(t + 10, 25, t + 16, 56, attr::kRedNotice);
       Put(t + 11, 38, title, attr::kRedNotice);
-      Put(t + 12, 42 - (static_cast<int>(name.size()) + 12) / 2,
-          "The file " + name, attr::kRedNotice);
-      Put(t + 13, 30, "is too large for Edit.", attr::kRedNotice);
+      Put(t + 12, 31, "Not enough memory for", attr::kRedNotice);
+      Put(t + 13, 41 - static_cast<int>(name.size()) / 2, name,
+          attr::kRedNotice);
       Put(t + 14, 39, button1, attr::kNotice);
       break;
     }

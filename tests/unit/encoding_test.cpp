@@ -15,6 +15,7 @@
 #include "document/document.h"
 #include "document_fixture.h"
 #include "editor_harness.h"
+#include "iconv_fixture.h"
 #include "platform/encoding.h"
 
 namespace {
@@ -26,29 +27,9 @@ using edtest::EditorRun;
 using kv::pc::Encoding;
 using namespace std::string_literals;
 
-const struct {
-  const char* iconvName;
-  Encoding encoding;
-} kEncodings[] = {{"CP866", Encoding::kCp866},
-                  {"UTF-8", Encoding::kUtf8},
-                  {"KOI8-R", Encoding::kKoi8r},
-                  {"CP1251", Encoding::kCp1251}};
+using icvtest::kEncodings;
 
-// iconv's conversion; nullopt when it refuses.
-std::optional<std::string> Iconv(const std::string& bytes, const char* from,
-                                 const char* to) {
-  iconv_t cd = iconv_open(to, from);
-  std::string out(bytes.size() * 4 + 16, '\0');
-  char* in = const_cast<char*>(bytes.data());
-  size_t inLeft = bytes.size();
-  char* put = out.data();
-  size_t outLeft = out.size();
-  size_t r = iconv(cd, &in, &inLeft, &put, &outLeft);
-  iconv_close(cd);
-  if (r == size_t(-1)) return std::nullopt;
-  out.resize(out.size() - outLeft);
-  return out;
-}
+using icvtest::Iconv;
 
 std::string Cp866(const std::string& utf8) { return kv::pc::Cp866OfUtf8(utf8); }
 

@@ -123,7 +123,7 @@ TEST_F(MessageBox, LongFileNamesStayInsideTheFrame) {
   } cases[] = {
       {3, 9, 31, 50, "...g/path-name.cfg"},
       {7, 9, 31, 49, " ...path-name.cfg"},
-      {4, 12, 28, 53, "The file ...ath-name.cfg"},
+      {4, 13, 28, 53, " .../long/path-name.cfg "},
       {5, 13, 29, 51, " ...ong/path-name.cfg"},
       {8, 13, 29, 51, " ...ong/path-name.cfg"},
   };
@@ -138,11 +138,11 @@ TEST_F(MessageBox, LongFileNamesStayInsideTheFrame) {
 }
 
 TEST_F(MessageBox, NamesThatFitAreShownWhole) {
-  // 18, 16, 15 and 20 characters are the widest names of codes 3, 7, 4, 5.
+  // 18, 16, 22 and 20 characters are the widest names of codes 3, 7, 4, 5.
   struct Case {
     int code, row;
     size_t len;
-  } cases[] = {{3, 9, 18}, {7, 9, 16}, {4, 12, 15}, {5, 13, 20}};
+  } cases[] = {{3, 9, 18}, {7, 9, 16}, {4, 13, 22}, {5, 13, 20}};
   for (const auto& c : cases) {
     std::string name = "n" + std::string(c.len - 2, 'x') + "e";
     Press({"Enter"});

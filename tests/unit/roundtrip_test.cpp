@@ -20,6 +20,7 @@
 #include "document/document.h"
 #include "document_fixture.h"
 #include "editor_harness.h"
+#include "iconv_fixture.h"
 #include "first_difference.h"
 #include "temp_folder.h"
 
@@ -33,30 +34,16 @@ using edtest::EditorRun;
 using kv::pc::Encoding;
 using namespace std::string_literals;
 
-const struct {
-  const char* iconvName;
-  Encoding encoding;
-} kEncodings[] = {{"CP866", Encoding::kCp866},
-                  {"UTF-8", Encoding::kUtf8},
-                  {"KOI8-R", Encoding::kKoi8r},
-                  {"CP1251", Encoding::kCp1251}};
+using icvtest::kEncodings;
 
 // Text in one encoding (iconv's names) in another; fails the test when a
 // character has no form there.
 std::string Transcoded(const std::string& text, const char* from,
                        const char* to) {
   if (std::string(from) == to) return text;
-  iconv_t cd = iconv_open(to, from);
-  std::string out(text.size() * 4 + 16, '\0');
-  char* in = const_cast<char*>(text.data());
-  size_t inLeft = text.size();
-  char* put = out.data();
-  size_t outLeft = out.size();
-  if (iconv(cd, &in, &inLeft, &put, &outLeft) == size_t(-1))
-    ADD_FAILURE() << "iconv from " << from << " to " << to << " failed";
-  iconv_close(cd);
-  out.resize(out.size() - outLeft);
-  return out;
+  const std::optional<std::string> out = icvtest::Iconv(text, from, to);
+  if (!out) ADD_FAILURE() << "iconv from " << from << " to " << to << " failed";
+  return out.value_or("");
 }
 
 // ---- The file as lines, by the loader's rules, written plainly.
