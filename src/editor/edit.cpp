@@ -297,6 +297,7 @@ void EditVC(const std::string& title, Document& lines,
   st.title = title;
   st.readStamp = pc::StampWhenRead(st.path);
   st.copy = start.removeAfterSave;
+  st.check = start.check;
   const int lastLine = std::max(lines.UBound(), 1);  // before the fillers
   try {
     edit::StartRun(st, title);

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/document.h"
@@ -117,6 +118,9 @@ struct EditState {
   bool controlHintShown = false;
   // The title the run was given, for a repaint.
   std::string title;
+  // The words of the command each save's new text is checked with first;
+  // none: no check.
+  std::vector<std::string> check;
   // Ctrl+Z and Ctrl+R.
   History history;
 };
@@ -285,5 +289,34 @@ void EditFailure(const EditState& st, int number);
 // preview.cpp: the " Changes " of the save question, the window listing
 // what a save would change against the file as it is on disk now.
 void ShowChanges(const EditState& st);
+// The question before saving over a file another program changed, its
+// " Changes " shown as often as asked; true for " Save anyway ".
+bool SaveOverChange(const EditState& st);
+
+// check.cpp: the check a save runs first. Before the document is saved to
+// target: its check run on the bytes the save would write (nothing to do
+// without a check, or when the file holds them already), then the
+// changed-on-disk question again when the file changed meanwhile. True:
+// the save goes on (the check passed, or the user saves anyway); false:
+// editing goes on, at the line the check's output named when the user
+// chose one.
+bool CheckBeforeSave(EditState& st, const std::string& target);
+
+// check_output.cpp: what a check wrote, made into rows for its window.
+// Each row is code page 866 text at most width columns wide (a longer line
+// goes on in the next rows), with the place its line names, if any.
+struct OutputRow {
+  std::string text;
+  int line = 0, column = 0;
+};
+// The output's bytes read as UTF-8 when they are that, else in the
+// encoding they tell, else in the document's; terminal escapes dropped,
+// tabs to their stops, other control characters as blanks.
+std::vector<OutputRow> OutputRows(std::string_view output,
+                                  pc::Encoding document, int width);
+// The place a line of output names: "NAME:LINE:" or "NAME:LINE:COLUMN:"
+// (NAME not digits alone, so that a time is none), else "line LINE" in
+// any case; column 0 when none is named. False when it names none.
+bool NamedPlace(std::string_view text, int& line, int& column);
 
 }  // namespace kv::edit

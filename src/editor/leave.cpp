@@ -76,17 +76,15 @@ SaveResult SaveDocument(EditState& st, bool leaving) {
   std::string target = st.path;
   bool write = true;  // false: the failure's question again, no new try
   std::string reason;
+  std::string checked;  // the name the check last passed for
   for (;;) {
     if (write) {
-      if (target == st.path && ChangedOnDisk(st)) {
-        int answer = 0;
-        do {
-          answer = MessageVC(" Edit ", " Changes ", " Save anyway ",
-                             " Continue editing ", "", message::kChangedOnDisk);
-          if (answer == 3) ShowChanges(st);
-        } while (answer == 3);
-        if (answer != 1) return SaveResult::kNotSaved;
-      }
+      if (target == st.path && ChangedOnDisk(st) && !SaveOverChange(st))
+        return SaveResult::kNotSaved;
+      // Checked once for each name it is saved under.
+      if (checked != target && !CheckBeforeSave(st, target))
+        return SaveResult::kNotSaved;
+      checked = target;
       if (SaveVC(target, st.lines, reason) == -1) {
         Saved(st, target);
         return SaveResult::kSaved;

@@ -230,4 +230,14 @@ void ShowChanges(const EditState& st) {
             [&list](int i) { return list->Row(i); });
 }
 
+bool SaveOverChange(const EditState& st) {
+  int answer = 0;
+  do {
+    answer = MessageVC(" Edit ", " Changes ", " Save anyway ",
+                       " Continue editing ", "", message::kChangedOnDisk);
+    if (answer == 3) ShowChanges(st);
+  } while (answer == 3);
+  return answer == 1;
+}
+
 }  // namespace kv::edit

@@ -14,20 +14,20 @@ FILE that does not exist is created by its first save; one whose folder does
 not exist is refused. Without FILE, a " Files " menu of the lines of
 kvedit.ctl is shown: the one beside the executable, or when there is none,
 $XDG_CONFIG_HOME/kvedit/kvedit.ctl (default ~/.config/kvedit/kvedit.ctl);
-the first word of a line names the file it opens. A FILE whose name starts
-with "-" or "+" is given after "--": kvedit -- -old.cfg
+the first word of a line names the file it opens, " --check=COMMAND" at its
+end its check. A lock .#FILE tells other editors that FILE is open. A FILE
+whose name starts with "-" or "+" is given after "--": kvedit -- -old.cfg
 
 Options:
-  -h, --help  show this help and end
-  --version   show the version and end
+  -h, --help  show this help and end (--version: the version and end)
   --mono      monochrome colours (also when NO_COLOR is set)
   --keys      show the name of every key pressed (F10 twice ends)
   -e, --encoding=NAME
               read and write each FILE in NAME: cp866, utf-8, koi8-r, cp1251
               (also ibm866, 866, utf8, koi8r, windows-1251, 1251; any case)
+  --check=COMMAND  run COMMAND on the new text before each save replaces
+              FILE; one that does not exit 0 keeps the old file (kvedit(1))
   --          what follows are file names, even those starting with - or +
-  +LINE, +LINE:COLUMN
-              where the next FILE opens (LINE and COLUMN from 1)
 
 Editor keys (F1 shows every key, F9 every command):
   Ctrl+S save, Esc/F10/Ctrl+X leave (asks to save changes), Ctrl+Z undo,

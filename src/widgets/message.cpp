@@ -319,6 +319,34 @@ int ReplaceQuestion(const std::string& title, const std::string& text,
   return Answer(b, 2, 2, t, saved);
 }
 
+// Codes 41 and 42: heading (none when empty) over text in as many rows as
+// it takes, then two buttons, the second (the safe answer) selected at
+// first; Esc and F10 answer 2.
+int TwoAnswers(const std::string& title, const std::string& heading,
+               const std::string& text, const std::string& b1,
+               const std::string& b2, int t) {
+  const std::vector<std::string> rows = TextRows(text, 40, 7);
+  const int n = static_cast<int>(rows.size());
+  const int top = heading.empty() ? t + 8 : t + 9;
+  const std::string saved = OpenQuestion(title, top + n - t - 3, t);
+  if (!heading.empty())
+    Put(t + 8, 41 - static_cast<int>(heading.size()) / 2, heading,
+        attr::kRedNotice);
+  for (int r = 0; r < n; ++r)
+    Put(top + r, 41 - static_cast<int>(rows[r].size()) / 2, rows[r],
+        attr::kRedNotice);
+  const int l1 = static_cast<int>(b1.size());
+  const int l2 = static_cast<int>(b2.size());
+  const int left = 20 + (42 - (l1 + l2 + 1)) / 2;
+  Put(top + n, left, b1 + " " + b2, attr::kRedNotice);
+  const Buttons b{top + n,
+                  2,
+                  {0, left, left + l1 + 1},
+                  {0, left + l1 - 1, left + l1 + l2},
+                  left + l1 + l2};
+  return Answer(b, 2, 2, t, saved);
+}
+
 // Codes 13 and 16: why a line or the document was left as it is, three
 // rows of text.
 void LineNotice(const std::string& title, const std::string& button, int code,
@@ -332,9 +360,13 @@ void LineNotice(const std::string& title, const std::string& button, int code,
   static const char* const kReplace[] = {"The replacement holds characters",
                                          "this file's encoding lacks:",
                                          "nothing is replaced."};
-  const char* const* rows = code == message::kCantInsert   ? kInsert
-                            : code == message::kCantRecode ? kRecode
-                                                           : kReplace;
+  static const char* const kRefused[] = {"kvedit.ctl may be written by",
+                                         "others: the check it names",
+                                         "is not run."};
+  const char* const* rows = code == message::kCantInsert     ? kInsert
+                            : code == message::kCantRecode   ? kRecode
+                            : code == message::kCheckRefused ? kRefused
+                                                             : kReplace;
   Boxes(t + 10, 22, t + 17, 58, attr::kRedNotice);
   Put(t + 11, 38, title, attr::kRedNotice);
   for (int k = 0; k < 3; ++k) {
@@ -358,13 +390,16 @@ int MessageVC(const std::string& title, const std::string& text,
       SearchNotice(title, text, button1, code, t);
       break;
     case message::kReading:
-    case message::kSaving: {
-      std::string name = FitName(text, code == message::kReading ? 18 : 16);
-      Boxes(t + 6, 28, t + 11, code == message::kReading ? 53 : 52,
+    case message::kSaving:
+    case message::kChecking: {
+      std::string name = FitName(text, code == message::kSaving ? 16 : 18);
+      Boxes(t + 6, 28, t + 11, code == message::kSaving ? 52 : 53,
             attr::kNotice);
       Put(t + 7, 38, title, attr::kNotice);
       Put(t + 8, 33,
-          code == message::kReading ? "Reading the file" : "Saving the file",
+          code == message::kReading    ? "Reading the file"
+          : code == message::kChecking ? "Checking the file"
+                                       : "Saving the file",
           attr::kNotice);
       Put(t + 9, 41 - static_cast<int>(name.size()) / 2, name, attr::kNotice);
       break;
@@ -397,6 +432,7 @@ int MessageVC(const std::string& title, const std::string& text,
     case message::kCantInsert:
     case message::kCantRecode:
     case message::kCantReplace:
+    case message::kCheckRefused:
       LineNotice(title, button1, code, t);
       break;
     case message::kSaveQuestion:
@@ -414,11 +450,16 @@ int MessageVC(const std::string& title, const std::string& text,
       return SaveFailedQuestion(title, text, button1, button2, button3, t);
     case message::kReplaceFile:
       return ReplaceQuestion(title, text, button1, button2, t);
+    case message::kCheckFailed:
+      return TwoAnswers(title, "The check did not pass:", text, button1,
+                        button2, t);
+    case message::kBeingEdited:
+      return TwoAnswers(title, "", text, button1, button2, t);
     default:
       return 0;
   }
   if (code == message::kSearching || code == message::kReading ||
-      code == message::kSaving) {
+      code == message::kSaving || code == message::kChecking) {
     // A progress notice stays up while the caller works: show it if the
     // work takes long enough to be seen, not only at the next key wait.
     pc::CurrentConsole().PresentSoon();

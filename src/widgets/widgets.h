@@ -41,6 +41,11 @@ constexpr int kCantRecode = 16;   // the document holds characters the
                                   // chosen encoding lacks
 constexpr int kCantReplace = 18;  // the replacement holds characters the
                                   // document's encoding lacks
+constexpr int kChecking = 40;     // progress: the save's check runs
+constexpr int kCheckFailed = 41;  // the check did not pass: save or not
+constexpr int kBeingEdited = 42;  // another process edits the file
+constexpr int kCheckRefused = 43;  // a control file others may write
+                                   // names a check: it is not run
 }  // namespace message
 
 // What the notices kCantInsert and kCantRecode cover: rows t+10 to t+18,
@@ -67,6 +72,12 @@ constexpr int kLineNoticeRectBytes = 2 + 2 * 39 * 9;
 // saving, or back to editing); Esc and F10 answer 4, back to editing.
 // message::kReplaceFile asks before saving over the file text names: 1
 // replace it (button1), 2 not (button2, selected at first; also Esc, F10).
+// message::kCheckFailed tells that the save's check did not pass, text
+// being the name, a line end and how it ended: 1 save anyway (button1), 2
+// back to editing (button2, selected at first; also Esc and F10).
+// message::kBeingEdited tells who else edits the file, text in rows split
+// by "\n": 1 edit anyway (button1), 2 cancel (button2, selected at first;
+// also Esc and F10). message::kCheckRefused covers what kCantInsert does.
 // What SaveRect needs for the rectangle under every notice: rows t+6 to
 // t+17, columns 25 to 58.
 constexpr int kNoticeRectBytes = 2 + 2 * 34 * 12;
@@ -80,6 +91,11 @@ int MessageVC(const std::string& title, const std::string& text,
 // so that its caller lays out its screen and opens it again.
 void ListVC(const std::string& title, const TextArray& entries, int row,
             int col, int& rows, int& index, int& key);
+
+// The output of a save's check (code page 866 rows) in a list box in the
+// middle of the screen, from the entry index (in and out); the key that
+// closed it (Enter, Esc, F10 or ResizeCode) as ListVC gives it.
+void CheckOutputVC(const TextArray& rows, int& index, int& key);
 
 // The field in plain mode (the search prompt's text box): drawn in the
 // attribute its first cell has, never longer than width. column is the
