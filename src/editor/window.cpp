@@ -10,7 +10,7 @@
 //   53    "Col" (further right only when the line field needs it), the
 //         cursor's display column from 3 after it, at least 3 wide
 //   62-73 the free memory, "NNNNNNK Free"
-//   75-80 the document's encoding unless it is code page 866
+//   75-80 the document's encoding, code page 866 too
 #include <algorithm>
 
 #include "document/document.h"
