@@ -13,9 +13,9 @@
 
 #include "document/document.h"
 #include "large_document.h"
-#include "platform/cp866.h"
-#include "platform/encoding.h"
-#include "platform/text.h"
+#include "platform/text/cp866.h"
+#include "platform/text/encoding.h"
+#include "platform/text/text.h"
 
 namespace {
 

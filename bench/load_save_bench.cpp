@@ -19,10 +19,10 @@
 #include "document/document.h"
 #include "editor/editor.h"
 #include "large_document.h"
-#include "platform/cp866.h"
-#include "platform/encoding.h"
-#include "platform/script_console.h"
-#include "platform/video.h"
+#include "platform/text/cp866.h"
+#include "platform/text/encoding.h"
+#include "platform/console/script_console.h"
+#include "platform/console/video.h"
 #include "shared.h"
 
 namespace {

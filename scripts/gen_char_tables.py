@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/platform/char_tables.inc: the Unicode characters of KOI8-R and
+"""Writes src/platform/text/char_tables.inc: the Unicode characters of KOI8-R and
 CP1251 bytes past ASCII, and the ranges of wide and of zero-width characters,
 from Python's own codecs and Unicode database. Run again only to follow a
 newer Unicode version."""

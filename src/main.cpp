@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/errors.h"
-#include "platform/file.h"
-#include "platform/printable.h"
-#include "platform/settings.h"
-#include "platform/terminal_console.h"
-#include "platform/video.h"
+#include "platform/console/console.h"
+#include "platform/process/errors.h"
+#include "platform/files/file.h"
+#include "platform/terminal/printable.h"
+#include "platform/process/settings.h"
+#include "platform/terminal/terminal_console.h"
+#include "platform/console/video.h"
 #include "shell/arguments.h"
 #include "shell/keytest.h"
 #include "shell/shell.h"

@@ -1,7 +1,7 @@
 // What a save writes, and a line's characters.
 #include "document/document.h"
-#include "platform/file.h"
-#include "platform/text.h"
+#include "platform/files/file.h"
+#include "platform/text/text.h"
 
 namespace kv {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "document/changes.h"
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace kv {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "document/document.h"
-#include "platform/encoding.h"
+#include "platform/text/encoding.h"
 
 namespace kv {
 

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/encoding.h"
-#include "platform/pool.h"
+#include "platform/text/encoding.h"
+#include "platform/process/pool.h"
 
 namespace kv {
 

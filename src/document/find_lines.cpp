@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "document/document.h"
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace kv {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "document/document.h"
-#include "platform/errors.h"
-#include "platform/file.h"
-#include "platform/text.h"
+#include "platform/process/errors.h"
+#include "platform/files/file.h"
+#include "platform/text/text.h"
 
 namespace kv {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "document/document.h"
-#include "platform/text.h"
+#include "platform/text/text.h"
 
 namespace kv {
 

@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "document/document.h"
-#include "platform/errors.h"
+#include "platform/process/errors.h"
 
 namespace kv {
 

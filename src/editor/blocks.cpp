@@ -8,7 +8,7 @@
 #include "document/document.h"
 #include "editor/edit_state.h"
 #include "editor/editor.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "screen/keys.h"
 #include "shared.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "editor/edit_state.h"
-#include "platform/encoding.h"
-#include "platform/text.h"
+#include "platform/text/encoding.h"
+#include "platform/text/text.h"
 
 namespace kv::edit {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "document/document.h"
-#include "platform/emergency.h"
-#include "platform/file.h"
-#include "platform/pool.h"
+#include "platform/rescue/emergency.h"
+#include "platform/files/file.h"
+#include "platform/process/pool.h"
 #include "widgets/widgets.h"
 
 namespace kv::edit {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "document/document.h"
-#include "platform/emergency.h"
-#include "platform/pool.h"
+#include "platform/rescue/emergency.h"
+#include "platform/process/pool.h"
 
 namespace kv {
 

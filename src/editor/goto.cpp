@@ -6,8 +6,8 @@
 
 #include "document/document.h"
 #include "editor/edit_state.h"
-#include "platform/console.h"
-#include "platform/text.h"
+#include "platform/console/console.h"
+#include "platform/text/text.h"
 #include "screen/keys.h"
 #include "shared.h"
 #include "widgets/widgets.h"

@@ -6,8 +6,8 @@
 #include <exception>
 
 #include "editor/edit_state.h"
-#include "platform/console.h"
-#include "platform/errors.h"
+#include "platform/console/console.h"
+#include "platform/process/errors.h"
 #include "screen/video_lib.h"
 #include "shared.h"
 

@@ -1,9 +1,9 @@
 // LoadVC: a document read with its section index, the "Reading the file"
 // notice over the work and the loader's failure notices.
 #include "editor/editor.h"
-#include "platform/errors.h"
-#include "platform/file.h"
-#include "platform/pool.h"
+#include "platform/process/errors.h"
+#include "platform/files/file.h"
+#include "platform/process/pool.h"
 #include "screen/ending.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"

@@ -6,9 +6,9 @@
 
 #include "document/document.h"
 #include "editor/edit_state.h"
-#include "platform/attributes.h"
-#include "platform/console.h"
-#include "platform/text.h"
+#include "platform/console/attributes.h"
+#include "platform/console/console.h"
+#include "platform/text/text.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "shared.h"

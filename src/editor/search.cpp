@@ -2,7 +2,7 @@
 // from line 1 to the cursor's own line.
 #include "document/document.h"
 #include "editor/edit_state.h"
-#include "platform/text.h"
+#include "platform/text/text.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "shared.h"

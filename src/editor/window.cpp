@@ -15,9 +15,9 @@
 
 #include "document/document.h"
 #include "editor/edit_state.h"
-#include "platform/console.h"
-#include "platform/pool.h"
-#include "platform/text.h"
+#include "platform/console/console.h"
+#include "platform/process/pool.h"
+#include "platform/text/text.h"
 #include "screen/fields.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"

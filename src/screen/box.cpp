@@ -1,7 +1,7 @@
 // Framed boxes with an optional drop shadow.
 #include <algorithm>
 
-#include "platform/video.h"
+#include "platform/console/video.h"
 #include "screen/video_lib.h"
 
 namespace kv {

@@ -1,10 +1,10 @@
 // The key reader, and the screen following the terminal's size.
 #include "screen/keys.h"
 
-#include "platform/attributes.h"
-#include "platform/console.h"
-#include "platform/text.h"
-#include "platform/video.h"
+#include "platform/console/attributes.h"
+#include "platform/console/console.h"
+#include "platform/text/text.h"
+#include "platform/console/video.h"
 #include "shared.h"
 
 namespace kv {

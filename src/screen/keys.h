@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/keycodes.h"
+#include "platform/console/keycodes.h"
 
 namespace kv {
 

@@ -1,6 +1,6 @@
 // Text at the cursor: one attribute, or two switched by byte 255; bytes or
 // characters.
-#include "platform/video.h"
+#include "platform/console/video.h"
 #include "screen/video_lib.h"
 
 namespace kv {

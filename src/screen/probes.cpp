@@ -2,11 +2,11 @@
 // directory, and the file name in a path.
 #include <algorithm>
 
-#include "platform/console.h"
-#include "platform/errors.h"
-#include "platform/settings.h"
-#include "platform/testhooks.h"
-#include "platform/video.h"
+#include "platform/console/console.h"
+#include "platform/process/errors.h"
+#include "platform/process/settings.h"
+#include "platform/process/testhooks.h"
+#include "platform/console/video.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
 

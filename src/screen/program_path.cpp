@@ -1,7 +1,7 @@
 // The running executable's full path.
 #include <algorithm>
 
-#include "platform/testhooks.h"
+#include "platform/process/testhooks.h"
 #include "screen/video_lib.h"
 
 namespace kv {

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/video.h"
+#include "platform/console/video.h"
 #include "screen/video_lib.h"
 
 namespace kv {

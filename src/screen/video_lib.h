@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/attributes.h"
-#include "platform/video.h"
+#include "platform/console/attributes.h"
+#include "platform/console/video.h"
 
 namespace kv {
 

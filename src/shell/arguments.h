@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/encoding.h"
+#include "platform/text/encoding.h"
 
 namespace kv {
 

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "editor/editor.h"
-#include "platform/attributes.h"
-#include "platform/check_command.h"
-#include "platform/console.h"
-#include "platform/edit_lock.h"
-#include "platform/file.h"
+#include "platform/console/attributes.h"
+#include "platform/process/check_command.h"
+#include "platform/console/console.h"
+#include "platform/files/edit_lock.h"
+#include "platform/files/file.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "shared.h"

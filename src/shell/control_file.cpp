@@ -4,7 +4,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/settings.h"
+#include "platform/process/settings.h"
 #include "shared.h"
 #include "shell/state.h"
 

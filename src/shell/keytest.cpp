@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/keynames.h"
-#include "platform/video.h"
+#include "platform/console/keynames.h"
+#include "platform/console/video.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "shared.h"

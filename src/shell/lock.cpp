@@ -2,8 +2,8 @@
 // run's lock left beside it while it is open.
 #include <string>
 
-#include "platform/console.h"
-#include "platform/edit_lock.h"
+#include "platform/console/console.h"
+#include "platform/files/edit_lock.h"
 #include "screen/keys.h"
 #include "shell/shell.h"
 #include "widgets/widgets.h"

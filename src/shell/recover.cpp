@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "document/document.h"
-#include "platform/console.h"
-#include "platform/emergency.h"
-#include "platform/file.h"
+#include "platform/console/console.h"
+#include "platform/rescue/emergency.h"
+#include "platform/files/file.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "shared.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "editor/editor.h"
-#include "platform/pool.h"
+#include "platform/process/pool.h"
 
 namespace kv {
 

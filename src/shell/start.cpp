@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/errors.h"
-#include "platform/pool.h"
-#include "platform/settings.h"
-#include "platform/video.h"
+#include "platform/console/console.h"
+#include "platform/process/errors.h"
+#include "platform/process/pool.h"
+#include "platform/process/settings.h"
+#include "platform/console/video.h"
 #include "screen/ending.h"
 #include "screen/keys.h"
 #include "shared.h"

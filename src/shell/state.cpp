@@ -1,7 +1,7 @@
 #include "shell/state.h"
 
 #include "editor/editor.h"
-#include "platform/settings.h"
+#include "platform/process/settings.h"
 #include "screen/ending.h"
 #include "screen/keys.h"
 #include "shared.h"

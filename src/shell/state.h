@@ -5,7 +5,7 @@
 #include <string>
 
 #include "document/document.h"
-#include "platform/pool.h"
+#include "platform/process/pool.h"
 
 namespace kv {
 

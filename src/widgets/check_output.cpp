@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "shared.h"
 #include "widgets/widgets.h"
 

@@ -2,9 +2,9 @@
 // comment) in light cyan; a whole line as the window shows it from a left
 // display column, with its tabs to their stops and the marks of text past
 // either edge.
-#include "platform/text.h"
-#include "platform/video.h"
-#include "platform/video.h"
+#include "platform/text/text.h"
+#include "platform/console/video.h"
+#include "platform/console/video.h"
 #include "screen/video_lib.h"
 #include "widgets/widgets.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
-#include "platform/settings.h"
+#include "platform/text/cp866.h"
+#include "platform/process/settings.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "shared.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/video.h"
-#include "platform/text.h"
-#include "platform/video.h"
+#include "platform/console/console.h"
+#include "platform/console/video.h"
+#include "platform/text/text.h"
+#include "platform/console/video.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "widgets/widgets.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/text.h"
+#include "platform/text/text.h"
 #include "screen/find_text.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"

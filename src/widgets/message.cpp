@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "shared.h"

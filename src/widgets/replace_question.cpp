@@ -2,7 +2,7 @@
 // rest without asking, skip it, or stop.
 #include <string>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "shared.h"

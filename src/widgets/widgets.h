@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/encoding.h"
-#include "platform/pool.h"
+#include "platform/text/encoding.h"
+#include "platform/process/pool.h"
 
 namespace kv {
 

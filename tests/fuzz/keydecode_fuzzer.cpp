@@ -11,8 +11,8 @@
 #include <deque>
 #include <string>
 
-#include "platform/keycodes.h"
-#include "platform/keydecode.h"
+#include "platform/console/keycodes.h"
+#include "platform/terminal/keydecode.h"
 
 namespace {
 

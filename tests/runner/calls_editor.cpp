@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/testhooks.h"
+#include "platform/process/errors.h"
+#include "platform/process/testhooks.h"
 #include "runner.h"
 #include "shell/shell.h"
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/video.h"
+#include "platform/console/video.h"
 #include "runner.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/pool.h"
-#include "platform/script_console.h"
-#include "platform/video.h"
+#include "platform/console/console.h"
+#include "platform/process/pool.h"
+#include "platform/console/script_console.h"
+#include "platform/console/video.h"
 #include "runner.h"
 #include "shared.h"
 #include "widgets/widgets.h"

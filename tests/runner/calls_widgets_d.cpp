@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "editor/edit_state.h"
-#include "platform/cp866.h"
-#include "platform/text.h"
+#include "platform/text/cp866.h"
+#include "platform/text/text.h"
 #include "runner.h"
 #include "shared.h"
 #include "widgets/widgets.h"

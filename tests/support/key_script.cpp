@@ -2,9 +2,9 @@
 
 #include <sstream>
 
-#include "platform/cp866.h"
-#include "platform/keynames.h"
-#include "platform/text.h"
+#include "platform/text/cp866.h"
+#include "platform/console/keynames.h"
+#include "platform/text/text.h"
 
 namespace kvtest {
 

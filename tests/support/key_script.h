@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/script_console.h"
+#include "platform/console/script_console.h"
 
 namespace kvtest {
 

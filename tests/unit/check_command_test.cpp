@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/check_command.h"
-#include "platform/emergency.h"
-#include "platform/testhooks.h"
+#include "platform/process/check_command.h"
+#include "platform/rescue/emergency.h"
+#include "platform/process/testhooks.h"
 #include "temp_folder.h"
 
 namespace {

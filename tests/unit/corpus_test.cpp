@@ -3,8 +3,8 @@
 #include "document/document.h"
 #include "document_fixture.h"
 #include "editor/editor.h"
-#include "platform/cp866.h"
-#include "platform/encoding.h"
+#include "platform/text/cp866.h"
+#include "platform/text/encoding.h"
 
 #include <cstdlib>
 #include <optional>

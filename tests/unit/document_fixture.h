@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/file.h"
-#include "platform/keynames.h"
-#include "platform/pool.h"
-#include "platform/script_console.h"
-#include "platform/video.h"
+#include "platform/process/errors.h"
+#include "platform/files/file.h"
+#include "platform/console/keynames.h"
+#include "platform/process/pool.h"
+#include "platform/console/script_console.h"
+#include "platform/console/video.h"
 #include "shared.h"
 #include "temp_folder.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "document_fixture.h"
-#include "platform/edit_lock.h"
+#include "platform/files/edit_lock.h"
 #include "temp_folder.h"
 
 namespace {

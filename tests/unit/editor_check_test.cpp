@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "editor_harness.h"
-#include "platform/check_command.h"
-#include "platform/testhooks.h"
+#include "platform/process/check_command.h"
+#include "platform/process/testhooks.h"
 #include "temp_folder.h"
 
 namespace {

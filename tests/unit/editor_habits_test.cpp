@@ -10,7 +10,7 @@
 #include "document_fixture.h"
 #include "editor/editor.h"
 #include "editor_harness.h"
-#include "platform/testhooks.h"
+#include "platform/process/testhooks.h"
 #include "temp_folder.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "editor_harness.h"
-#include "platform/testhooks.h"
+#include "platform/process/testhooks.h"
 #include "temp_folder.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "editor_harness.h"
-#include "platform/emergency.h"
-#include "platform/terminal_cells.h"
+#include "platform/rescue/emergency.h"
+#include "platform/terminal/terminal_cells.h"
 #include "temp_folder.h"
 
 namespace {

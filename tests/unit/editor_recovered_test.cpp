@@ -10,8 +10,8 @@
 #include <fstream>
 
 #include "editor_harness.h"
-#include "platform/emergency.h"
-#include "platform/testhooks.h"
+#include "platform/rescue/emergency.h"
+#include "platform/process/testhooks.h"
 #include "temp_folder.h"
 
 namespace {

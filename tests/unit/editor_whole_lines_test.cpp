@@ -12,7 +12,7 @@
 #include "document_fixture.h"
 #include "editor/editor.h"
 #include "editor_harness.h"
-#include "platform/attributes.h"
+#include "platform/console/attributes.h"
 #include "temp_folder.h"
 #include "widgets/widgets.h"
 

@@ -17,8 +17,8 @@
 #include <map>
 #include <sstream>
 
-#include "platform/emergency.h"
-#include "platform/file.h"
+#include "platform/rescue/emergency.h"
+#include "platform/files/file.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;

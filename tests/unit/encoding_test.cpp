@@ -16,7 +16,7 @@
 #include "document_fixture.h"
 #include "editor_harness.h"
 #include "iconv_fixture.h"
-#include "platform/encoding.h"
+#include "platform/text/encoding.h"
 
 namespace {
 

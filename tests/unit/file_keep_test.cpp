@@ -16,9 +16,9 @@
 #include <sstream>
 
 #include "document_fixture.h"
-#include "platform/errors.h"
-#include "platform/file.h"
-#include "platform/testhooks.h"
+#include "platform/process/errors.h"
+#include "platform/files/file.h"
+#include "platform/process/testhooks.h"
 
 namespace fs = std::filesystem;
 using kv::pc::AbandonChannel;

@@ -17,9 +17,9 @@
 #include <sstream>
 
 #include "document_fixture.h"
-#include "platform/errors.h"
-#include "platform/file.h"
-#include "platform/testhooks.h"
+#include "platform/process/errors.h"
+#include "platform/files/file.h"
+#include "platform/process/testhooks.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -82,77 +82,25 @@ void GiveToNobody(const std::string& path) {
   }
 }
 
-std::vector<std::string> ReadAll(const std::string& path) {
-  std::vector<std::string> lines;
-  kv::pc::OpenInput(path);
-  while (!kv::pc::InputAtEnd()) lines.push_back(kv::pc::ReadLine());
-  CloseChannel();
-  return lines;
-}
-
 using kvtest::Strays;
 
-TEST_F(FileTest, LinesFollowTheLoadersByteRules) {
-  using L = std::vector<std::string>;
-  struct Case {
-    std::string bytes;
-    L lines;
-  } cases[] = {
-      {"", {}},
-      {"\r", {""}},
-      {"\r\r", {"", ""}},
-      {"\r\n", {""}},
-      {"a\r\nb\r\n", {"a", "b"}},
-      {"a\r\nb", {"a", "b"}},          // a last line without an end
-      {"a\nb\nc\n", {"a", "b", "c"}},  // no CR at all: LF ends lines
-      {"a\n\nb", {"a", "", "b"}},
-      {"a\0\nb\x1a\r"s, {"a", "b"}},  // a CR past Ctrl+Z is not read
-      {"a\nb\r\n", {"a\nb"}},         // with a CR, LF alone is a character
-      {"a\r\r\nb", {"a", "", "b"}},   // CR CR LF: two ends
-      {"a\rb", {"a", "b"}},           // a lone CR ends a line
-      {"a\n\rb\r", {"a\n\rb"}},       // a CR right after such a LF is kept
-      {"a\n\r\rb", {"a\n\r", "b"}},   // ... but the next CR ends the line
-      {"a\n\r\nb", {"a\n\r\nb"}},     // and a LF after the kept CR is too
-      {"a\0b\r\n\0"s, {"ab"}},        // NUL bytes are dropped
-      {"\0\0"s, {}},                  // a file of NULs holds nothing
-      {"a\r\0\nb"s, {"a", "b"}},      // CR, NUL, LF: one end
-      {"a\r\nb\x1a"
-       "c\r\nd\r\n",
-       {"a", "b"}},  // Ctrl+Z ends the file
-      {"\x1a"
-       "abc",
-       {}},
-      {"a\r\n\x1a", {"a"}},
-  };
-  for (const auto& c : cases) {
-    std::string p = Path("in");
-    Put(p, c.bytes);
-    EXPECT_EQ(ReadAll(p), c.lines)
-        << "bytes: " << ::testing::PrintToString(c.bytes);
-  }
-}
-
-TEST_F(FileTest, ReadingPastTheEndRaises62) {
-  Put(Path("in"), "a\r\n");
+TEST_F(FileTest, TheWholeFileIsReadAtOnceAndATooLongOneIsNot) {
+  // Every byte, NULs and what follows a Ctrl+Z included: the loader cuts.
+  const std::string bytes = "a\r\nb\0c\x1a" "d\n"s + std::string(200000, 'x');
+  Put(Path("in"), bytes);
   kv::pc::OpenInput(Path("in"));
-  kv::pc::ReadLine();
-  EXPECT_EQ(ErrorOf([] { kv::pc::ReadLine(); }), 62);
-}
-
-TEST_F(FileTest, LengthIsMeasuredAndATooLongFileIsNotRead) {
-  Put(Path("max"), std::string(kv::pc::MaxInputBytes, 'x'));
-  kv::pc::OpenInput(Path("max"));
-  EXPECT_EQ(kv::pc::InputLength(), 131072);
-  EXPECT_EQ(kv::pc::ReadLine().size(), 131072u);
+  EXPECT_EQ(kv::pc::InputLength(), static_cast<long>(bytes.size()));
+  EXPECT_EQ(kv::pc::TakeInputBytes(), bytes);
   CloseChannel();
 
-  // A huge (sparse) file is refused by its length; its lines raise 7.
+  // A huge (sparse) file past the caller's limit is measured, not read:
+  // its bytes raise 7.
   int fd = open(Path("huge").c_str(), O_CREAT | O_WRONLY, 0644);
   ASSERT_EQ(ftruncate(fd, 1L << 34), 0);
   close(fd);
-  kv::pc::OpenInput(Path("huge"));
+  kv::pc::OpenInput(Path("huge"), 1L << 20);
   EXPECT_EQ(kv::pc::InputLength(), 1L << 34);
-  EXPECT_EQ(ErrorOf([] { kv::pc::ReadLine(); }), 7);
+  EXPECT_EQ(ErrorOf([] { kv::pc::TakeInputBytes(); }), 7);
   CloseChannel();
 }
 
@@ -203,7 +151,7 @@ TEST_F(FileTest, ASecondOpenRaises55AndLinesNeedAChannel) {
   EXPECT_EQ(ErrorOf([&] { kv::pc::OpenInput(Path("a")); }), 55);
   EXPECT_EQ(ErrorOf([&] { kv::pc::OpenOutput(Path("b")); }), 55);
   CloseChannel();
-  EXPECT_EQ(ErrorOf([] { kv::pc::ReadLine(); }), 52);
+  EXPECT_EQ(ErrorOf([] { kv::pc::TakeInputBytes(); }), 52);
   EXPECT_EQ(ErrorOf([] { kv::pc::WriteLine("x"); }), 52);
 }
 
@@ -503,7 +451,9 @@ TEST_F(FileTest, EmergencyCopyGoesHomeWhenTheDirectoryIsLocked) {
 TEST_F(FileTest, FilesInMemoryInPlaceOfTheDisk) {
   std::map<std::string, std::string> files{{Path("in"), "one\r\ntwo"}};
   kv::pc::UseMemoryFiles(&files);
-  std::vector<std::string> lines = ReadAll(Path("in"));
+  kv::pc::OpenInput(Path("in"));
+  const std::string read = kv::pc::TakeInputBytes();
+  kv::pc::CloseChannel();
   EXPECT_EQ(ErrorOf([&] { kv::pc::OpenInput(Path("missing")); }), 53);
   kv::pc::OpenOutput(Path("out"));
   kv::pc::WriteLine("saved");
@@ -512,7 +462,7 @@ TEST_F(FileTest, FilesInMemoryInPlaceOfTheDisk) {
   kv::pc::WriteLine("x");
   kv::pc::AbandonChannel();
   kv::pc::UseMemoryFiles(nullptr);
-  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(read, "one\r\ntwo");
   EXPECT_EQ(files[Path("out")], "saved\r\n");
   EXPECT_EQ(files.count(Path("dropped")), 0u);
   EXPECT_TRUE(std::filesystem::is_empty(dir_));

@@ -7,8 +7,8 @@
 
 #include "document/document.h"
 #include "document_builder.h"
-#include "platform/cp866.h"
-#include "platform/text.h"
+#include "platform/text/cp866.h"
+#include "platform/text/text.h"
 #include "screen/find_text.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/encoding.h"
+#include "platform/text/encoding.h"
 
 namespace icvtest {
 

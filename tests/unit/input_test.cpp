@@ -6,12 +6,12 @@
 
 #include "editor/edit_state.h"
 #include "key_script.h"
-#include "platform/console.h"
-#include "platform/cp866.h"
-#include "platform/errors.h"
-#include "platform/script_console.h"
-#include "platform/text.h"
-#include "platform/video.h"
+#include "platform/console/console.h"
+#include "platform/text/cp866.h"
+#include "platform/process/errors.h"
+#include "platform/console/script_console.h"
+#include "platform/text/text.h"
+#include "platform/console/video.h"
 #include "shared.h"
 #include "widgets/widgets.h"
 

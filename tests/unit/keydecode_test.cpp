@@ -1,4 +1,4 @@
-#include "platform/keydecode.h"
+#include "platform/terminal/keydecode.h"
 
 #include <curses.h>
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal_keys.h"
+#include "platform/terminal/terminal_keys.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "editor/editor.h"
 #include "editor_harness.h"
 #include "first_difference.h"
-#include "platform/encoding.h"
+#include "platform/text/encoding.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // in a visible form, everything else as it is.
 #include <gtest/gtest.h>
 
-#include "platform/printable.h"
+#include "platform/terminal/printable.h"
 
 namespace {
 

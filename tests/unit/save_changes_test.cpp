@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "document/changes.h"
-#include "platform/cp866.h"
-#include "platform/encoding.h"
+#include "platform/text/cp866.h"
+#include "platform/text/encoding.h"
 #include "temp_folder.h"
 
 namespace {

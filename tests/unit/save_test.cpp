@@ -6,9 +6,9 @@
 #include "document/document.h"
 #include "document_fixture.h"
 #include "editor/editor.h"
-#include "platform/encoding.h"
-#include "platform/terminal_signals.h"
-#include "platform/testhooks.h"
+#include "platform/text/encoding.h"
+#include "platform/terminal/terminal_signals.h"
+#include "platform/process/testhooks.h"
 
 namespace {
 

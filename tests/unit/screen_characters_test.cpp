@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/attributes.h"
-#include "platform/console.h"
-#include "platform/cp866.h"
-#include "platform/errors.h"
-#include "platform/video.h"
+#include "platform/console/attributes.h"
+#include "platform/console/console.h"
+#include "platform/text/cp866.h"
+#include "platform/process/errors.h"
+#include "platform/console/video.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "screen_fixture.h"

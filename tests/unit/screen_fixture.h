@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/script_console.h"
-#include "platform/settings.h"
-#include "platform/testhooks.h"
-#include "platform/video.h"
+#include "platform/console/console.h"
+#include "platform/console/script_console.h"
+#include "platform/process/settings.h"
+#include "platform/process/testhooks.h"
+#include "platform/console/video.h"
 #include "screen/keys.h"
 #include "shared.h"
 #include "shell/state.h"

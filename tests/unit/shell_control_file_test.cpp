@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/settings.h"
+#include "platform/process/settings.h"
 #include "shared.h"
 #include "shell/control_file.h"
 #include "shell/state.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/errors.h"
-#include "platform/pool.h"
+#include "platform/process/errors.h"
+#include "platform/process/pool.h"
 
 TEST(Pool, GrowthPastThePoolRaisesSeven) {
   long before = kv::FreeMemory();

@@ -1,10 +1,10 @@
-#include "platform/terminal_cells.h"
+#include "platform/terminal/terminal_cells.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/cp866.h"
+#include "platform/text/cp866.h"
 
 namespace {
 
