@@ -77,6 +77,12 @@ class Document {
   void Compact(const std::function<void(const RefVisitor&)>& forEachMore);
   // Bytes editing added, and how many of them are charged.
   size_t AddedSize() const { return added_.size(); }
+  // Lines first.. up to last whose contents lie end to end where they are
+  // kept, each with its own end between (the file as read), as far as
+  // maxBytes past the first line's start: the last such line, and in bytes
+  // the stretch from the first line's content to the end of the last's.
+  int Stretch(int first, int last, size_t maxBytes,
+              std::string_view& bytes) const;
 
   // The file as read: its bytes, the lines over them, what stands before
   // the first line (a byte-order mark) and after the text (a Ctrl+Z and
@@ -112,6 +118,9 @@ class Document {
   long addedCharge_ = 0;  // bytes of added_ charged to the pool
   long lineCharge_ = 0;   // slots charged for lines past those read
   size_t readLines_ = 0;  // lines the file had when read
+  // Lines 1..asRead_ are the file's lines as read, none of them changed,
+  // moved or put in before them: they lie end to end.
+  size_t asRead_ = 0;
   size_t leadSize_ = 0, tailAt_ = 0;
   size_t fileLead_ = 0;  // the lead the file had
   LineEnd documentEnd_ = LineEnd::kCrLf;
@@ -172,5 +181,8 @@ void WriteDocument(const std::string& path, const Document& doc);
 // line, with at the 1-based character position of the match.
 int FindInLines(const Document& doc, int from, int to,
                 const std::u32string& pattern, int& at, int start = 1);
+// Seam for tests: FindInLines sifts with the narrower vectors even where
+// the machine has the wider ones.
+extern bool NarrowSieve;
 
 }  // namespace kv
