@@ -66,6 +66,9 @@ class Document {
   void Replace(int first, int n, const std::vector<LineRef>& refs);
   // Drops lines past ubound, or adds fillers up to it.
   void Resize(int ubound);
+  // Lines first..first+n-1 in another order: the first `by` of them go
+  // after the others (a block of lines moved). Nothing is charged.
+  void Rotate(int first, int n, int by);
   // Keeps content (charged; raises 7 when the pool has no room, unless
   // anyway) and gives a line of it.
   LineRef Store(std::string_view content, LineEnd end, LineKind kind,
@@ -181,6 +184,9 @@ void WriteDocument(const std::string& path, const Document& doc);
 // line, with at the 1-based character position of the match.
 int FindInLines(const Document& doc, int from, int to,
                 const std::u32string& pattern, int& at, int start = 1);
+// The first place of bytes in text, exactly (no case folded), with the
+// search's sieve; npos when there is none.
+size_t FindBytes(std::string_view text, std::string_view bytes);
 // Seam for tests: FindInLines sifts with the narrower vectors even where
 // the machine has the wider ones.
 extern bool NarrowSieve;

@@ -152,10 +152,16 @@ struct Needle {
   }
 };
 
-Needle MakeNeedle(pc::Encoding e, const std::string& bytes) {
+// exact: the bytes as they are, no case folded.
+Needle MakeNeedle(pc::Encoding e, std::string_view bytes, bool exact = false) {
+  static const FoldTable kSame = [] {
+    FoldTable t{};
+    for (int b = 0; b < 256; ++b) t.to[b] = static_cast<unsigned char>(b);
+    return t;
+  }();
   Needle n{};
-  n.t = &FoldOf(e);
-  n.utf8 = e == pc::Encoding::kUtf8;
+  n.t = exact ? &kSame : &FoldOf(e);
+  n.utf8 = !exact && e == pc::Encoding::kUtf8;
   n.m = bytes.size();
   n.folded.resize(n.m);
   const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -163,10 +169,16 @@ Needle MakeNeedle(pc::Encoding e, const std::string& bytes) {
     n.folded[j] = static_cast<char>(FoldedAt(n.utf8, *n.t, s, j, n.m));
   // Rarest first; among equals, forms that take one compare.
   std::vector<std::pair<int, size_t>> order(n.m);
+  auto forms = [&](unsigned char f, unsigned char& a, unsigned char& b) {
+    if (exact)
+      a = b = f;
+    else
+      FormsOf(e, f, a, b);
+  };
   for (size_t j = 0; j < n.m; ++j) {
     unsigned char a, b;
     const auto f = static_cast<unsigned char>(n.folded[j]);
-    FormsOf(e, f, a, b);
+    forms(f, a, b);
     const unsigned d = a ^ b;
     order[j] = {2 * Commonness(e, f) + ((d & (d - 1)) != 0), j};
   }
@@ -176,8 +188,7 @@ Needle MakeNeedle(pc::Encoding e, const std::string& bytes) {
   n.count = static_cast<int>(std::min<size_t>(3, n.m));
   for (int k = 0; k < n.count; ++k) {
     n.place[k] = order[k].second;
-    FormsOf(e, static_cast<unsigned char>(n.folded[n.place[k]]), n.a[k],
-            n.b[k]);
+    forms(static_cast<unsigned char>(n.folded[n.place[k]]), n.a[k], n.b[k]);
   }
   // One place: it serves as all three.
   for (int k = n.count; k < 3; ++k) {
@@ -368,6 +379,17 @@ constexpr size_t kStretchBytes = 1 << 18;
 }  // namespace
 
 bool NarrowSieve = false;
+
+size_t FindBytes(std::string_view text, std::string_view bytes) {
+  if (bytes.empty()) return 0;
+  const Needle nd = MakeNeedle(pc::Encoding::kCp866, bytes, true);
+  auto whole = [&](size_t q) {
+    return MatchesAt(nd, reinterpret_cast<const unsigned char*>(text.data()), q,
+                     text.size());
+  };
+  return Scan(nd, reinterpret_cast<const unsigned char*>(text.data()),
+              text.size(), 0, whole);
+}
 
 int FindInLines(const Document& doc, int from, int to,
                 const std::u32string& pattern, int& at, int start) {

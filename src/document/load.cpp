@@ -78,10 +78,9 @@ void CollectSections(std::string_view data, const std::deque<LineRef>& lines,
   size_t from = lines.size() > 3 ? lines[3].at : data.size();
   const size_t to = lines.empty() ? 0 : lines.back().at + lines.back().size;
   while (from < to) {
-    const void* hit = memmem(data.data() + from, to - from, "=== ", 4);
-    if (!hit) break;
-    const size_t i =
-        LineHolding(lines, static_cast<const char*>(hit) - data.data());
+    const size_t hit = FindBytes(data.substr(from, to - from), "=== ");
+    if (hit == std::string_view::npos) break;
+    const size_t i = LineHolding(lines, from + hit);
     const LineRef& r = lines[i];
     std::string_view name;
     if (HeaderName(data.substr(r.at, r.size), name)) {

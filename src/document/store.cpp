@@ -152,6 +152,15 @@ void Document::Resize(int ubound) {
   }
 }
 
+void Document::Rotate(int first, int n, int by) {
+  if (first < 1 || n < 0 || by < 0 || by > n || first + n - 1 > UBound())
+    RaiseError(err::kSubscriptOutOfRange);
+  if (by == 0 || by == n) return;
+  asRead_ = std::min(asRead_, static_cast<size_t>(first) - 1);
+  auto at = lines_.begin() + first;
+  std::rotate(at, at + by, at + n);
+}
+
 LineRef Document::Store(std::string_view content, LineEnd end, LineKind kind,
                         bool anyway) {
   LineRef r;

@@ -168,6 +168,15 @@ void EndChange(EditState& st, int m) {
   ++h.done;
 }
 
+void MoveLines(EditState& st, int first, int span, int turn) {
+  BeginChange(st, first, 0);
+  st.lines.Rotate(first, span, turn);
+  Step& s = st.history.pending;
+  s.span = span;
+  s.turn = turn;
+  EndChange(st, 0);
+}
+
 void BackToArrival(EditState& st, bool modifiedOnArrival) {
   if (!modifiedOnArrival && !IsClean(st.history))
     st.history.clean.push_back(st.history.at);
@@ -179,7 +188,9 @@ bool UndoStep(EditState& st) {
   History& h = st.history;
   if (h.done == 0) return false;
   Step& s = h.steps[h.done - 1];
-  if (!Replace(st, s.first, s.after, s.before, s.countBefore, h.done - 1))
+  if (s.span > 0)
+    st.lines.Rotate(s.first, s.span, s.span - s.turn);
+  else if (!Replace(st, s.first, s.after, s.before, s.countBefore, h.done - 1))
     return false;
   if (s.recodes) {
     st.lines.SetEncoding(s.encodingBefore);
@@ -194,7 +205,9 @@ bool RedoStep(EditState& st) {
   History& h = st.history;
   if (h.done == h.steps.size()) return false;
   Step& s = h.steps[h.done];
-  if (!Replace(st, s.first, s.before, s.after, s.countAfter, h.done))
+  if (s.span > 0)
+    st.lines.Rotate(s.first, s.span, s.turn);
+  else if (!Replace(st, s.first, s.before, s.after, s.countAfter, h.done))
     return false;
   if (s.recodes) {
     st.lines.SetEncoding(s.encodingAfter);
