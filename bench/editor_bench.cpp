@@ -7,6 +7,7 @@
 // All of a word the large document holds 10 001 times, and its undo; a
 // block of 100 000 lines marked and moved (F6), and its undo. Each runs
 // once; the counters are microseconds (median and most of the keys).
+#include <malloc.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,17 @@ double CpuMicros() {
 }
 
 using kv::pc::RawKey;
+
+// Resident and peak resident memory of the process, in bytes.
+long StatusBytes(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::string want = std::string(field) + ":";
+  while (std::getline(in, line))
+    if (line.rfind(want, 0) == 0)
+      return std::stol(line.substr(want.size())) * 1024;
+  return 0;
+}
 
 RawKey Key(const char* name) { return *kv::pc::KeyOfName(name); }
 RawKey Char(char c) { return {static_cast<unsigned char>(c), 0, false}; }
@@ -184,18 +197,25 @@ void FirstScreen(benchmark::State& state, int which) {
     return;
   }
   std::vector<double> loads, firsts;
+  const long before = StatusBytes("VmRSS");
   for (auto _ : state) {
     Session s(path, which == 1);
+    state.counters["rss_loaded_mib"] =
+        static_cast<double>(StatusBytes("VmRSS") - before) / 1048576;
     const double t0 = CpuMicros();
     try {
       kv::EditVC("Edit: bench.cfg", kv::TextLines, kv::SectionList);
     } catch (const kv::ScriptEnd&) {
     }
     firsts.push_back(s.console.since - t0);
+    state.counters["rss_entered_mib"] =
+        static_cast<double>(StatusBytes("VmRSS") - before) / 1048576;
     loads.push_back(s.load);
   }
   Report(state, loads, "load");
   Report(state, firsts, "entry");
+  state.counters["peak_over_start_mib"] =
+      static_cast<double>(StatusBytes("VmHWM") - before) / 1048576;
 }
 BENCHMARK_CAPTURE(FirstScreen, small, 0)
     ->Iterations(20)
@@ -287,5 +307,127 @@ void BM_MoveBlockLarge(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MoveBlockLarge)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+
+// The randomised key test's mix (tests/unit/editor_random_test.cpp):
+// editing keys often, pop-ups now and then, undo and redo among them.
+std::vector<RawKey> Mix() {
+  std::vector<RawKey> a;
+  auto add = [&](const char* name, int weight) {
+    for (int i = 0; i < weight; ++i) a.push_back(Key(name));
+  };
+  for (unsigned char c : std::string("aZ ;=1") + "\xa6\x9f")  // жЯ
+    for (int i = 0; i < 3; ++i) a.push_back({c, 0, false});
+  add("Left", 3), add("Right", 4), add("Home", 2), add("End", 3);
+  add("Tab", 2), add("Backspace", 3), add("Del", 6), add("Alt-Backspace", 1);
+  add("Up", 5), add("Down", 6), add("PgUp", 2), add("PgDn", 2);
+  add("Ctrl-Home", 1), add("Ctrl-End", 1), add("Enter", 6), add("Ins", 2);
+  add("Ctrl-Y", 3), add("Shift-Ins", 2), add("Ctrl-U", 1), add("F1", 1);
+  add("F2", 1), add("F7", 1), add("F3", 1), add("Ctrl-Z", 3);
+  add("Ctrl-R", 2);
+  return a;
+}
+
+// Keys of the mix made one at a time as the editor asks, so that the
+// queue holds none in advance; the resident memory every tenth of the way.
+class RandomConsole : public kv::pc::ScriptConsole {
+ public:
+  RandomConsole(long keys, unsigned seed)
+      : ScriptConsole(25, 80), left_(keys), every_(keys / 10), rng_(seed) {}
+  std::vector<long> rss, charged;
+  long last = 0, freeAtLast = 0, trimmedAtLast = 0;
+  long Given() const { return given_; }
+  RawKey WaitKey() override {
+    if (Pending() == 0) {
+      if (left_ == 0) {
+        last = StatusBytes("VmRSS");  // still editing, after the last key
+        freeAtLast = static_cast<long>(mallinfo2().fordblks);
+        kv::GiveBackFreedMemory();
+        trimmedAtLast = StatusBytes("VmRSS");
+        throw kv::ScriptEnd{};
+      }
+      if (every_ > 0 && left_ % every_ == 0) {
+        rss.push_back(StatusBytes("VmRSS"));
+        charged.push_back(kv::PoolSize() - kv::FreeMemory());
+      }
+      --left_;
+      ++given_;
+      Press(mix_[rng_() % mix_.size()]);
+    }
+    return ScriptConsole::WaitKey();
+  }
+
+ private:
+  long left_, every_, given_ = 0;
+  std::mt19937 rng_;
+  std::vector<RawKey> mix_ = Mix();
+};
+
+// 10^6 keys (KVBENCH_KEYS) of the mix over the 131 072-byte document with
+// the 4 MiB pool: the resident memory at the end is to stay within the
+// document's size then, the pool and 1 MiB over what the process held
+// before the document was read.
+void BM_RandomKeysMemory(benchmark::State& state) {
+  const std::string& path = SmallPath();
+  const char* keys = std::getenv("KVBENCH_KEYS");
+  const long n = keys ? std::atol(keys) : 1000000;
+  for (auto _ : state) {
+    RandomConsole console(n, 4711);
+    kv::pc::SetConsole(&console);
+    kv::ResetSharedState();
+    kv::SetPoolSize(4194304);
+    kv::ScreenRows = 25;
+    kv::pc::SetScreenSize(25);
+    const long before = StatusBytes("VmRSS");
+    kv::TextLines.SetReadAs(kv::pc::Encoding::kCp866);
+    if (kv::LoadVC(path, kv::TextLines, kv::SectionList) != -1) {
+      state.SkipWithError("not loaded");
+      return;
+    }
+    // The editor is started again whenever a key left it (Ctrl+Q, Ctrl+X
+    // and F10 are not in the mix, but a pop-up's own keys may be).
+    int runs = 0;
+    for (; console.Given() < n && runs < 1000; ++runs) {
+      try {
+        kv::EditVC("Edit: bench.cfg", kv::TextLines, kv::SectionList);
+      } catch (const kv::ScriptEnd&) {
+        break;
+      }
+    }
+    state.counters["keys"] = console.Given();
+    state.counters["runs"] = runs;
+    for (size_t i = 0; i < console.charged.size(); ++i)
+      state.counters["charged_" + std::to_string(i) + "0pc_kib"] =
+          console.charged[i] / 1024;
+    const long end = console.last;
+    // Where it lies: what the pool is charged, what the heap holds in use
+    // and free, and what is mapped on its own.
+    const struct mallinfo2 mi = mallinfo2();
+    state.counters["charged_kib"] = (kv::PoolSize() - kv::FreeMemory()) / 1024;
+    state.counters["heap_used_kib"] = static_cast<double>(mi.uordblks) / 1024;
+    state.counters["heap_free_kib"] = static_cast<double>(mi.fordblks) / 1024;
+    state.counters["mapped_kib"] = static_cast<double>(mi.hblkhd) / 1024;
+    const long doc = static_cast<long>(kv::DocumentBytes(kv::TextLines).size());
+    state.counters["rss_before_kib"] = before / 1024;
+    for (size_t i = 0; i < console.rss.size(); ++i)
+      state.counters["rss_" + std::to_string(i) + "0pc_kib"] =
+          console.rss[i] / 1024;
+    state.counters["rss_end_kib"] = end / 1024;
+    state.counters["rss_after_kib"] = StatusBytes("VmRSS") / 1024;
+    state.counters["free_at_last_kib"] = console.freeAtLast / 1024;
+    state.counters["trimmed_at_last_kib"] = console.trimmedAtLast / 1024;
+    state.counters["peak_kib"] = StatusBytes("VmHWM") / 1024;
+    state.counters["document_end_kib"] = doc / 1024;
+    state.counters["limit_kib"] = (before + doc + 4194304 + 1048576) / 1024;
+    state.counters["within"] = end <= before + doc + 4194304 + 1048576;
+    kv::TextLines.Clear();
+    kv::pc::SetConsole(nullptr);
+  }
+}
+BENCHMARK(BM_RandomKeysMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The document's lines and bytes: the index over the file as read and the
 // bytes editing added, charged to the memory pool.
 #include <algorithm>
-#include <unordered_map>
+#include <vector>
 
 #include "document/document.h"
 #include "platform/errors.h"
@@ -194,32 +194,48 @@ LineRef Document::Store(std::string_view content, LineEnd end, LineKind kind,
 void Document::Compact(
     const std::function<void(const RefVisitor&)>& forEachMore) {
   // Each stretch of added bytes still in use moves once, however many
-  // lines point to it.
-  std::string kept;
+  // lines point to it. The stretches are gathered in one block and sorted
+  // (not hashed node by node), so that what the compaction takes for
+  // itself goes back to the system whole when it is done.
   struct Stretch {
     uint64_t at;
     uint32_t size;
-    bool operator==(const Stretch&) const = default;
+    auto operator<=>(const Stretch&) const = default;
   };
-  struct Hash {
-    size_t operator()(const Stretch& s) const {
-      return std::hash<uint64_t>()(s.at * 0x9E3779B97F4A7C15ull ^ s.size);
-    }
+  std::vector<Stretch> stretches;
+  auto gather = [&](LineRef& r) {
+    if ((r.at & kAddedBit) && r.size != 0) stretches.push_back({r.at, r.size});
   };
-  std::unordered_map<Stretch, uint64_t, Hash> moved;  // -> its new offset
-  auto visit = [&](LineRef& r) {
+  for (size_t i = 1; i < lines_.size(); ++i) gather(lines_[i]);
+  if (forEachMore) forEachMore(gather);
+  std::sort(stretches.begin(), stretches.end());
+  stretches.erase(std::unique(stretches.begin(), stretches.end()),
+                  stretches.end());
+  std::vector<uint64_t> to(stretches.size());  // each one's new offset
+  std::string kept;
+  size_t bytes = 0;
+  for (const Stretch& st : stretches) bytes += st.size;
+  kept.reserve(bytes);
+  for (size_t k = 0; k < stretches.size(); ++k) {
+    to[k] = kept.size();
+    kept.append(ContentOf(LineRef{stretches[k].at, stretches[k].size}));
+  }
+  auto move = [&](LineRef& r) {
     if (!(r.at & kAddedBit) || r.size == 0) return;
-    auto [it, fresh] = moved.try_emplace(Stretch{r.at, r.size}, kept.size());
-    if (fresh) kept.append(ContentOf(r));
-    r.at = kAddedBit | it->second;
+    const auto it = std::lower_bound(stretches.begin(), stretches.end(),
+                                     Stretch{r.at, r.size});
+    r.at = kAddedBit | to[static_cast<size_t>(it - stretches.begin())];
   };
-  for (size_t i = 1; i < lines_.size(); ++i) visit(lines_[i]);
-  if (forEachMore) forEachMore(visit);
-  kept.shrink_to_fit();
+  for (size_t i = 1; i < lines_.size(); ++i) move(lines_[i]);
+  if (forEachMore) forEachMore(move);
   added_.swap(kept);
+  std::string().swap(kept);
+  std::vector<Stretch>().swap(stretches);
+  std::vector<uint64_t>().swap(to);
   const long now = static_cast<long>(added_.size());
   Release(addedCharge_ - now);
   addedCharge_ = now;
+  GiveBackFreedMemory();
 }
 
 void Document::SetFile(std::string bytes, const std::vector<LineRef>& lines,
