@@ -62,8 +62,10 @@ class TimedConsole : public kv::pc::ScriptConsole {
   TimedConsole() : ScriptConsole(25, 80) {}
   std::vector<double> spent;  // per key, in order
   double since = -1;          // when the last key arrived
+  double firstWait = -1;      // when the editor first waited
   RawKey WaitKey() override {
     const double now = CpuMicros();
+    if (firstWait < 0) firstWait = now;
     if (since >= 0) spent.push_back(now - since);
     RawKey k = ScriptConsole::WaitKey();
     since = CpuMicros();
@@ -207,7 +209,7 @@ void FirstScreen(benchmark::State& state, int which) {
       kv::EditVC("Edit: bench.cfg", kv::TextLines, kv::SectionList);
     } catch (const kv::ScriptEnd&) {
     }
-    firsts.push_back(s.console.since - t0);
+    firsts.push_back(s.console.firstWait - t0);
     state.counters["rss_entered_mib"] =
         static_cast<double>(StatusBytes("VmRSS") - before) / 1048576;
     loads.push_back(s.load);

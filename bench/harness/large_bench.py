@@ -60,7 +60,7 @@ class Plan:
     (step name, keys, measured?) after the start."""
 
     def __init__(self, name, argv, setup=None, dismiss=None, session=(),
-                 replace=(), move=(), quit=b"", note=""):
+                 replace=(), move=(), quit=(), note=""):
         self.name, self.argv, self.setup = name, argv, setup
         self.dismiss, self.session, self.replace, self.move = dismiss, session, replace, move
         self.quit, self.note = quit, note
@@ -88,9 +88,10 @@ def plans(kvedit):
                       ("first match", fixed(ENTER), False),
                       ("replace all", keys(RIGHT, ENTER), True),
                       ("undo", fixed(b"\x1a"), True)],
-             move=[("mark", fixed(F3 + go(BLOCK_LAST) + F3 + go(BLOCK_TO)), False),
+             move=[("mark", fixed(F3), False), ("to", fixed(go(BLOCK_LAST)), False),
+                   ("marked", fixed(F3), False), ("to", fixed(go(BLOCK_TO)), False),
                    ("move", fixed(F6), True), ("undo", fixed(b"\x1a"), True)],
-             quit=F10 + b"\x1b[C" + ENTER,  # F10, " Don't save "
+             quit=[F10, b"\x1b[C" + ENTER],  # F10, " Don't save "
              note="Esc closes the Sections list offered at start; F10, Don't save"),
         Plan("nano", lambda doc: ["nano", "--constantshow", doc],
              session=[down, pgdn, ("ctrl_end", fixed(b"\x1b/"), True),
@@ -101,13 +102,14 @@ def plans(kvedit):
                       ("first match", fixed(ENTER), False),
                       ("replace all", fixed(b"a"), True),
                       ("undo", fixed(b"\x1bu"), True)],
-             move=[("mark", fixed(b"\x1f" + str(BLOCK_FIRST).encode() + ENTER + b"\x1ba"
-                                  + b"\x1f" + str(BLOCK_LAST + 1).encode() + ENTER), False),
+             move=[("to", fixed(b"\x1f" + str(BLOCK_FIRST).encode() + ENTER), False),
+                   ("mark", fixed(b"\x1ba"), False),
+                   ("to", fixed(b"\x1f" + str(BLOCK_LAST + 1).encode() + ENTER), False),
                    ("cut", fixed(b"\x0b"), True),
                    ("to", fixed(b"\x1f" + str(BLOCK_TO - (BLOCK_LAST - BLOCK_FIRST + 1)).encode()
                                 + ENTER), False),
                    ("paste", fixed(b"\x15"), True)],
-             quit=b"\x18n", note="--constantshow; no move: Ctrl+K cuts the marked lines, Ctrl+U pastes"),
+             quit=[b"\x18", b"n"], note="--constantshow; no move: Ctrl+K cuts the marked lines, Ctrl+U pastes"),
         Plan("vim", lambda doc: ["vim", doc],
              session=[("down", fixed(b"j"), True), ("pgdn", fixed(b"\x06"), True),
                       ("ctrl_end", fixed(b"G"), True), ("ctrl_home", fixed(b"gg"), True),
@@ -118,21 +120,25 @@ def plans(kvedit):
                       ("undo", fixed(b"u"), True)],
              move=[("move", fixed(b":%d,%dm%d\r" % (BLOCK_FIRST, BLOCK_LAST, BLOCK_TO - 1)), True),
                    ("undo", fixed(b"u"), True)],
-             quit=b":qa!\r", note="its defaults.vim"),
+             quit=[b":qa!\r"], note="its defaults.vim"),
         Plan("mcedit", lambda doc: ["mcedit", doc], setup=mc_setup,
              session=[down, pgdn, ("ctrl_end", fixed(CTRL_END(None)), True),
                       ("ctrl_home", fixed(CTRL_HOME(None)), True),
                       ("prompt", fixed(F7), False), ("word", fixed(word), False),
                       ("search", fixed(ENTER), True)],
-             replace=[("prompt", fixed(F4 + OLD.encode() + b"\t" + NEW.encode()), False),
+             replace=[("prompt", fixed(F4), False),
+                      ("fields", fixed(OLD.encode() + b"\t" + NEW.encode()), False),
                       ("first match", fixed(ENTER), False),
-                      ("replace all", fixed(b"a"), True),
-                      ("undo", fixed(b"\x1bu"), True)],
-             move=[("mark", fixed(b"\x1bl" + str(BLOCK_FIRST).encode() + ENTER + F3
-                                  + b"\x1bl" + str(BLOCK_LAST + 1).encode() + ENTER + F3
-                                  + b"\x1bl" + str(BLOCK_TO).encode() + ENTER), False),
-                   ("move", fixed(F6), True), ("undo", fixed(b"\x1bu"), True)],
-             quit=F10 + b"n", note="source_codepage=UTF-8"),
+                      ("replace all", keys(RIGHT, ENTER), True),
+                      ("undo", fixed(b"\x15"), True)],
+             move=[("to", fixed(b"\x1bl"), False), ("line", fixed(str(BLOCK_FIRST).encode() + ENTER), False),
+                   ("mark", fixed(F3), False),
+                   ("to", fixed(b"\x1bl"), False), ("line", fixed(str(BLOCK_LAST + 1).encode() + ENTER), False),
+                   ("marked", fixed(F3), False),
+                   ("to", fixed(b"\x1bl"), False), ("line", fixed(str(BLOCK_TO).encode() + ENTER), False),
+                   ("move", fixed(F6), True), ("undo", fixed(b"\x15"), True)],
+             quit=[F10, b"n"],
+             note="source_codepage=UTF-8; Ctrl+U undoes one replacement at a time"),
         Plan("micro", lambda doc: ["micro", doc],
              session=[down, pgdn, ("ctrl_end", fixed(CTRL_END(None)), True),
                       ("ctrl_home", fixed(CTRL_HOME(None)), True),
@@ -141,7 +147,7 @@ def plans(kvedit):
              replace=[("replace all", fixed(b"\x05replaceall \"(?i)" + OLD.encode() + b"\" \""
                                             + NEW.encode() + b"\"\r"), True),
                       ("undo", fixed(b"\x1a"), True)],
-             move=[], quit=b"\x11n", note="no command moves a block of lines"),
+             move=[], quit=[b"\x11", b"n"], note="no command moves a block of lines"),
     ]
 
 
@@ -176,7 +182,10 @@ def run_one(plan, kind, data, opts):
             s0 = p.schedstat()
             t0 = time.perf_counter()
             p.send(key(p.screen))
-            _, last = p.read_until_quiet(opts.quiet, 30.0, max_time=120.0)
+            # A long command may show something first and the rest later.
+            quiet = max(opts.quiet, 1.0) if measured and name not in (
+                "down", "pgdn", "ctrl_end", "ctrl_home") else opts.quiet
+            _, last = p.read_until_quiet(quiet, 30.0, max_time=120.0)
             s1 = p.schedstat()
             if measured:
                 fig[name.replace(" ", "_") + "_ms"] = None if last is None else (last - t0) * 1000
@@ -185,7 +194,14 @@ def run_one(plan, kind, data, opts):
             rows = p.screen.text()
             fig["found"] = any(docgen.SEARCH_WORD in r for r in rows)
         fig["rss_mib"] = (p.peak_rss_kib() or 0) / 1024
-        p.send(plan.quit)
+        for k in plan.quit:  # the later keys answer a question, if one came
+            if p.eof:
+                break
+            try:
+                p.send(k)
+            except OSError:
+                break
+            p.read_until_quiet(opts.quiet, 2.0)
         ended = p.wait(10.0)
         fig["ended"] = ended
         if ended and p.rusage is not None:

@@ -1,4 +1,6 @@
 // What a save writes, and a line's characters.
+#include <algorithm>
+
 #include "document/document.h"
 #include "platform/file.h"
 #include "platform/text.h"
@@ -25,7 +27,17 @@ std::string DocumentBytes(const Document& doc) {
   out.reserve(doc.FileSize() + doc.AddedSize() + 64);
   out.append(doc.Lead());
   const std::string_view documentEnd = EndBytes(doc.DocumentEnd());
-  for (int i = 1; i <= last; ++i) {
+  // The lines as read before the last one written go as the file's bytes
+  // in one piece, each with its own end (none of them is the file's last
+  // line, the only one that may have none).
+  const int whole = std::min(doc.AsRead(), last) - 1;
+  if (whole >= 1) {
+    const char* from = doc.Content(1).data();
+    const std::string_view end = doc.Content(whole);
+    out.append(from, static_cast<size_t>(end.data() - from) + end.size() +
+                         EndBytes(doc.End(whole)).size());
+  }
+  for (int i = std::max(whole, 0) + 1; i <= last; ++i) {
     const LineRef& r = doc.Ref(i);
     out.append(doc.ContentOf(r));
     // Only the last line may go without an end; a filler typed on, or one

@@ -86,6 +86,9 @@ class Document {
   // the stretch from the first line's content to the end of the last's.
   int Stretch(int first, int last, size_t maxBytes,
               std::string_view& bytes) const;
+  // Lines 1..AsRead() are the file's lines as read, none of them changed,
+  // moved or put in before them: their bytes and ends are the file's own.
+  int AsRead() const { return static_cast<int>(asRead_); }
 
   // The file as read: its bytes, the lines over them, what stands before
   // the first line (a byte-order mark) and after the text (a Ctrl+Z and
