@@ -103,6 +103,8 @@ class Document {
   void SetLeadSize(size_t n);
   std::string_view Tail() const;
   size_t FileSize() const { return file_.size(); }
+  // The file's bytes as read, lead and tail included.
+  std::string_view FileBytes() const { return file_; }
   LineEnd DocumentEnd() const { return documentEnd_; }
   void SetDocumentEnd(LineEnd e) { documentEnd_ = e; }
   // The encoding of every line's bytes.
