@@ -429,10 +429,13 @@ bool IsUtf8(std::string_view bytes) {
   const __m128i c2 = _mm_set1_epi8(static_cast<char>(0xC2 - 0x80));
   const __m128i df = _mm_set1_epi8(static_cast<char>(0xDF - 0x80));
   unsigned open = 0;  // the block before ended with a lead
-  for (; i + 16 <= bytes.size(); i += 16) {
+  while (i + 16 <= bytes.size()) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(x));
-    if (high == 0 && !open) continue;
+    if (high == 0 && !open) {
+      i += 16;
+      continue;
+    }
     // Bytes as signed, less 0x80: C2-DF become 0x42-0x5F.
     const __m128i y = _mm_sub_epi8(x, c80);
     const unsigned lead =
@@ -441,9 +444,23 @@ bool IsUtf8(std::string_view bytes) {
             _mm_set1_epi8(-1))));
     const unsigned cont = static_cast<unsigned>(
         _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(x, c0), c80)));
-    if ((high & ~lead & ~cont) != 0) break;  // three or four bytes, or bad
+    if ((high & ~lead & ~cont) != 0) {
+      // Three or four bytes, or a bad one: this block one sequence at a
+      // time, from the lead left open; then on as before.
+      size_t j = open ? i - 1 : i;
+      while (j < i + 16) {
+        char32_t cp = 0;
+        const size_t n = Utf8SequenceAt(bytes, j, cp);
+        if (n == 0) return false;
+        j += n;
+      }
+      i = j;
+      open = 0;
+      continue;
+    }
     if (cont != (((lead << 1) | open) & 0xFFFF)) return false;
     open = lead >> 15;
+    i += 16;
   }
   if (open) --i;  // the lead of the sequence left open
 #endif
