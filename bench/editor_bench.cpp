@@ -30,13 +30,15 @@
 #include "platform/video.h"
 #include "shared.h"
 #include "shell/state.h"
+#include "widgets/widgets.h"
 
 namespace {
 
 double CpuMicros() {
   timespec t;
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+  return static_cast<double>(t.tv_sec) * 1e6 +
+         static_cast<double>(t.tv_nsec) / 1e3;
 }
 
 using kv::pc::RawKey;
@@ -142,8 +144,7 @@ const std::string& PathOf(int which) {
 
 // Each key n times from the document's middle; the key's times are those
 // after the first (the first also pays for what the start left).
-void Keys(benchmark::State& state, int which, std::vector<RawKey> keys,
-          int n) {
+void Keys(benchmark::State& state, int which, std::vector<RawKey> keys, int n) {
   const std::string& path = PathOf(which);
   if (path.empty()) {
     state.SkipWithError("no document (python3?)");
@@ -314,7 +315,6 @@ BENCHMARK(BM_MoveBlockLarge)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-
 // The randomised key test's mix (tests/unit/editor_random_test.cpp):
 // editing keys often, pop-ups now and then, undo and redo among them.
 std::vector<RawKey> Mix() {
@@ -431,5 +431,26 @@ void BM_RandomKeysMemory(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RandomKeysMemory)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+namespace {
+
+// The window's rows painted from the document, as a page key repaints
+// them: each line's characters decoded and drawn into the video array.
+void PaintRows(benchmark::State& state, int which) {
+  const std::string& path = PathOf(which);
+  if (path.empty()) {
+    state.SkipWithError("no document (python3?)");
+    return;
+  }
+  Session s(path, which == 1);
+  const int top = kv::TextLines.UBound() / 2;
+  for (auto _ : state)
+    for (int row = 2; row <= 24; ++row)
+      kv::DrawLineVC(row, 1, kv::LineChars(kv::TextLines, top + row), 0, 80, 0);
+}
+BENCHMARK_CAPTURE(PaintRows, small, 0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PaintRows, large, 1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,7 +4,6 @@
 // either edge.
 #include "platform/text.h"
 #include "platform/video.h"
-#include "platform/video.h"
 #include "screen/video_lib.h"
 #include "widgets/widgets.h"
 
@@ -78,11 +77,12 @@ void DrawLineVC(int row, int col, std::u32string_view chars, int left,
     attrs[0] = static_cast<char>(attr::kLongLineMark);
   }
   // A marked line takes the one attribute; its marks keep their own.
-  for (int cell = 0; cell < width; ++cell) {
-    const bool mark = attrs[cell] == static_cast<char>(attr::kLongLineMark);
-    pc::PutCharacter(row, col + cell, cells[cell],
-                     static_cast<uint8_t>(only && !mark ? only : attrs[cell]));
-  }
+  if (only)
+    for (char& a : attrs)
+      if (a != static_cast<char>(attr::kLongLineMark))
+        a = static_cast<char>(only);
+  pc::PutCharacters(row, col, cells,
+                    reinterpret_cast<const uint8_t*>(attrs.data()));
 }
 
 void MarkLongLineVC(int row, int col) {
