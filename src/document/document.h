@@ -110,6 +110,10 @@ class Document {
   // The encoding of every line's bytes.
   pc::Encoding Encoding() const { return encoding_; }
   void SetEncoding(pc::Encoding e) { encoding_ = e; }
+  // The encoding the file's bytes were read in: the document's until it is
+  // put in another.
+  pc::Encoding ReadIn() const { return readIn_; }
+  void SetReadIn(pc::Encoding e) { readIn_ = e; }
   // The encoding the next file is read in: recognised from its bytes when
   // empty. Code page 866 unless set.
   const std::optional<pc::Encoding>& ReadAs() const { return readAs_; }
@@ -133,12 +137,22 @@ class Document {
   size_t fileLead_ = 0;  // the lead the file had
   LineEnd documentEnd_ = LineEnd::kCrLf;
   pc::Encoding encoding_ = pc::Encoding::kCp866;
+  pc::Encoding readIn_ = pc::Encoding::kCp866;
   std::optional<pc::Encoding> readAs_ = pc::Encoding::kCp866;
 };
 
 // What the pool is charged for each line an edit adds beyond those read,
 // and for each line the undo history keeps.
 constexpr long kLineSlot = sizeof(LineRef);
+
+// A file's bytes cut as the loader cuts them: lead bytes before line 1
+// (a byte-order mark in e), the lines of the text, and the tail from the
+// first Ctrl+Z on (tailAt is the size when there is none).
+struct FileCut {
+  size_t lead = 0, tailAt = 0;
+  std::deque<LineRef> lines;
+};
+FileCut CutFile(std::string_view data, pc::Encoding e);
 
 // Reads the file at path into doc (its lines, encoding, lead and tail) and
 // its section headers into sections; on a failure raises its error number,

@@ -123,7 +123,8 @@ void CollectSections(std::string_view data, const std::deque<LineRef>& lines,
     if (HeaderName(data.substr(r.at, r.size), name)) {
       ++k;
       sections.RedimPreserve(k);
-      sections[k] = SectionEntry(pc::Cp866Text(pc::DecodeChars(e, name)),
+      // The name as the screen shows it: a tab as blanks, not its glyph.
+      sections[k] = SectionEntry(pc::PictureOf(pc::DecodeChars(e, name), 40),
                                  static_cast<int>(i) + 1);
     }
     from = r.at + r.size + 1;
@@ -134,30 +135,39 @@ void CollectSections(std::string_view data, const std::deque<LineRef>& lines,
 
 }  // namespace
 
+FileCut CutFile(std::string_view data, pc::Encoding e) {
+  // A byte-order mark is no text: line 1 begins after it. A Ctrl+Z ends
+  // the text; it and what follows are kept as the file's tail.
+  FileCut cut;
+  cut.lead = pc::LeadingMarkSize(e, data);
+  const void* z =
+      std::memchr(data.data() + cut.lead, kCtrlZ, data.size() - cut.lead);
+  cut.tailAt =
+      z ? static_cast<size_t>(static_cast<const char*>(z) - data.data())
+        : data.size();
+  cut.lines = SplitLines(data, cut.lead, cut.tailAt);
+  return cut;
+}
+
 void ReadDocument(const std::string& path, Document& doc, TextArray& sections) {
   pc::OpenInput(path, LONG_MAX);
   std::string data = pc::TakeInputBytes();
   pc::CloseChannel();
   const std::optional<pc::Encoding> readAs = doc.ReadAs();
   const pc::Encoding e = readAs ? *readAs : pc::RecognizeEncoding(data);
-  // A byte-order mark is no text: line 1 begins after it. A Ctrl+Z ends
-  // the text; it and what follows are kept as the file's tail.
-  const size_t lead = pc::LeadingMarkSize(e, data);
-  const void* z = std::memchr(data.data() + lead, kCtrlZ, data.size() - lead);
-  const size_t tailAt =
-      z ? static_cast<size_t>(static_cast<const char*>(z) - data.data())
-        : data.size();
-  std::deque<LineRef> lines = SplitLines(data, lead, tailAt);
-  CollectSections(data, lines, e, sections);
-  const LineEnd end = MostCommonEnd(lines);
+  FileCut cut = CutFile(data, e);
+  CollectSections(data, cut.lines, e, sections);
+  const LineEnd end = MostCommonEnd(cut.lines);
   doc.SetEncoding(e);
-  doc.SetFile(std::move(data), std::move(lines), lead, tailAt, end);
+  doc.SetReadIn(e);
+  doc.SetFile(std::move(data), std::move(cut.lines), cut.lead, cut.tailAt, end);
 }
 
 void NewDocument(Document& doc) {
   // The encoding an empty file would be read in; the ends of the system.
   const std::optional<pc::Encoding> readAs = doc.ReadAs();
   doc.SetEncoding(readAs ? *readAs : pc::RecognizeEncoding(std::string()));
+  doc.SetReadIn(doc.Encoding());
   doc.SetFile(std::string(), std::deque<LineRef>(), 0, 0, LineEnd::kLf);
 }
 

@@ -150,12 +150,14 @@ bool BlockCommand(EditState& st, int key) {
     case key::kCtrlY:
       st.marking = Marking::kNone;
       CutLines(st, first, n);
-      // The cursor on the line that came after the block.
+      // The cursor on the line that came after the block, or on the last
+      // line when the block ended the document.
       if (here > first) {
-        if (first >= st.TopLine)
-          st.CursorRow = first - st.TopLine + 1;
+        const int after = std::min(first, st.LineCount);
+        if (after >= st.TopLine)
+          st.CursorRow = after - st.TopLine + 1;
         else
-          PlaceOnLine(st, first);
+          PlaceOnLine(st, after);
       }
       break;
     case key::kIns:

@@ -232,9 +232,11 @@ bool ActOnKey(EditState& st, int key) {
 void MainLoop(EditState& st) {
   for (;;) {
     if (AfterEachCommand) AfterEachCommand(st);
-    if (st.HasSections && !st.SectionsShown) {
+    // The list is offered once, as the run starts: a document that gets
+    // its second section later (a block copied) is not interrupted by it.
+    if (!st.SectionsShown) {
       st.SectionsShown = true;
-      PickSection(st);
+      if (st.HasSections) PickSection(st);
     }
     FollowMark(st);
     ShowLineNumber(st);
@@ -295,6 +297,7 @@ void EditVC(const std::string& title, Document& lines,
   st.title = title;
   st.readStamp = pc::StampWhenRead(st.path);
   st.copy = start.removeAfterSave;
+  st.check = start.check;
   const int lastLine = std::max(lines.UBound(), 1);  // before the fillers
   try {
     edit::StartRun(st, title);

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/document.h"
@@ -120,6 +121,9 @@ struct EditState {
   bool controlHintShown = false;
   // The title the run was given, for a repaint.
   std::string title;
+  // The words of the command each save's new text is checked with first;
+  // none: no check.
+  std::vector<std::string> check;
   // Ctrl+Z and Ctrl+R.
   History history;
 };
@@ -241,6 +245,9 @@ void PickSection(EditState& st);
 
 // search.cpp: F7.
 void SearchDocument(EditState& st);
+// "Could not find the string" for the search text, the screen under it put
+// back once it is answered.
+void NotFoundNotice(const EditState& st);
 
 // menu.cpp: F9, the list of every command; the key of the one chosen, 0
 // when none was.
@@ -274,7 +281,7 @@ SaveResult SaveDocument(EditState& st, bool leaving);
 void SaveInPlace(EditState& st);
 // True when the editor is to return; false to go on editing.
 bool LeaveEditor(EditState& st);
-// The "is too large for Edit." notice, with the screen under it put back.
+// The "Not enough memory for" NAME notice, with the screen under it put back.
 void TooLargeNotice(const EditState& st);
 // A beep and the notice why a line is not put in (message::kCantInsert),
 // with the screen under it put back.
@@ -285,5 +292,38 @@ std::string SaveEmergencyCopy(const EditState& st);
 // The failure handler: a notice and return for 7, 9 and 14, else the
 // fault report (which ends the program).
 void EditFailure(const EditState& st, int number);
+
+// preview.cpp: the " Changes " of the save question, the window listing
+// what a save would change against the file as it is on disk now.
+void ShowChanges(const EditState& st);
+// The question before saving over a file another program changed, its
+// " Changes " shown as often as asked; true for " Save anyway ".
+bool SaveOverChange(const EditState& st);
+
+// check.cpp: the check a save runs first. Before the document is saved to
+// target: its check run on the bytes the save would write (nothing to do
+// without a check, or when the file holds them already), then the
+// changed-on-disk question again when the file changed meanwhile. True:
+// the save goes on (the check passed, or the user saves anyway); false:
+// editing goes on, at the line the check's output named when the user
+// chose one.
+bool CheckBeforeSave(EditState& st, const std::string& target);
+
+// check_output.cpp: what a check wrote, made into rows for its window.
+// Each row is code page 866 text at most width columns wide (a longer line
+// goes on in the next rows), with the place its line names, if any.
+struct OutputRow {
+  std::string text;
+  int line = 0, column = 0;
+};
+// The output's bytes read as UTF-8 when they are that, else in the
+// encoding they tell, else in the document's; terminal escapes dropped,
+// tabs to their stops, other control characters as blanks.
+std::vector<OutputRow> OutputRows(std::string_view output,
+                                  pc::Encoding document, int width);
+// The place a line of output names: "NAME:LINE:" or "NAME:LINE:COLUMN:"
+// (NAME not digits alone, so that a time is none), else "line LINE" in
+// any case; column 0 when none is named. False when it names none.
+bool NamedPlace(std::string_view text, int& line, int& column);
 
 }  // namespace kv::edit

@@ -15,12 +15,14 @@ namespace kv {
 // emergency copy taken back is unsaved work, so the run starts modified,
 // and once the document is saved the copy has done its job. A line (from
 // 1; past the end: the last) puts the cursor there at a display column
-// and offers no section list; a new file is told so.
+// and offers no section list; a new file is told so. A check (the words
+// of a command) runs on the new text before each save puts it in place.
 struct EditStart {
   bool modified = false;
   pc::EmergencyCopy removeAfterSave;  // none when its path is empty
   int line = 0, column = 0;
   bool newFile = false;
+  std::vector<std::string> check;
 };
 
 // The lines cut with Ctrl+Y (one line, or a marked block) or deleted with

@@ -94,6 +94,11 @@ void ChooseEncoding(EditState& st) {
   int rows = 4, key = 0;
   ListVC(" Encoding ", entries, 6 + (ScreenRows - 25) / 2, 20, rows, pick,
          key);
+  if (key == ResizeCode) {
+    // The window at the new size, and the list again over it.
+    LayOut(st);
+    return ChooseEncoding(st);
+  }
   if (key != key::kEnter || pick < 1) return;
   const pc::Encoding e = kEncodings[pick - 1];
   if (e == st.lines.Encoding()) return;

@@ -89,11 +89,7 @@ void SearchAgain(EditState& st) {
   if (!found)
     found = FindInLines(st.lines, here + 1, st.LineCount, SearchText, hit);
   if (!found) found = FindInLines(st.lines, 1, here, SearchText, hit);
-  if (!found) {
-    MessageVC(" Edit ", pc::Cp866Text(SearchText), " Ok ", "", "",
-              message::kNotFound);
-    return;
-  }
+  if (!found) return NotFoundNotice(st);
   const std::u32string line = LineChars(st.lines, found);
   CursorColumn = pc::ColumnOfChar(line, static_cast<size_t>(hit - 1)) + 1;
   PlaceOnLine(st, found);

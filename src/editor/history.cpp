@@ -100,6 +100,9 @@ bool Attempt(const std::function<void()>& change) {
 // the count becomes `count`: what is added or dropped at the end is filler.
 bool Replace(EditState& st, int first, const std::vector<LineRef>& out,
              const std::vector<LineRef>& in, int count, size_t inUse) {
+  // The window may have grown taller since the step (a resize adds
+  // fillers): the document never has fewer lines than it shows.
+  count = std::max(count, TextRows());
   const bool done = WithRoom(
       st,
       [&] {
@@ -125,6 +128,9 @@ void ShowStep(EditState& st, const Step& s) {
     PlaceOnLine(st, line);
   }
   st.Modified = !IsClean(st.history);
+  // A step that put the document in another encoding: the title bar names
+  // the one it is in now.
+  if (s.recodes) PaintTitleBar(st, st.title);
   ShowModifiedMark(st);
 }
 

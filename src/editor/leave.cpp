@@ -76,12 +76,15 @@ SaveResult SaveDocument(EditState& st, bool leaving) {
   std::string target = st.path;
   bool write = true;  // false: the failure's question again, no new try
   std::string reason;
+  std::string checked;  // the name the check last passed for
   for (;;) {
     if (write) {
-      if (target == st.path && ChangedOnDisk(st) &&
-          MessageVC(" Edit ", " ", " Save anyway ", " Continue editing ", "",
-                    message::kChangedOnDisk) != 1)
+      if (target == st.path && ChangedOnDisk(st) && !SaveOverChange(st))
         return SaveResult::kNotSaved;
+      // Checked once for each name it is saved under.
+      if (checked != target && !CheckBeforeSave(st, target))
+        return SaveResult::kNotSaved;
+      checked = target;
       if (SaveVC(target, st.lines, reason) == -1) {
         Saved(st, target);
         return SaveResult::kSaved;
@@ -116,8 +119,13 @@ SaveResult SaveDocument(EditState& st, bool leaving) {
 bool LeaveEditor(EditState& st) {
   pc::ShowCursor(false);
   if (!st.Modified) return true;
-  int answer = MessageVC(" Edit ", " ", " Save ", " Don't save ",
-                         " Continue editing ", message::kSaveQuestion);
+  // " Changes " shows what the save would change, then asks again.
+  int answer = 0;
+  do {
+    answer = MessageVC(" Edit ", " Changes ", " Save ", " Don't save ",
+                       " Continue editing ", message::kSaveQuestion);
+    if (answer == 4) ShowChanges(st);
+  } while (answer == 4);
   if (answer == 1) return SaveDocument(st, true) != SaveResult::kNotSaved;
   return answer == 2;
 }

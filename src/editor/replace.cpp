@@ -118,11 +118,7 @@ void ReplaceInDocument(EditState& st) {
   if (count > 0) MarkModified(st);
   ShowCursorColumn(st);
   Redraw(st);
-  if (!any) {
-    MessageVC(" Edit ", pc::Cp866Text(SearchText), " Ok ", "", "",
-              message::kNotFound);
-    return;
-  }
+  if (!any) return NotFoundNotice(st);
   ShowBarNotice(st, " " + std::to_string(count) +
                         (count == 1 ? " replacement" : " replacements"));
 }

@@ -10,6 +10,16 @@
 
 namespace kv::edit {
 
+void NotFoundNotice(const EditState&) {
+  const int r = (ScreenRows - 25) / 2;
+  const int x = PopupColumnOffset();
+  std::string under(2 + 2 * 78 * 12, ' ');
+  SaveRect(r + 6, 2 + x, r + 17, 79 + x, under);
+  MessageVC(" Edit ", pc::Cp866Text(SearchText), " Ok ", "", "",
+            message::kNotFound);
+  RestoreRect(r + 6, 2 + x, under);
+}
+
 void SearchDocument(EditState& st) {
   const int kept = CursorColumn;
   CursorColumn = 1;  // the prompt's field in its plain mode

@@ -57,7 +57,10 @@ std::string NameField(const std::string& title, int width) {
 }
 
 void PaintModifiedMark(bool shown) {
-  Locate(1, 39 + layout.shift);
+  // The screen may have just taken a new width, the bar not yet laid out
+  // again (the line typed before a resize is put in first): the mark goes
+  // where the new layout has it, never past the screen's edge.
+  Locate(1, 39 + std::max(TextColumns() - 80, 0));
   PrintAttr(shown ? "*" : " ", attr::kPanel);
 }
 
@@ -100,6 +103,13 @@ void PaintTitleBar(const EditState& st, const std::string& title) {
 }
 
 void ShowLineNumber(const EditState& st) {
+  // Lines added since the bar was laid out may need a wider field: laid
+  // out again, so that no digit is cut and the later fields move right.
+  if (1 + Digits(std::max(st.lines.UBound(), TextRows())) > layout.lineWidth) {
+    PaintTitleBar(st, st.title);
+    ShowModifiedMark(st);
+    return;
+  }
   std::string field = " " + std::to_string(CurrentLine(st));
   field.resize(layout.lineWidth, ' ');
   Locate(1, 46 + layout.shift);

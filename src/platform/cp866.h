@@ -24,7 +24,9 @@ int CellByteOf(char32_t codePoint);
 // DEL, C1), no surrogate, nothing past U+10FFFF.
 bool Showable(char32_t codePoint);
 
-// UTF-8 of a code point, and of a code page 866 text shown glyph by glyph.
+// UTF-8 of a code point (appended to out), and of a code page 866 text shown
+// glyph by glyph.
+void AppendUtf8(char32_t codePoint, std::string& out);
 std::string Utf8(char32_t codePoint);
 std::string Utf8OfText(const std::string& cp866);
 

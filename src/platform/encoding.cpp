@@ -52,40 +52,6 @@ const std::array<std::string, 128>& Utf8Of866() {
   return table;
 }
 
-// A well-formed UTF-8 sequence at s[i]: its length and code point; 0 when
-// the byte there does not begin one (no overlong forms, no surrogates,
-// nothing past U+10FFFF).
-inline size_t Utf8SequenceAt(std::string_view s, size_t i, char32_t& cp) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  if (b < 0x80) {
-    cp = b;
-    return 1;
-  }
-  // Two bytes first: Cyrillic letters.
-  if (b >= 0xC2 && b <= 0xDF) {
-    if (s.size() - i < 2) return 0;
-    const auto c = static_cast<unsigned char>(s[i + 1]);
-    if ((c & 0xC0) != 0x80) return 0;
-    cp = (char32_t(b & 0x1F) << 6) | (c & 0x3F);
-    return 2;
-  }
-  size_t n;
-  char32_t min;
-  if (b >= 0xE0 && b <= 0xEF)
-    n = 3, min = 0x800, cp = b & 0x0F;
-  else if (b >= 0xF0 && b <= 0xF4)
-    n = 4, min = 0x10000, cp = b & 0x07;
-  else
-    return 0;
-  if (s.size() - i < n) return 0;
-  for (size_t k = 1; k < n; ++k) {
-    const auto c = static_cast<unsigned char>(s[i + k]);
-    if ((c & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return n;
-}
 
 // The code page 866 byte of a code point, kPlaceholder where it has none.
 unsigned char Cp866OfCodePoint(char32_t cp) {
@@ -477,10 +443,13 @@ Encoding RecognizeEncoding(std::string_view bytes) {
 }
 
 std::optional<Encoding> ToldEncoding(std::string_view bytes) {
+  // A byte-order mark says UTF-8 however broken what follows it is: its
+  // broken bytes are kept as they are.
+  if (bytes.starts_with(kUtf8Mark)) return Encoding::kUtf8;
   std::string_view text = bytes.substr(0, LinesEnd(bytes));
   if (IsAscii(text)) return std::nullopt;
-  std::string sample = DetectorSample(text);
   if (IsUtf8(text)) return Encoding::kUtf8;
+  const std::string sample = DetectorSample(text);
   std::unique_ptr<uchardet, void (*)(uchardet_t)> detector(uchardet_new(),
                                                            uchardet_delete);
   if (!detector) return std::nullopt;

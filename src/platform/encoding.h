@@ -57,6 +57,41 @@ std::string Encode(Encoding e, std::string_view cp866);
 bool Convert(Encoding from, Encoding to, std::string_view bytes,
              std::string& out);
 
+// A well-formed UTF-8 sequence at s[i]: its length and code point; 0 when
+// the byte there does not begin one (no overlong forms, no surrogates,
+// nothing past U+10FFFF).
+inline size_t Utf8SequenceAt(std::string_view s, size_t i, char32_t& cp) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  if (b < 0x80) {
+    cp = b;
+    return 1;
+  }
+  // Two bytes first: Cyrillic letters.
+  if (b >= 0xC2 && b <= 0xDF) {
+    if (s.size() - i < 2) return 0;
+    const auto c = static_cast<unsigned char>(s[i + 1]);
+    if ((c & 0xC0) != 0x80) return 0;
+    cp = (char32_t(b & 0x1F) << 6) | (c & 0x3F);
+    return 2;
+  }
+  size_t n;
+  char32_t min;
+  if (b >= 0xE0 && b <= 0xEF)
+    n = 3, min = 0x800, cp = b & 0x0F;
+  else if (b >= 0xF0 && b <= 0xF4)
+    n = 4, min = 0x10000, cp = b & 0x07;
+  else
+    return 0;
+  if (s.size() - i < n) return 0;
+  for (size_t k = 1; k < n; ++k) {
+    const auto c = static_cast<unsigned char>(s[i + k]);
+    if ((c & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return n;
+}
+
 // True when bytes are well-formed UTF-8.
 bool IsUtf8(std::string_view bytes);
 // UTF-8's byte-order mark.

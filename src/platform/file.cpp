@@ -57,6 +57,7 @@ struct Channel {
 
 Channel channel;
 int failNextWrite = 0;  // errno the next write fails with (tests), or 0
+bool failNextRead = false;  // the next read finds no memory for its bytes
 bool killBeforeReplace = false;  // the tests' kill of a save at its end
 std::map<std::string, std::string>* memoryFiles = nullptr;
 
@@ -187,6 +188,8 @@ int TakeTargetName(const std::string& from, const std::string& to,
 
 void FailWritesWith(int err) { failNextWrite = err; }
 
+void FailNextReadForMemory() { failNextRead = true; }
+
 void KillSaveBeforeReplace() { killBeforeReplace = true; }
 
 void UseMemoryFiles(std::map<std::string, std::string>* files) {
@@ -216,6 +219,10 @@ int WriteAll(int fd, const char* data, size_t size) {
 void OpenInput(const std::string& path, long limit) {
   if (channel.mode != Mode::kClosed) RaiseError(err::kFileAlreadyOpen);
   CheckName(path);
+  if (failNextRead) {
+    failNextRead = false;
+    RaiseError(err::kOutOfMemory);
+  }
   if (memoryFiles) {
     auto it = memoryFiles->find(path);
     if (it == memoryFiles->end()) RaiseError(err::kFileNotFound);

@@ -113,6 +113,11 @@ size_t TagLength(std::string_view text);
 // cannot be told.
 bool ProcessEnded(std::string_view tag);
 
+// When this boot began, and when process pid started, in seconds since
+// the epoch (from /proc); -1 when that cannot be told.
+long long BootTime();
+long long ProcessStartTime(long pid);
+
 // The template (for mkostemp) of a file a save writes beside target before
 // it is complete; the name such a file takes once it is complete and
 // synced: the new text of a save (oldText false) or the old text kept

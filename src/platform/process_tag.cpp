@@ -70,7 +70,43 @@ bool IsHex(std::string_view s) {
   return true;
 }
 
+// The "btime" line of /proc/stat, which may lie past the first kilobyte.
+long long ReadBootTime() {
+  int fd = open("/proc/stat", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  std::string text;
+  char buf[4096];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || text.size() > (1 << 20)) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  size_t at = text.find("\nbtime ");
+  if (at == std::string::npos) return -1;
+  at += 7;
+  size_t end = text.find('\n', at);
+  std::string digits =
+      text.substr(at, end == std::string::npos ? end : end - at);
+  return IsDigits(digits) ? std::stoll(digits) : -1;
+}
+
 }  // namespace
+
+long long BootTime() {
+  static const long long boot = ReadBootTime();
+  return boot;
+}
+
+long long ProcessStartTime(long pid) {
+  bool gone = false;
+  const std::string ticks = StartOf(std::to_string(pid), gone);
+  const long perSecond = sysconf(_SC_CLK_TCK);
+  if (!IsDigits(ticks) || ticks.size() > 18 || perSecond <= 0 || BootTime() < 0)
+    return -1;
+  return BootTime() + std::stoll(ticks) / perSecond;
+}
 
 std::string ProcessTag() {
   // Asked again after a fork: the pid is the child's.

@@ -53,6 +53,13 @@ Settings ReadSettings(const std::function<const char*(const char*)>& lookup) {
                   ", not \"" + std::string(v) + "\"";
   }
   if (const char* nc = lookup("NO_COLOR"); nc && *nc) s.mono = true;
+  // The first of these that is set names the language of messages.
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = lookup(name);
+    if (!v || !*v) continue;
+    s.russian = std::string(v).rfind("ru", 0) == 0;
+    break;
+  }
   // A relative XDG_CONFIG_HOME is invalid and ignored.
   if (const char* x = lookup("XDG_CONFIG_HOME"); x && *x == '/')
     s.configHome = x;

@@ -21,6 +21,9 @@ struct Settings {
   // XDG_CONFIG_HOME when absolute, else HOME + "/.config", else empty: where
   // an installed program looks for kvedit/kvedit.ctl.
   std::string configHome;
+  // The locale's language is Russian (LC_ALL, else LC_MESSAGES, else LANG
+  // begins with "ru"): the help's key list is in Russian.
+  bool russian = false;
   // Why a setting was refused (a value that is not a plain number within
   // its range), or empty: the program then does not start.
   std::string problem;
@@ -42,5 +45,6 @@ Settings ReadSettings(const std::function<const char*(const char*)>& lookup);
 // The settings in force, set once at start.
 const Settings& CurrentSettings();
 void UseSettings(const Settings& settings);
+inline bool RussianLocale() { return CurrentSettings().russian; }
 
 }  // namespace kv::pc

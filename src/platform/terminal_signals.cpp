@@ -19,6 +19,10 @@ volatile sig_atomic_t gSaved[2] = {0, 0};
 char gReset[512];
 volatile sig_atomic_t gResetLength = 0;
 int gPipe[2] = {-1, -1};
+char gLockPath[4096];
+char gLockText[1024];
+size_t gLockTextLength = 0;
+volatile sig_atomic_t gLockSet = 0;
 
 // A resize, stop and continue; then every signal whose default would end the
 // program without its terminal put back or its edit kept: each of those is a
@@ -52,14 +56,29 @@ volatile sig_atomic_t gEnding = 0;
 
 void OnQueued(int sig) {
   int saved = errno;
-  if (sig != SIGWINCH && sig != SIGTSTP && sig != SIGCONT) gEnding = 1;
+  if (sig != SIGWINCH && sig != SIGTSTP && sig != SIGCONT && !gEnding)
+    gEnding = sig;
   char b = static_cast<char>(sig);
   if (gPipe[1] >= 0) (void)!write(gPipe[1], &b, 1);
   errno = saved;
 }
 
-// Async-signal-safe: write, tcsetattr, signal and raise only.
+// The document's lock goes with the program: readlink and unlink are
+// async-signal-safe.
+void RemoveCrashLock() {
+  if (!gLockSet) return;
+  gLockSet = 0;
+  char to[sizeof gLockText];
+  const ssize_t n = readlink(gLockPath, to, sizeof to);
+  if (n == static_cast<ssize_t>(gLockTextLength) &&
+      std::memcmp(to, gLockText, gLockTextLength) == 0)
+    unlink(gLockPath);
+}
+
+// Async-signal-safe: write, tcsetattr, readlink, unlink, signal and raise
+// only.
 void OnCrash(int sig) {
+  RemoveCrashLock();
   if (gResetLength > 0) {
     SignalSafeWrite(STDOUT_FILENO, gReset, static_cast<size_t>(gResetLength));
     gResetLength = 0;
@@ -84,11 +103,24 @@ void RestoreTerminalModes() {
 
 bool EndRequested() { return gEnding != 0; }
 
+int EndSignal() { return gEnding; }
+
 void SetCrashReset(const std::string& bytes) {
   gResetLength = 0;
   size_t n = std::min(bytes.size(), sizeof gReset);
   std::memcpy(gReset, bytes.data(), n);
   gResetLength = static_cast<sig_atomic_t>(n);
+}
+
+void SetCrashLock(const std::string& path, const std::string& text) {
+  gLockSet = 0;
+  if (path.empty() || path.size() >= sizeof gLockPath ||
+      text.size() >= sizeof gLockText)
+    return;
+  std::memcpy(gLockPath, path.c_str(), path.size() + 1);
+  std::memcpy(gLockText, text.data(), text.size());
+  gLockTextLength = text.size();
+  gLockSet = 1;
 }
 
 void CatchSignals() {

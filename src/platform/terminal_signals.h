@@ -19,6 +19,10 @@ void RestoreTerminalModes();
 // modes are put back; empty once full-screen mode has ended.
 void SetCrashReset(const std::string& bytes);
 
+// The lock a crash removes on its way out (when it is still the link whose
+// target is text); an empty path: none.
+void SetCrashLock(const std::string& path, const std::string& text);
+
 // Installs the handlers; ReleaseSignals puts the former ones back.
 void CatchSignals();
 void ReleaseSignals();
@@ -38,6 +42,8 @@ void SignalSafeWrite(int fd, const char* p, size_t n);
 // True once a signal has asked the program to end: from then on a write to
 // the terminal must not wait for ever (the terminal may have stopped reading).
 bool EndRequested();
+// The signal that asked first, 0 before any did.
+int EndSignal();
 
 // Stops the process as SIGTSTP does by default; returns once continued.
 void StopAsAsked();

@@ -1,5 +1,5 @@
 // Seams the tests set: the executable's path as the program sees it, a
-// failing write, and files in memory.
+// failing write, a check's time limit, and files in memory.
 #pragma once
 
 #include <map>
@@ -15,6 +15,9 @@ std::string ExecutablePath();
 
 // The next write to a file fails with err (ENOSPC: a full disk); 0 disarms.
 void FailWritesWith(int err);
+// The next file opened for reading fails as when memory cannot hold its
+// bytes (error 7).
+void FailNextReadForMemory();
 // The next copy of a file's extended attributes onto its replacement fails,
 // as for an attribute the new file cannot take.
 void FailAttributeCopy();
@@ -23,6 +26,10 @@ void FailAttributeCopy();
 // and marked complete, before that file replaces the document: what a kill
 // at that moment leaves (run in a child process).
 void KillSaveBeforeReplace();
+
+// A check command is killed after ms milliseconds instead of its 30
+// seconds; 0 puts the 30 seconds back.
+void SetCheckTimeLimit(long ms);
 
 // Files held in memory in place of the disk (the fuzzers): while files is
 // set, channel 1 reads a path from it (a missing one gives 53) and a closed

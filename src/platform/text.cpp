@@ -43,6 +43,21 @@ const char32_t* HighChars(Encoding e) {
   }
 }
 
+// An 8-bit encoding's characters past ASCII with their bytes, by character.
+struct ByteOfChar {
+  std::array<std::pair<char32_t, uint8_t>, 128> sorted;
+  int count = 0;
+};
+
+ByteOfChar MakeByteOfChar(Encoding e) {
+  ByteOfChar t;
+  const char32_t* high = HighChars(e);
+  for (int b = 0; b < 128; ++b)
+    if (high[b]) t.sorted[t.count++] = {high[b], static_cast<uint8_t>(b + 0x80)};
+  std::sort(t.sorted.begin(), t.sorted.begin() + t.count);
+  return t;
+}
+
 // The byte of c in an 8-bit encoding, or -1.
 int ByteIn(Encoding e, char32_t c) {
   if (c < 0x80) return static_cast<int>(c);
@@ -51,56 +66,17 @@ int ByteIn(Encoding e, char32_t c) {
     const int b = static_cast<int>(c - kRawByte);
     return HighChars(e)[b - 0x80] == 0 ? b : -1;
   }
-  const char32_t* high = HighChars(e);
-  for (int b = 0; b < 128; ++b)
-    if (high[b] == c) return b + 0x80;
-  return -1;
-}
-
-// A well-formed UTF-8 sequence at s[i]: its length and code point; 0 when
-// the byte there does not begin one.
-size_t Utf8At(std::string_view s, size_t i, char32_t& cp) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  if (b < 0x80) {
-    cp = b;
-    return 1;
-  }
-  size_t n;
-  char32_t min;
-  if (b >= 0xC2 && b <= 0xDF)
-    n = 2, min = 0x80, cp = b & 0x1F;
-  else if (b >= 0xE0 && b <= 0xEF)
-    n = 3, min = 0x800, cp = b & 0x0F;
-  else if (b >= 0xF0 && b <= 0xF4)
-    n = 4, min = 0x10000, cp = b & 0x07;
-  else
-    return 0;
-  if (s.size() - i < n) return 0;
-  for (size_t k = 1; k < n; ++k) {
-    const auto c = static_cast<unsigned char>(s[i + k]);
-    if ((c & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return n;
-}
-
-void AppendUtf8(char32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  static const ByteOfChar tables[4] = {
+      MakeByteOfChar(Encoding::kCp866), ByteOfChar(),
+      MakeByteOfChar(Encoding::kKoi8r), MakeByteOfChar(Encoding::kCp1251)};
+  const ByteOfChar& t = tables[static_cast<int>(e)];
+  const auto end = t.sorted.begin() + t.count;
+  const auto it = std::lower_bound(
+      t.sorted.begin(), end, c,
+      [](const std::pair<char32_t, uint8_t>& x, char32_t v) {
+        return x.first < v;
+      });
+  return it != end && it->first == c ? it->second : -1;
 }
 
 }  // namespace
@@ -119,7 +95,7 @@ void DecodeChars(Encoding e, std::string_view bytes, std::u32string& chars) {
   }
   for (size_t i = 0; i < bytes.size();) {
     char32_t cp;
-    const size_t n = Utf8At(bytes, i, cp);
+    const size_t n = Utf8SequenceAt(bytes, i, cp);
     if (n == 0) {
       chars += kRawByte + static_cast<unsigned char>(bytes[i]);
       ++i;
@@ -166,7 +142,7 @@ size_t ByteOffsetOf(Encoding e, std::string_view bytes, size_t n) {
   size_t i = 0;
   for (; i < bytes.size() && n > 0; --n) {
     char32_t cp;
-    const size_t size = Utf8At(bytes, i, cp);
+    const size_t size = Utf8SequenceAt(bytes, i, cp);
     i += size ? size : 1;
   }
   return i;

@@ -64,6 +64,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         return cl;
       }
       cl.encoding = e;
+    } else if (options && (a == "--check" || a.starts_with("--check="))) {
+      std::string command;
+      if (a != "--check")
+        command = a.substr(8);
+      else if (i + 1 < args.size())
+        command = args[++i];
+      if (command.find_first_not_of(" \t") == std::string::npos) {
+        cl.problem = SeeHelp(a + " needs a command (--check=COMMAND)");
+        return cl;
+      }
+      cl.check = command;
     } else if (options && (a == "--help" || a == "-h")) {
       cl.help = true;
       return cl;
@@ -98,6 +109,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (!nextPlace.empty())
     cl.problem = SeeHelp("\"" + nextPlace + "\" is not followed by a file");
+  else if (!cl.check.empty() && cl.files.empty())
+    cl.problem = SeeHelp(
+        "--check needs a FILE to check (the menu's files name theirs in "
+        "kvedit.ctl)");
   return cl;
 }
 

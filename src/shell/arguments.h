@@ -21,6 +21,9 @@ struct FileToEdit {
 struct CommandLine {
   bool help = false, version = false, mono = false, keys = false;
   std::optional<pc::Encoding> encoding;
+  // --check=COMMAND: the command each save of every file runs on the new
+  // text first; empty when none was given.
+  std::string check;
   std::vector<FileToEdit> files;
   // Why the arguments are refused, as one line for standard error; empty
   // when they are not.
@@ -31,7 +34,8 @@ struct CommandLine {
 // options anywhere before "--" (--help and --version end the reading),
 // every other argument a file, "+LINE" or "+LINE:COLUMN" the place in the
 // file after it. An argument starting with "-" or "+" that is none of
-// these, before "--", is refused.
+// these, before "--", is refused; so are a check without a command or
+// without a file to check.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 }  // namespace kv

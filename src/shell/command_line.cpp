@@ -5,7 +5,9 @@
 
 #include "editor/editor.h"
 #include "platform/attributes.h"
+#include "platform/check_command.h"
 #include "platform/console.h"
+#include "platform/edit_lock.h"
 #include "platform/file.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
@@ -55,17 +57,20 @@ void NoFolderNotice(const std::string& path) {
 
 }  // namespace
 
-void EditFromCommandLine(const FileToEdit& file) {
+void EditFromCommandLine(const FileToEdit& file, const std::string& check) {
   // Each file on the frame as at start: the last one's key bar is gone.
   FrameVC(" KORVEL Configurations Editor");
   if (pc::WhatIsAt(file.path) == pc::AtPath::kNoFolder) {
     NoFolderNotice(file.path);
     return;
   }
+  pc::EditLock lock;  // left with the document, however the run ends
+  if (!LockForEditing(file.path, lock)) return;
   EditStart start;
   if (LoadOrRecoverVC(file.path, TextLines, SectionList, start, true) == -1) {
     start.line = file.line;
     start.column = file.column;
+    start.check = pc::CommandWords(check);
     EditVC("Edit: " + file.path, TextLines, SectionList, start);
   }
   // Nothing of the document outlives its editing run.

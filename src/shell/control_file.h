@@ -16,4 +16,11 @@ std::string ControlFilePath();
 // next blank; used as written.
 std::string EntryPath(const std::string& entry);
 
+// What in an entry names the check its file's saves run: " --check=" after
+// its first word, a blank before it, and the command from there to the end
+// of the line. EntryCheck gives the command (empty when there is none),
+// EntryWithoutCheck the entry as the menu shows it, without it.
+std::string EntryCheck(const std::string& entry);
+std::string EntryWithoutCheck(const std::string& entry);
+
 }  // namespace kv

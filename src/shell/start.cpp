@@ -18,7 +18,7 @@ namespace kv {
 namespace {
 
 // Start-up and the run; always leaves through one of the endings.
-[[noreturn]] void Run(const std::vector<FileToEdit>& files) {
+[[noreturn]] void Run(const CommandLine& cl) {
   pc::ShowCursor(false);
   ResetSharedState();
   SetPoolSize(pc::CurrentSettings().memory);
@@ -30,9 +30,9 @@ namespace {
   pc::SetScreenSize(ScreenRows, ScreenColumns);
   HomeDir = HomeDirVC();
   FrameVC(" KORVEL Configurations Editor");
-  if (!files.empty()) {
+  if (!cl.files.empty()) {
     // Leaving one opens the next; after the last the program ends.
-    for (const FileToEdit& file : files) EditFromCommandLine(file);
+    for (const FileToEdit& file : cl.files) EditFromCommandLine(file, cl.check);
     EndQuietly();
   }
   if (RunFileMenu() == 0) EndQuietly();
@@ -48,7 +48,7 @@ int KvMain(const std::vector<std::string>& args) {
   if (!cl.problem.empty()) return 1;
   try {
     try {
-      Run(cl.files);
+      Run(cl);
     } catch (...) {
       FaultReport(FailureNumber(), " in KVEDIT module");
     }

@@ -12,7 +12,9 @@ namespace kv {
 std::string HomeDir;
 Document TextLines;
 Document ControlLines;
-TextArray SectionList(45, "");
+// The section index is part of the document as read, which the pool does
+// not bound: no slot is charged.
+TextArray SectionList(0, "");
 TextArray FileList(80, "");
 int MenuChoice = 0;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/cp866.h"
+#include "platform/settings.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "shared.h"
@@ -47,6 +48,80 @@ const std::vector<const char*> kListKeys = {
     "Выход                           ESC/F10",
 };
 
+// Every key of the editor, for the pages after the first (PgDn or F1
+// again), in English or, in a Russian locale, in Russian.
+const std::vector<const char*> kAllKeysEnglish = {
+    "            Moving around:@",
+    "Start/end of the line   Home/End",
+    "Start/end of the text   Ctrl+Home/End",
+    "Page up/down            PgUp/PgDn",
+    "Previous/next section   Ctrl+PgUp/PgDn",
+    "The section list        F2",
+    "Go to line[:column]     Alt+L",
+    "Search                  F7, Ctrl+F",
+    "Search again            Shift+F7",
+    "Search and replace      F4",
+    "               Editing:@",
+    "Delete a character      Del, Backspace",
+    "Join the next line      Del past the end",
+    "Split or open a line    Enter",
+    "The line as it was      Alt+Backspace",
+    "Undo, redo              Ctrl+Z, Ctrl+R",
+    "Cut the line            Ctrl+Y",
+    "Put the cut lines back  Shift+Ins, Ctrl+U",
+    "';' mark on/off         Ins",
+    "A tab                   Tab",
+    "A control character     Ctrl+V, the key",
+    "           Blocks of lines:@",
+    "Mark lines, end marking F3, Shift+Up/Down",
+    "Copy, move them here    F5, F6",
+    "Delete them (cut)       F8, Ctrl+Y",
+    "';' mark on each        Ins",
+    "Drop the mark           Esc",
+    "           The file and more:@",
+    "Save                    Ctrl+S, Ctrl+O",
+    "The encoding            Alt+E",
+    "Every command           F9",
+    "Paint the screen again  Ctrl+L",
+    "Leave (asks to save)    F10, Esc, Ctrl+X",
+};
+
+const std::vector<const char*> kAllKeysRussian = {
+    "          Перемещение:@",
+    "Начало/конец строки     Home/End",
+    "Начало/конец текста     Ctrl+Home/End",
+    "Страница вверх/вниз     PgUp/PgDn",
+    "Пред./след. секция      Ctrl+PgUp/PgDn",
+    "Список секций           F2",
+    "На строку[:колонку]     Alt+L",
+    "Поиск                   F7, Ctrl+F",
+    "Искать дальше           Shift+F7",
+    "Поиск с заменой         F4",
+    "          Редактирование:@",
+    "Удалить символ          Del, Backspace",
+    "Слить со следующей      Del после конца",
+    "Разбить/открыть строку  Enter",
+    "Строку как была         Alt+Backspace",
+    "Отменить, вернуть       Ctrl+Z, Ctrl+R",
+    "Вырезать строку         Ctrl+Y",
+    "Вставить вырезанное     Shift+Ins, Ctrl+U",
+    "Знак ';' вкл/выкл       Ins",
+    "Табуляция               Tab",
+    "Управляющий символ      Ctrl+V, клавиша",
+    "          Блоки строк:@",
+    "Отметить, закончить     F3, Shift+Up/Down",
+    "Копировать, перенести   F5, F6",
+    "Удалить (в буфер)       F8, Ctrl+Y",
+    "Знак ';' на каждой      Ins",
+    "Снять отметку           Esc",
+    "          Файл и прочее:@",
+    "Записать                Ctrl+S, Ctrl+O",
+    "Кодировка               Alt+E",
+    "Все команды             F9",
+    "Перерисовать экран      Ctrl+L",
+    "Выход (с вопросом)      F10, Esc, Ctrl+X",
+};
+
 int Len(const std::string& s) { return static_cast<int>(s.size()); }
 
 void Put(int row, int col, const std::string& text, int attr) {
@@ -54,13 +129,11 @@ void Put(int row, int col, const std::string& text, int attr) {
   PrintAttr(text, attr);
 }
 
-}  // namespace
 
-void HelpVC(int variant) {
-  const KeepScreenSize open;
-  std::vector<std::string> lines;
-  for (const char* line : variant == 2 ? kListKeys : kEditKeys)
-    lines.push_back(pc::Cp866OfUtf8(line));
+// One page of the window: its lines (code page 866) in the box; the screen
+// under it is given back by the caller.
+std::string DrawPage(const std::vector<std::string>& lines, int& top,
+                     int& left) {
   const int n = static_cast<int>(lines.size());
   const int l = kLeftColumn + PopupColumnOffset();
   // Wide enough for the title and author lines, but never wider than keeps
@@ -88,12 +161,57 @@ void HelpVC(int variant) {
   }
   Put(t + n + 4, l + 3, separator, attr::kPanel);
   Put(t + n + 5, l + w / 2 + 2, "[ Ok ]", attr::kGrey);
+  top = t;
+  left = l;
+  return saved;
+}
 
+// Pages of the list, each as many lines as the window takes on the screen
+// (it begins 3 rows below the pop-ups' offset and has 8 rows besides its
+// lines), a heading never last on its page.
+std::vector<std::vector<std::string>> Pages(
+    const std::vector<const char*>& lines) {
+  const int most = std::max(ScreenRows - 11 - (ScreenRows - 25) / 2, 6);
+  std::vector<std::vector<std::string>> pages(1);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string line = pc::Cp866OfUtf8(lines[i]);
+    const bool heading = line.find('@') != std::string::npos;
+    if (static_cast<int>(pages.back().size()) >= most - (heading ? 1 : 0))
+      pages.emplace_back();
+    pages.back().push_back(line);
+  }
+  return pages;
+}
+
+}  // namespace
+
+void HelpVC(int variant) {
+  const KeepScreenSize open;
+  std::vector<std::vector<std::string>> pages(1);
+  for (const char* line : variant == 2 ? kListKeys : kEditKeys)
+    pages[0].push_back(pc::Cp866OfUtf8(line));
+  // The editor's help goes on with every key it has.
+  if (variant != 2)
+    for (auto& page :
+         Pages(pc::RussianLocale() ? kAllKeysRussian : kAllKeysEnglish))
+      pages.push_back(std::move(page));
+  size_t shown = 0;
+  int top = 0, left = 0;
+  std::string saved = DrawPage(pages[shown], top, left);
   int code = 0, ch = 0;
-  do {
+  for (;;) {
     KeyVC(code, ch);
-  } while (code != key::kF10 && code != key::kEnter && code != key::kEsc);
-  RestoreRect(t, l, saved);
+    if (code == key::kF10 || code == key::kEnter || code == key::kEsc) break;
+    size_t next = shown;
+    if ((code == key::kPgDn || code == key::kF1) && shown + 1 < pages.size())
+      next = shown + 1;
+    if (code == key::kPgUp && shown > 0) next = shown - 1;
+    if (next == shown) continue;
+    RestoreRect(top, left, saved);
+    shown = next;
+    saved = DrawPage(pages[shown], top, left);
+  }
+  RestoreRect(top, left, saved);
 }
 
 }  // namespace kv

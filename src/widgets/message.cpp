@@ -92,33 +92,66 @@ std::string OpenQuestion(const std::string& title, int height, int t) {
 
 // The buttons of a question on one row: button i (1..count) from first[i]
 // to last[i]; the row is painted red from first[1] to clearTo before the
-// selected one is painted grey.
+// selected one is painted grey. With extraRow the last button stands alone
+// on that row, below the others.
 struct Buttons {
   int row = 0;
   int count = 0;
-  int first[4] = {};
-  int last[4] = {};
+  int first[5] = {};
+  int last[5] = {};
   int clearTo = 0;
+  int extraRow = 0;
 };
 
-// Left and Right move round the buttons, Enter answers with the selected
+// The last button on a row of its own, centred under the others: the
+// question's box is one row taller for it.
+void AddExtraButton(Buttons& b, int row, const std::string& label) {
+  const int n = static_cast<int>(label.size());
+  ++b.count;
+  b.extraRow = row;
+  b.first[b.count] = 41 - n / 2;
+  b.last[b.count] = 41 - n / 2 + n - 1;
+  Put(row, b.first[b.count], label, attr::kRedNotice);
+}
+
+// A label given for a question's extra button (callers pass " " for none).
+bool IsLabel(const std::string& text) {
+  return text.find_first_not_of(' ') != std::string::npos;
+}
+
+// Left and Right move round the buttons of the row, Down to one on a row
+// of its own and Up, Left or Right back; Enter answers with the selected
 // one, Esc and F10 with escape; the screen under the box comes back.
 int Answer(const Buttons& b, int selected, int escape, int t,
            const std::string& saved) {
   bool shown = false;
   const int x = PopupColumnOffset();
+  // The row's buttons, so that the keys of the row answer as they did
+  // before the lone one was added; and the one to go back to.
+  const int onRow = b.extraRow ? b.count - 1 : b.count;
+  int back = selected;
   for (;;) {
     PaintRect(b.row, b.first[1] + x, b.row, b.clearTo + x, attr::kRedNotice);
-    PaintRect(b.row, b.first[selected] + x, b.row, b.last[selected] + x,
-              attr::kNotice);
+    const bool below = b.extraRow && selected == b.count;
+    if (b.extraRow)
+      PaintRect(b.extraRow, b.first[b.count] + x, b.extraRow,
+                b.last[b.count] + x, attr::kRedNotice);
+    PaintRect(below ? b.extraRow : b.row, b.first[selected] + x,
+              below ? b.extraRow : b.row, b.last[selected] + x, attr::kNotice);
     // Shown once drawn: an Enter typed ahead would answer unseen.
     if (!shown) ShowQuestion(), shown = true;
     int code = 0, ch = 0;
     KeyVC(code, ch);
-    if (code == key::kRight) {
-      selected = selected == b.count ? 1 : selected + 1;
+    if (below &&
+        (code == key::kUp || code == key::kLeft || code == key::kRight)) {
+      selected = back;
+    } else if (code == key::kRight) {
+      selected = selected == onRow ? 1 : selected + 1;
     } else if (code == key::kLeft) {
-      selected = selected == 1 ? b.count : selected - 1;
+      selected = selected == 1 ? onRow : selected - 1;
+    } else if (b.extraRow && code == key::kDown) {
+      back = selected;
+      selected = b.count;
     } else if (code == key::kEnter || code == key::kEsc || code == key::kF10) {
       RestoreRect(t + 6, 16 + x, saved);
       return code == key::kEnter ? selected : escape;
@@ -127,38 +160,42 @@ int Answer(const Buttons& b, int selected, int escape, int t,
 }
 
 // Code 6: three buttons on one row, the first selected; Esc and F10 answer
-// 3, go on editing.
+// 3, go on editing. A fourth (extra, not blank) on the row below answers 4.
 int SaveQuestion(const std::string& title, const std::string& b1,
-                 const std::string& b2, const std::string& b3, int t) {
-  const std::string saved = OpenQuestion(title, 6, t);
+                 const std::string& b2, const std::string& b3,
+                 const std::string& extra, int t) {
+  const std::string saved = OpenQuestion(title, IsLabel(extra) ? 7 : 6, t);
   Put(t + 8, 21, "You've made changes since the last save.", attr::kRedNotice);
   Put(t + 9, 22, b1 + " " + b2 + " " + b3, attr::kRedNotice);
   const int l1 = static_cast<int>(b1.size());
   const int l2 = static_cast<int>(b2.size());
   const int l3 = static_cast<int>(b3.size());
-  const Buttons b{t + 9,
-                  3,
-                  {0, 22, l1 + 23, l1 + l2 + 24},
-                  {0, l1 + 21, l1 + l2 + 22, l1 + l2 + l3 + 23},
-                  l1 + l2 + l3 + 24};
+  Buttons b{t + 9,
+            3,
+            {0, 22, l1 + 23, l1 + l2 + 24},
+            {0, l1 + 21, l1 + l2 + 22, l1 + l2 + l3 + 23},
+            l1 + l2 + l3 + 24};
+  if (IsLabel(extra)) AddExtraButton(b, t + 10, extra);
   return Answer(b, 1, 3, t, saved);
 }
 
 // Code 10: the file changed on disk since it was read; two buttons, the
-// second (back to editing, the safe answer) selected at first.
+// second (back to editing, the safe answer) selected at first. A third
+// (extra, not blank) on the row below answers 3.
 int ChangedQuestion(const std::string& title, const std::string& b1,
-                    const std::string& b2, int t) {
-  const std::string saved = OpenQuestion(title, 6, t);
+                    const std::string& b2, const std::string& extra, int t) {
+  const std::string saved = OpenQuestion(title, IsLabel(extra) ? 7 : 6, t);
   Put(t + 8, 21, "The file has changed since it was read.", attr::kRedNotice);
   const int l1 = static_cast<int>(b1.size());
   const int l2 = static_cast<int>(b2.size());
   const int left = 20 + (42 - (l1 + l2 + 1)) / 2;
   Put(t + 9, left, b1 + " " + b2, attr::kRedNotice);
-  const Buttons b{t + 9,
-                  2,
-                  {0, left, left + l1 + 1},
-                  {0, left + l1 - 1, left + l1 + l2},
-                  left + l1 + l2};
+  Buttons b{t + 9,
+            2,
+            {0, left, left + l1 + 1},
+            {0, left + l1 - 1, left + l1 + l2},
+            left + l1 + l2};
+  if (IsLabel(extra)) AddExtraButton(b, t + 10, extra);
   return Answer(b, 2, 2, t, saved);
 }
 
@@ -282,6 +319,34 @@ int ReplaceQuestion(const std::string& title, const std::string& text,
   return Answer(b, 2, 2, t, saved);
 }
 
+// Codes 41 and 42: heading (none when empty) over text in as many rows as
+// it takes, then two buttons, the second (the safe answer) selected at
+// first; Esc and F10 answer 2.
+int TwoAnswers(const std::string& title, const std::string& heading,
+               const std::string& text, const std::string& b1,
+               const std::string& b2, int t) {
+  const std::vector<std::string> rows = TextRows(text, 40, 7);
+  const int n = static_cast<int>(rows.size());
+  const int top = heading.empty() ? t + 8 : t + 9;
+  const std::string saved = OpenQuestion(title, top + n - t - 3, t);
+  if (!heading.empty())
+    Put(t + 8, 41 - static_cast<int>(heading.size()) / 2, heading,
+        attr::kRedNotice);
+  for (int r = 0; r < n; ++r)
+    Put(top + r, 41 - static_cast<int>(rows[r].size()) / 2, rows[r],
+        attr::kRedNotice);
+  const int l1 = static_cast<int>(b1.size());
+  const int l2 = static_cast<int>(b2.size());
+  const int left = 20 + (42 - (l1 + l2 + 1)) / 2;
+  Put(top + n, left, b1 + " " + b2, attr::kRedNotice);
+  const Buttons b{top + n,
+                  2,
+                  {0, left, left + l1 + 1},
+                  {0, left + l1 - 1, left + l1 + l2},
+                  left + l1 + l2};
+  return Answer(b, 2, 2, t, saved);
+}
+
 // Codes 13 and 16: why a line or the document was left as it is, three
 // rows of text.
 void LineNotice(const std::string& title, const std::string& button, int code,
@@ -295,9 +360,13 @@ void LineNotice(const std::string& title, const std::string& button, int code,
   static const char* const kReplace[] = {"The replacement holds characters",
                                          "this file's encoding lacks:",
                                          "nothing is replaced."};
-  const char* const* rows = code == message::kCantInsert   ? kInsert
-                            : code == message::kCantRecode ? kRecode
-                                                           : kReplace;
+  static const char* const kRefused[] = {"kvedit.ctl may be written by",
+                                         "others: the check it names",
+                                         "is not run."};
+  const char* const* rows = code == message::kCantInsert     ? kInsert
+                            : code == message::kCantRecode   ? kRecode
+                            : code == message::kCheckRefused ? kRefused
+                                                             : kReplace;
   Boxes(t + 10, 22, t + 17, 58, attr::kRedNotice);
   Put(t + 11, 38, title, attr::kRedNotice);
   for (int k = 0; k < 3; ++k) {
@@ -321,24 +390,28 @@ int MessageVC(const std::string& title, const std::string& text,
       SearchNotice(title, text, button1, code, t);
       break;
     case message::kReading:
-    case message::kSaving: {
-      std::string name = FitName(text, code == message::kReading ? 18 : 16);
-      Boxes(t + 6, 28, t + 11, code == message::kReading ? 53 : 52,
+    case message::kSaving:
+    case message::kChecking: {
+      std::string name = FitName(text, code == message::kSaving ? 16 : 18);
+      Boxes(t + 6, 28, t + 11, code == message::kSaving ? 52 : 53,
             attr::kNotice);
       Put(t + 7, 38, title, attr::kNotice);
       Put(t + 8, 33,
-          code == message::kReading ? "Reading the file" : "Saving the file",
+          code == message::kReading    ? "Reading the file"
+          : code == message::kChecking ? "Checking the file"
+                                       : "Saving the file",
           attr::kNotice);
       Put(t + 9, 41 - static_cast<int>(name.size()) / 2, name, attr::kNotice);
       break;
     }
     case message::kTooLarge: {
-      std::string name = FitName(text, 15);
+      // No size is too large but one memory cannot hold.
+      std::string name = FitName(text, 22);
       Boxes(t + 10, 25, t + 16, 56, attr::kRedNotice);
       Put(t + 11, 38, title, attr::kRedNotice);
-      Put(t + 12, 42 - (static_cast<int>(name.size()) + 12) / 2,
-          "The file " + name, attr::kRedNotice);
-      Put(t + 13, 30, "is too large for Edit.", attr::kRedNotice);
+      Put(t + 12, 31, "Not enough memory for", attr::kRedNotice);
+      Put(t + 13, 41 - static_cast<int>(name.size()) / 2, name,
+          attr::kRedNotice);
       Put(t + 14, 39, button1, attr::kNotice);
       break;
     }
@@ -359,12 +432,13 @@ int MessageVC(const std::string& title, const std::string& text,
     case message::kCantInsert:
     case message::kCantRecode:
     case message::kCantReplace:
+    case message::kCheckRefused:
       LineNotice(title, button1, code, t);
       break;
     case message::kSaveQuestion:
-      return SaveQuestion(title, button1, button2, button3, t);
+      return SaveQuestion(title, button1, button2, button3, text, t);
     case message::kChangedOnDisk:
-      return ChangedQuestion(title, button1, button2, t);
+      return ChangedQuestion(title, button1, button2, text, t);
     case message::kNewerCopy:
       return LeftoverQuestion(title,
                               "The file has a newer emergency copy:", text,
@@ -376,11 +450,16 @@ int MessageVC(const std::string& title, const std::string& text,
       return SaveFailedQuestion(title, text, button1, button2, button3, t);
     case message::kReplaceFile:
       return ReplaceQuestion(title, text, button1, button2, t);
+    case message::kCheckFailed:
+      return TwoAnswers(title, "The check did not pass:", text, button1,
+                        button2, t);
+    case message::kBeingEdited:
+      return TwoAnswers(title, "", text, button1, button2, t);
     default:
       return 0;
   }
   if (code == message::kSearching || code == message::kReading ||
-      code == message::kSaving) {
+      code == message::kSaving || code == message::kChecking) {
     // A progress notice stays up while the caller works: show it if the
     // work takes long enough to be seen, not only at the next key wait.
     pc::CurrentConsole().PresentSoon();

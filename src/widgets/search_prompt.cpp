@@ -6,17 +6,28 @@
 
 namespace kv {
 
+namespace {
+
+// The prompt's double frame and inner frame, extra rows taller than the
+// one-field prompt, with its title; the screen under it (and its shadow).
+std::string OpenPromptBox(int m, int x, int extra, const std::string& title) {
+  std::string saved(4 + 2 * 76 * (7 + extra), ' ');
+  SaveRect(m + 6, 4 + x, m + 12 + extra, 79 + x, saved);
+  DrawBox(m + 6, 4 + x, m + 11 + extra, 77 + x, attr::kNotice, 10);
+  DrawBox(m + 7, 7 + x, m + 10 + extra, 74 + x, attr::kNotice, 2);
+  Locate(m + 7, 41 + x - static_cast<int>(title.size()) / 2);
+  PrintAttr(title, attr::kNotice);
+  return saved;
+}
+
+}  // namespace
+
 void PromptVC(const std::string& title, const std::string& label,
               std::u32string& text, int& key, bool offered) {
   const KeepScreenSize open;
   const int m = (ScreenRows - 25) / 2;
   const int x = PopupColumnOffset();
-  std::string saved(1068, ' ');
-  SaveRect(m + 6, 4 + x, m + 12, 79 + x, saved);
-  DrawBox(m + 6, 4 + x, m + 11, 77 + x, attr::kNotice, 10);
-  DrawBox(m + 7, 7 + x, m + 10, 74 + x, attr::kNotice, 2);
-  Locate(m + 7, 41 + x - static_cast<int>(title.size()) / 2);
-  PrintAttr(title, attr::kNotice);
+  const std::string saved = OpenPromptBox(m, x, 0, title);
   Locate(m + 8, 9 + x);
   PrintAttr(label, attr::kNotice);
   Locate(m + 9, 9 + x);
@@ -34,12 +45,7 @@ void ReplacePromptVC(const std::string& title, std::u32string& text,
   const KeepScreenSize open;
   const int m = (ScreenRows - 25) / 2;
   const int x = PopupColumnOffset();
-  std::string saved(2 + 2 * 76 * 9, ' ');
-  SaveRect(m + 6, 4 + x, m + 14, 79 + x, saved);
-  DrawBox(m + 6, 4 + x, m + 13, 77 + x, attr::kNotice, 10);
-  DrawBox(m + 7, 7 + x, m + 12, 74 + x, attr::kNotice, 2);
-  Locate(m + 7, 41 + x - static_cast<int>(title.size()) / 2);
-  PrintAttr(title, attr::kNotice);
+  const std::string saved = OpenPromptBox(m, x, 2, title);
   Locate(m + 8, 9 + x);
   PrintAttr("Search for the string", attr::kNotice);
   Locate(m + 10, 9 + x);

@@ -2,6 +2,8 @@
 // the search prompt, and the help window.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -39,14 +41,25 @@ constexpr int kCantRecode = 16;   // the document holds characters the
                                   // chosen encoding lacks
 constexpr int kCantReplace = 18;  // the replacement holds characters the
                                   // document's encoding lacks
+constexpr int kChecking = 40;     // progress: the save's check runs
+constexpr int kCheckFailed = 41;  // the check did not pass: save or not
+constexpr int kBeingEdited = 42;  // another process edits the file
+constexpr int kCheckRefused = 43;  // a control file others may write
+                                   // names a check: it is not run
 }  // namespace message
 
 // What the notices kCantInsert and kCantRecode cover: rows t+10 to t+18,
 // columns 22 to 60.
 constexpr int kLineNoticeRectBytes = 2 + 2 * 39 * 9;
 
+// message::kSaveQuestion: 1, 2 or 3 by button (3 also Esc and F10); a text
+// that is not blank (" Changes ") is a fourth button, alone on a row under
+// the others, answering 4: Down goes to it, Up, Left or Right back to the
+// button it came from, and Left and Right go round the row's buttons only.
 // message::kChangedOnDisk asks before saving over a file changed on disk: 1
-// save anyway (button1), 2 back to editing (button2, also Esc and F10).
+// save anyway (button1), 2 back to editing (button2, also Esc and F10); a
+// text that is not blank is a third button under them, answering 3, reached
+// as the save question's fourth.
 // message::kNewerCopy tells that the document has a newer emergency copy,
 // text naming it (its full path) and its time: 1 open the copy (button1,
 // selected at first), 2 ignore it (button2, also Esc and F10), 3 delete it.
@@ -59,6 +72,12 @@ constexpr int kLineNoticeRectBytes = 2 + 2 * 39 * 9;
 // saving, or back to editing); Esc and F10 answer 4, back to editing.
 // message::kReplaceFile asks before saving over the file text names: 1
 // replace it (button1), 2 not (button2, selected at first; also Esc, F10).
+// message::kCheckFailed tells that the save's check did not pass, text
+// being the name, a line end and how it ended: 1 save anyway (button1), 2
+// back to editing (button2, selected at first; also Esc and F10).
+// message::kBeingEdited tells who else edits the file, text in rows split
+// by "\n": 1 edit anyway (button1), 2 cancel (button2, selected at first;
+// also Esc and F10). message::kCheckRefused covers what kCantInsert does.
 // What SaveRect needs for the rectangle under every notice: rows t+6 to
 // t+17, columns 25 to 58.
 constexpr int kNoticeRectBytes = 2 + 2 * 34 * 12;
@@ -72,6 +91,11 @@ int MessageVC(const std::string& title, const std::string& text,
 // so that its caller lays out its screen and opens it again.
 void ListVC(const std::string& title, const TextArray& entries, int row,
             int col, int& rows, int& index, int& key);
+
+// The output of a save's check (code page 866 rows) in a list box in the
+// middle of the screen, from the entry index (in and out); the key that
+// closed it (Enter, Esc, F10 or ResizeCode) as ListVC gives it.
+void CheckOutputVC(const TextArray& rows, int& index, int& key);
 
 // The field in plain mode (the search prompt's text box): drawn in the
 // attribute its first cell has, never longer than width. column is the
@@ -162,5 +186,26 @@ void PromptVC(const std::string& title, const std::string& label,
               std::u32string& text, int& key, bool offered);
 
 void HelpVC(int variant);
+
+// One row of the changes window: a line of the file as it is (kOld), of the
+// text a save writes (kNew) or of both (kContext), with its number in each
+// (0: none shown), its characters and a note after them (the name of its
+// end, code page 866 text); or a heading, the note its text; or the mark
+// of lines left out between two runs (kGap).
+struct ChangeRow {
+  enum class Kind : uint8_t { kContext, kOld, kNew, kHeading, kGap };
+  Kind kind = Kind::kContext;
+  int oldNumber = 0, newNumber = 0;
+  std::u32string chars;
+  std::string note;
+};
+// The changes window over every row but the title bar: title on its frame,
+// the summary (code page 866 text) over at most three rows, then count rows
+// that row(i) gives (from 0), each line number numberWidth columns wide.
+// Up, Down, PgUp, PgDn, Home and End scroll, Left and Right move the view
+// sideways by half its width; Esc and F10 close it, the screen under it put
+// back.
+void ChangesVC(const std::string& title, const std::string& summary, int count,
+               int numberWidth, const std::function<ChangeRow(int)>& row);
 
 }  // namespace kv

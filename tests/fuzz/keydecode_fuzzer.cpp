@@ -121,13 +121,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(!keys.empty() && keys.back().key.scan == 72, "the key after a paste");
   keys.pop_back();
   // The paste's marks around it, and nothing but text between.
-  Check(keys.size() >= 2 && keys.front().key.scan == kv::pc::scan::kPasteBegin &&
+  Check(keys.size() >= 2 &&
+            keys.front().key.scan == kv::pc::scan::kPasteBegin &&
             keys.back().key.scan == kv::pc::scan::kPasteEnd,
         "the marks of a paste");
   keys.pop_front();
   keys.pop_back();
+  // (a character code page 866 lacks comes as its code point alone)
   for (const QueuedKey& k : keys)
-    Check(k.refused || (k.key.ascii != 0 && k.key.ascii != 27),
+    Check(k.refused || (k.key.ascii != 0 && k.key.ascii != 27) ||
+              (k.key.ascii == 0 && k.key.scan == 0 && k.key.text != 0),
           "a command in a paste");
   return 0;
 }

@@ -1,70 +1,70 @@
 #include "load_model.h"
 
-#include <algorithm>
+#include <cctype>
 
 namespace kvfuzz {
 
-std::vector<std::string> ModelLines(const std::string& bytes) {
-  std::string s;
-  s.reserve(bytes.size());
-  for (char c : bytes) {
-    if (c == '\x1a') break;
-    if (c != '\0') s += c;
+ModelFile ModelOf(const std::string& bytes, bool utf8) {
+  ModelFile f;
+  const std::string mark = "\xEF\xBB\xBF";
+  if (utf8 && bytes.compare(0, mark.size(), mark) == 0) f.lead = mark;
+  std::string text = bytes.substr(f.lead.size());
+  const size_t z = text.find('\x1a');
+  if (z != std::string::npos) {
+    f.tail = text.substr(z);
+    text.resize(z);
   }
-  std::vector<std::string> lines;
-  std::string cur;
-  // A file without a CR has its lines ended by LF.
-  const bool lfEnds = s.find('\r') == std::string::npos;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (lfEnds && s[i] == '\n') {
-      lines.push_back(cur);
-      cur.clear();
-    } else if (!lfEnds && s[i] == '\r' && (cur.empty() || cur.back() != '\n')) {
-      // A CR ends the line unless the byte before it was a LF kept in it.
-      lines.push_back(cur);
-      cur.clear();
-      if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
+  const bool lf = text.find('\n') != std::string::npos;
+  ModelLine cur;
+  for (char c : text) {
+    if (c == (lf ? '\n' : '\r')) {
+      cur.end = lf ? "\n" : "\r";
+      if (lf && !cur.content.empty() && cur.content.back() == '\r') {
+        cur.content.pop_back();
+        cur.end = "\r\n";
+      }
+      f.lines.push_back(cur);
+      cur = ModelLine();
     } else {
-      cur += s[i];
+      cur.content += c;
     }
   }
-  if (!cur.empty()) lines.push_back(cur);
-  for (auto& l : lines) {
-    std::string e;
-    for (char c : l.substr(0, 80)) {
-      if (c == '\t')
-        e.append(8, ' ');
-      else
-        e += c;
+  if (!cur.content.empty()) f.lines.push_back(cur);
+  int crlf = 0, lfs = 0, crs = 0;
+  for (const ModelLine& l : f.lines) {
+    crlf += l.end == "\r\n";
+    lfs += l.end == "\n";
+    crs += l.end == "\r";
+  }
+  f.newEnd = crlf >= lfs && crlf >= crs ? "\r\n" : lfs >= crs ? "\n" : "\r";
+  return f;
+}
+
+std::vector<int> ModelSections(const ModelFile& f, bool& unsure) {
+  unsure = false;
+  std::vector<int> lines;
+  std::vector<std::string> names;
+  for (size_t i = 3; i < f.lines.size(); ++i) {
+    const std::string& c = f.lines[i].content;
+    const size_t p = c.find("=== ");
+    if (p == std::string::npos) continue;
+    const size_t q = c.find(" ===", p + 5);
+    if (q == std::string::npos) continue;
+    lines.push_back(static_cast<int>(i) + 1);
+    names.push_back(c.substr(p + 4, q - p - 4));
+  }
+  if (lines.size() >= 2) {
+    for (unsigned char ch : names.back())
+      if (ch >= 0x80) unsure = true;
+    if (unsure) {
+      lines.pop_back();
+      return lines;
     }
-    e.resize(std::min<size_t>(e.size(), 80));
-    e.resize(80, ' ');
-    l = e;
+    std::string last = names.back().substr(0, 40);
+    for (char& ch : last) ch = static_cast<char>(std::tolower(ch));
+    if (last.find("end") != std::string::npos) lines.pop_back();
   }
   return lines;
-}
-
-bool SameLines(const kv::TextArray& lines,
-               const std::vector<std::string>& model) {
-  if (lines.UBound() != static_cast<int>(model.size())) return false;
-  for (int i = 1; i <= lines.UBound(); ++i)
-    if (lines[i] != model[i - 1]) return false;
-  return true;
-}
-
-bool SameLines(const kv::TextArray& lines, const kv::TextArray& again) {
-  if (lines.UBound() != again.UBound()) return false;
-  for (int i = 1; i <= lines.UBound(); ++i)
-    if (lines[i] != again[i]) return false;
-  return true;
-}
-
-bool EndsInLf(const kv::TextArray& lines) {
-  for (int i = 1; i <= lines.UBound(); ++i) {
-    size_t last = lines[i].find_last_not_of(' ');
-    if (last != std::string::npos && lines[i][last] == '\n') return true;
-  }
-  return false;
 }
 
 }  // namespace kvfuzz

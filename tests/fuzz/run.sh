@@ -36,11 +36,11 @@ while IFS= read -r line; do
   printf '%b' "$line" >"$keyseeds/seed$n"
 done <"$repo/tests/fuzz/keydecode_seeds.txt"
 
-# Inputs are capped: the loader's limits (131 072 bytes, 32 767 lines) are
-# the unit tests' business; small inputs keep thousands a second. The round
-# trip runs the editor on every input; it and the loader have two workers
-# each sharing the target's corpus, so that each target passes 10^5 inputs
-# in a minute.
+# Inputs are capped: large documents (no limit but memory) are the unit
+# tests' business; small inputs keep thousands a second. The round
+# trip runs the editor on every input, the loader reads each input in five
+# ways; they have two workers each sharing the target's corpus, so that each
+# passes some 4 x 10^4 inputs in a minute.
 max_len() {
   case $1 in load_fuzzer) echo 4096 ;; roundtrip_fuzzer) echo 1024 ;; *) echo 256 ;; esac
 }
@@ -77,7 +77,8 @@ for t in $targets; do
   logs=("$build"/fuzz-"$t".*.log)
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "${logs[@]}" | awk '{s += $1} END {print s + 0}')
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "${logs[@]}" | awk '{s += $1} END {print s + 0}')
-  cov=$(grep -ho 'cov: [0-9]*' "${logs[@]}" | cut -d' ' -f2 | sort -n | tail -1)
+  # (a target that stops on its first input has no coverage line)
+  cov=$(grep -ho 'cov: [0-9]*' "${logs[@]}" | cut -d' ' -f2 | sort -n | tail -1 || true)
   found=$(find "$build/fuzz-findings/$t" -type f | wc -l)
   echo "$t: $runs inputs, $rate/s, coverage ${cov:-?} edges, $found findings"
   if [ -n "${status[$t]:-}" ] || [ "$found" != 0 ]; then

@@ -60,4 +60,8 @@ kvtest::CallRegistrar failWrite("FailNextWrite", [](const Args&) {
   kv::pc::FailWritesWith(ENOSPC);
 });
 
+kvtest::CallRegistrar failRead("FailNextReadForMemory", [](const Args&) {
+  kv::pc::FailNextReadForMemory();
+});
+
 }  // namespace

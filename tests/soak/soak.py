@@ -14,6 +14,7 @@ must report nothing.
 
 import argparse
 import glob
+import json
 import os
 import random
 import shutil
@@ -21,6 +22,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -147,32 +149,43 @@ def process_state(pid):
 # (what tmux is told, the key code the program reads). Codes as in the
 # editor's key table; 0 stands for a character key.
 NAMED = {
-    "Up": 72, "Down": 80, "Left": 75, "Right": 77, "Home": 71, "End": 79,
-    "PPage": 73, "NPage": 81, "C-Home": 119, "C-End": 117, "IC": 82, "DC": 83,
-    "S-IC": model.SHIFT_INS, "M-BSpace": 14, "BSpace": 8,
+    "Up": model.UP, "Down": model.DOWN, "Left": model.LEFT, "Right": model.RIGHT,
+    "Home": model.HOME, "End": model.END, "PPage": model.PGUP, "NPage": model.PGDN,
+    "C-Home": model.CTRL_HOME, "C-End": model.CTRL_END, "IC": model.INS, "DC": model.DEL,
+    "S-IC": model.SHIFT_INS, "M-BSpace": model.ALT_BACKSPACE, "BSpace": model.BACKSPACE,
+    "S-Up": model.SHIFT_UP, "S-Down": model.SHIFT_DOWN, "S-F7": model.SHIFT_F7,
+    "C-PPage": model.CTRL_PGUP, "C-NPage": model.CTRL_PGDN,
     "F1": 59, "F2": 60, "F3": 61, "F4": 62, "F5": 63, "F6": 64, "F7": 65,
     "F8": 66, "F9": 67, "F10": 68, "F11": 133, "F12": 134,
 }
-RAW = {"Tab": (b"\t", 9), "Enter": (b"\r", 13), "Esc": (b"\x1b", 27),
-       "Ctrl-U": (b"\x15", 21), "Ctrl-Y": (b"\x19", 25), "Ctrl-Z": (b"\x1a", 0),
+RAW = {"Tab": (b"\t", model.TAB), "Enter": (b"\r", model.ENTER), "Esc": (b"\x1b", model.ESC),
+       "Ctrl-U": (b"\x15", model.CTRL_U), "Ctrl-Y": (b"\x19", model.CTRL_Y),
        "Ctrl-@": (b"\x00", 3)}
-# Control characters that are text for the program (they show as PC glyphs).
-# Ctrl+R (18) and Ctrl+Z are redo and undo in the editor; the model keeps
-# no history, so they are not sent there.
-CONTROL_TEXT = [1, 2, 4, 5, 6, 7, 11, 12, 14, 16, 17, 19, 20, 22, 23, 24, 28, 29, 30, 31]
+# Control keys the editor gives a command (undo, redo, the next key typed,
+# repaint, search, save, leave) and some that only beep.
+UNDO_REDO = [26, 18]
+COMMANDS = [22, 22, 22, 12, 6, 23]
+SAVES = [19, 15]
+LEAVES = [24, 17]
+BEEPS = [1, 2, 4, 5, 7, 11, 14, 16, 20, 28, 29, 30, 31]
 ALT_LETTERS = "qwertyuiopasdfghjklzxcvbnm"
 ALT_SCAN = [16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 30, 31, 32, 33, 34, 35, 36, 37, 38,
             44, 45, 46, 47, 48, 49, 50]
 CYRILLIC = "абвгдежзийклмнопрстуфхцчшщъыьэюяАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯёЁ"
 OTHER_TEXT = "═║╔╗╚╝░▒▓│┤№¤·√■\u00a0"
-REFUSED_TEXT = "€éß✓\u263a\u2302😀"  # code page 866 has none of these as text
+# Characters code page 866 lacks: text for a UTF-8 document (a wide one, a
+# combining one among them), refused with a beep in the others; and PC
+# glyphs that stand for control codes, never text.
+UNICODE_TEXT = "€éß✓—«»\u0301中😀"
+GLYPH_TEXT = "\u263a\u2302\u266a"
 
 
 class Key:
-    """One key: how to send it and what the program reads."""
+    """One key: how to send it, the key code the program reads (None for
+    one it refuses before any code) and the character typed."""
 
-    def __init__(self, label, send, code, ch=0):
-        self.label, self.send, self.code, self.ch = label, send, code, ch
+    def __init__(self, label, send, code, typed=None):
+        self.label, self.send, self.code, self.typed = label, send, code, typed
 
     def deliver(self, tmux):
         kind, what = self.send
@@ -188,15 +201,22 @@ def named(name):
 
 def raw(name):
     data, code = RAW[name]
-    ch = 26 if name == "Ctrl-Z" else 0
-    return Key(name, ("bytes", data), code, ch)
+    return Key(name, ("bytes", data), code)
+
+
+def control(b):
+    return Key("Ctrl+%s" % chr(64 + b), ("bytes", bytes([b])), 0, chr(b))
+
+
+def alt(i):
+    return Key("Alt+" + ALT_LETTERS[i], ("key", "M-" + ALT_LETTERS[i]), ALT_SCAN[i])
 
 
 def text_key(ch):
-    b = model.typed_byte(ch)
-    if b is None:
+    b = model.cp866_byte(ch)
+    if b is not None and (b < 32 or b == 127):
         return Key("refused %r" % ch, ("bytes", ch.encode("utf-8")), None)
-    return Key(repr(ch), ("bytes", ch.encode("utf-8")), 0, b)
+    return Key(repr(ch), ("bytes", ch.encode("utf-8")), 0, ch)
 
 
 def random_text_char(rng):
@@ -205,38 +225,60 @@ def random_text_char(rng):
         return chr(rng.randrange(32, 127))
     if r < 0.8:
         return rng.choice(CYRILLIC)
-    if r < 0.9:
+    if r < 0.88:
         return rng.choice(OTHER_TEXT)
-    return rng.choice(REFUSED_TEXT)
+    if r < 0.97:
+        return rng.choice(UNICODE_TEXT)
+    return rng.choice(GLYPH_TEXT)
+
+
+def any_key(rng, ed):
+    """Any key a user may press after Ctrl+V."""
+    r = rng.random()
+    if r < 0.5:
+        return control(rng.choice([1, 2, 4, 7, 11, 12, 14, 19, 22, 24, 26, 28, 31]))
+    if r < 0.7:
+        return raw(rng.choice(["Tab", "Esc", "Ctrl-U", "Ctrl-Y", "Enter"]))
+    if r < 0.8:
+        return named(rng.choice(["BSpace", "Left", "End", "Down"]))
+    return text_key(random_text_char(rng))
 
 
 def field_key(rng, ed):
     r = rng.random()
-    if r < 0.30:
+    if r < 0.28:
         return text_key(random_text_char(rng))
-    if r < 0.33:
-        b = rng.choice(CONTROL_TEXT)
-        return Key("Ctrl+%s" % chr(64 + b), ("bytes", bytes([b])), 0, b)
-    if r < 0.58:
+    if r < 0.50:
         return named(rng.choice(["Up", "Down", "Left", "Right", "Home", "End", "PPage",
-                                 "NPage", "C-Home", "C-End", "Left", "Right", "Down", "Up"]))
-    if r < 0.60:
+                                 "NPage", "C-Home", "C-End", "Left", "Right", "Down", "Up",
+                                 "End", "End"]))
+    if r < 0.54:
         return raw("Tab")
-    if r < 0.77:
+    if r < 0.70:
         choice = rng.choice(["BSpace", "DC", "M-BSpace", "IC", "S-IC", "BSpace", "DC",
-                             "Enter", "Enter", "Ctrl-Y", "Ctrl-U"])
+                             "Enter", "Enter", "Ctrl-Y", "Ctrl-U", "DC"])
         return raw(choice) if choice in RAW else named(choice)
+    if r < 0.76:
+        return control(rng.choice(UNDO_REDO))
+    if r < 0.79:
+        return control(rng.choice(COMMANDS))
+    if r < 0.80:
+        return control(rng.choice(BEEPS + SAVES))
     if r < 0.84:
-        return named(rng.choice(["F1", "F2", "F7", "F7"]))
-    if r < 0.90:
-        choice = rng.choice(["F3", "F4", "F5", "F6", "F8", "F9", "F11", "F12",
-                             "Ctrl-@", "alt"])
+        return named(rng.choice(["F1", "F2", "F7", "F7", "S-F7", "F4", "F4", "F9",
+                                 "C-PPage", "C-NPage"]))
+    if r < 0.88:  # blocks of lines
+        return named(rng.choice(["F3", "F3", "S-Up", "S-Down", "S-Down", "F5", "F6", "F8"]))
+    if r < 0.91:
+        choice = rng.choice(["F11", "F12", "Ctrl-@", "alt", "alt", "alt", "Alt+E", "Alt+L"])
         if choice == "alt":
-            i = rng.randrange(len(ALT_LETTERS))
-            return Key("Alt+" + ALT_LETTERS[i], ("key", "M-" + ALT_LETTERS[i]), ALT_SCAN[i])
+            return alt(rng.randrange(len(ALT_LETTERS)))
+        if choice in ("Alt+E", "Alt+L"):
+            return alt(ALT_LETTERS.index(choice[-1].lower()))
         return raw(choice) if choice in RAW else named(choice)
-    if r < 0.93 and ed.modified:
-        return raw("Esc") if rng.random() < 0.5 else named("F10")
+    if r < 0.94 and ed.modified:
+        r = rng.random()
+        return raw("Esc") if r < 0.4 else named("F10") if r < 0.8 else control(rng.choice(LEAVES))
     return None  # a paste or a resize instead
 
 
@@ -251,10 +293,50 @@ def prompt_key(rng, ed):
     return raw("Esc") if r < 0.97 else named("F10")
 
 
+def goto_key(rng, ed):
+    r = rng.random()
+    if r < 0.6:
+        return text_key(rng.choice("0123456789012345678901234:x"))
+    if r < 0.7:
+        return named(rng.choice(["BSpace", "Left", "End"]))
+    if r < 0.95:
+        return raw("Enter")
+    return raw("Esc")
+
+
+def replace_key(rng, ed):
+    """The two fields of F4's prompt: short texts, so that matches come."""
+    r = rng.random()
+    if r < 0.45:
+        return text_key(rng.choice("ae =;tк1 ") if rng.random() < 0.7
+                        else random_text_char(rng))
+    if r < 0.55:
+        return named(rng.choice(["BSpace", "Left", "Up", "Down", "End", "DC"]))
+    if r < 0.95:
+        return raw("Enter")
+    return raw("Esc") if r < 0.98 else named("F10")
+
+
+def replace_question_key(rng):
+    c = rng.choice(["Enter", "Enter", "Enter", "Right", "Right", "Left", "Esc"])
+    return raw(c) if c in RAW else named(c)
+
+
+def menu_key(rng):
+    c = rng.choice(["Down", "Down", "Up", "NPage", "PPage", "Home", "End", "Enter", "Enter",
+                    "Esc", "F10"])
+    return raw(c) if c in RAW else named(c)
+
+
 def popup_key(rng, closers):
     if rng.random() < 0.4:
         return rng.choice([named("Down"), named("F3"), text_key("x"), raw("Tab")])
     c = rng.choice(closers)
+    return raw(c) if c in RAW else named(c)
+
+
+def encodings_key(rng):
+    c = rng.choice(["Up", "Down", "Down", "Down", "Enter", "Enter", "Esc", "F10"])
     return raw(c) if c in RAW else named(c)
 
 
@@ -265,23 +347,24 @@ class Failure(Exception):
 
 
 class Session:
-    def __init__(self, opts, tmux, path, rows, term, rng, keys_budget, deadline, log):
+    def __init__(self, opts, tmux, path, size, term, rng, keys_budget, deadline, env):
         self.opts, self.tmux, self.path = opts, tmux, path
-        self.rows, self.term, self.rng = rows, term, rng
-        self.budget, self.deadline, self.log = keys_budget, deadline, log
+        self.cols, self.rows = size  # the terminal's at the start
+        self.term, self.rng = term, rng
+        self.budget, self.deadline, self.env = keys_budget, deadline, env
         with open(path, "rb") as f:
             self.original = f.read()
-        screen_rows = 50 if rows >= 50 else 43 if rows >= 43 else 25
-        self.ed = model.Editor(self.original, screen_rows)
-        self.screen_rows = screen_rows
-        self.size = (80, rows)
-        self.history = []
+        self.ed = None  # made once the first screen tells the encoding
+        self.size = size  # the terminal's now
+        self.history = []  # what was done, as the reports name it
+        self.record = []  # and as --replay does it again
         self.tracked = True  # the model still follows the program
         self.keys = 0
         self.problems = []
         self.pid = None  # the program's process
         self.runs_before = None
         self.ended = False
+        self.free_base = None  # the first free-memory figure, in KiB
 
     # ----- waiting -------------------------------------------------------
     def mark(self):
@@ -315,28 +398,36 @@ class Session:
 
     # ----- the screen against the model ---------------------------------
     def full_size(self, info):
-        return info["window_width"] >= 80 and info["window_height"] >= self.screen_rows
+        """The terminal shows the whole screen (below 80 x 24 it shows a
+        notice instead)."""
+        return (info["window_width"], info["window_height"]) == (self.ed.cols, self.ed.rows)
+
+    def start_model(self, screen):
+        """The model of the run, in the encoding the title bar names; where
+        the bytes tell it (ASCII, valid UTF-8) or the session chose it, the
+        title must agree."""
+        title = screen[0][:self.cols].ljust(self.cols)
+        shown = title[self.cols - 6:].strip()
+        told = self.env.get("KVEDIT_ENCODING") or model.told_encoding(self.original)
+        if shown not in model.ENCODINGS:
+            raise Failure("the title bar names no encoding: %r" % title)
+        if told and told.upper() != shown:
+            self.problems.append("read as %s, the bytes tell %s" % (shown, told))
+        self.ed = model.Editor(self.original, self.rows, self.cols, shown, self.path)
+        self.free_base = free_figure(title, self.ed.shift)
 
     def compare(self, screen, info):
         ed = self.ed
         if not self.tracked or ed.mode != "field" or not self.full_size(info):
             return
-        want = ed.window_text()
-        got = [(screen[r] if r < len(screen) else "")[:80] for r in range(1, ed.h + 1)]
-        diffs = [r for r in range(ed.h) if got[r].rstrip() != want[r].rstrip()]
-        title = screen[0][:80].ljust(80)
-        number = (" %d   " % ed.current)[:5]
-        column = (" %d " % ed.column)[:3]
         problems = []
-        if diffs:
-            r = diffs[0]
-            problems.append("text row %d: screen %r, model %r" % (r + 2, got[r].rstrip(), want[r].rstrip()))
-        if title[45:50] != number:
-            problems.append("line number %r, model %r" % (title[45:50], number))
-        if title[55:58] != column:
-            problems.append("column %r, model %r" % (title[55:58], column))
-        if (title[38] == "*") != ed.star:
-            problems.append("modified mark %r, model %s" % (title[38], ed.star))
+        for r, cells in enumerate(ed.window()):
+            got = (screen[r + 1] if r + 1 < len(screen) else "")[:ed.cols]
+            if not model.cells_match(got, cells):
+                problems.append("text row %d: screen %r, model %r" % (
+                    r + 2, got.rstrip(), model.cells_text(cells)))
+                break
+        problems += self.title_problems(screen[0][:ed.cols].ljust(ed.cols))
         row, col = ed.cursor()
         if (info["cursor_y"] + 1, info["cursor_x"] + 1) != (row, col) or info["cursor_flag"] != 1:
             problems.append("cursor at %d,%d (%s), model %d,%d" % (
@@ -346,23 +437,51 @@ class Session:
             self.tracked = False
             self.problems.append("diverged after %s: %s" % (
                 " ".join(self.history[-12:]), "; ".join(problems)))
+            self.diverged_screen = screen
 
-    def resync_from_screen(self, screen, info):
-        """The section list chose a line: the window is read off the screen."""
-        title = screen[0][:80].ljust(80)
-        try:
-            current = int(title[45:50])
-        except ValueError:
-            self.tracked = False
-            self.problems.append("no line number after the section list: %r" % title)
-            return
-        row = info["cursor_y"]
-        top = current - row + 1
-        self.ed.list_closed(True, top, row)
+    def title_problems(self, title):
+        """The title bar's fields: the name, "*", the line number (every
+        digit), the column, the free memory and the encoding."""
+        ed = self.ed
+        x = ed.shift  # the columns past 80 go to the name
+        out = []
+        if title[:38 + x] != ed.title_name().ljust(38 + x):
+            out.append("name %r, model %r" % (title[:38 + x], ed.title_name()))
+        if (title[38 + x] == "*") != ed.star:
+            out.append("modified mark %r, model %s" % (title[38 + x], ed.star))
+        if title[41 + x:45 + x] != "Line":
+            out.append("no Line label: %r" % title[40 + x:50 + x])
+        number = " %d" % ed.current
+        width = max(ed.line_width, len(number))
+        if title[45 + x:45 + x + width] != number.ljust(width) or (
+                title[45 + x + width:46 + x + width] not in (" ", "")):
+            out.append("line number %r, model %r" % (title[45 + x:46 + x + width], number))
+        label = ed.col_label
+        room = 62 + x - (label + 3) - 1
+        column = " %d" % (ed.field_column() + 1)
+        if title[label - 1:label + 2] != "Col" or \
+                title[label + 2:label + 2 + max(room, len(column))] != column.ljust(room):
+            out.append("column %r, model %r" % (title[label - 1:61 + x], column))
+        free = free_figure(title, x)
+        if free is None or self.free_base is None:
+            out.append("free memory %r" % title[61 + x:73 + x])
+        else:
+            charge = ed.title_charge
+            low = (self.free_base * 1024 - charge) // 1024
+            high = (self.free_base * 1024 + 1023 - charge) // 1024
+            if not low <= free <= high:
+                out.append("free memory %dK, model %d..%dK (%d bytes charged)" % (
+                    free, low, high, charge))
+        if title[74 + x:80 + x].rstrip() != ed.enc:
+            out.append("encoding %r, model %r" % (title[74 + x:80 + x], ed.enc))
+        return out
 
     # ----- driving -------------------------------------------------------
     def press(self, key):
         self.history.append(key.label)
+        self.record.append(["key", key.label, key.send[0],
+                            key.send[1] if key.send[0] == "key" else key.send[1].hex(),
+                            key.code, key.typed])
         self.mark()
         key.deliver(self.tmux)
         self.keys += 1
@@ -371,24 +490,40 @@ class Session:
             # passed; a key sent sooner would make it Alt+key.
             time.sleep(ESC_DELAY)
         if key.code is not None and self.ed.mode != "list":
-            self.ed.key(key.code, key.ch)
+            self.ed.key(key.code, key.typed)
 
     def step(self):
         ed, rng = self.ed, self.rng
+        if ed.mode not in ("field", "list", "ended") and rng.random() < 0.04:
+            return self.do_resize()  # a pop-up keeps the screen's size until it closes
         if ed.mode == "field":
             key = field_key(rng, ed)
             if key is None:
                 if rng.random() < 0.5:
                     return self.do_paste()
                 return self.do_resize()
+            if key.code == 0 and key.typed == "\x16":
+                self.press(key)  # Ctrl+V, then the key it types
+                self.settle()
+                key = any_key(rng, ed)
         elif ed.mode == "prompt":
             key = prompt_key(rng, ed)
         elif ed.mode in ("help", "notice"):
             key = popup_key(rng, ["Enter", "Esc", "F10"])
+        elif ed.mode == "encodings":
+            key = encodings_key(rng)
+        elif ed.mode == "goto":
+            key = goto_key(rng, ed)
+        elif ed.mode == "replace":
+            key = replace_key(rng, ed)
+        elif ed.mode == "replace question":
+            key = replace_question_key(rng)
+        elif ed.mode == "menu":
+            key = menu_key(rng)
         elif ed.mode == "question":
             key = rng.choice([named("Left"), named("Right"), raw("Esc"), named("F10"),
                               raw("Enter")])
-            if key.code == 13 and ed.selected != 3 and rng.random() < 0.9:
+            if key.code == model.ENTER and ed.selected != 3 and rng.random() < 0.9:
                 key = raw("Esc")  # leaving ends the session: mostly go back
         elif ed.mode == "list":
             return self.list_step()
@@ -398,31 +533,39 @@ class Session:
         self.settled_compare()
 
     def restore_size(self):
-        if self.size != (80, self.rows):
-            self.history.append("resize 80x%d" % self.rows)
+        if self.size != (self.cols, self.rows):
+            self.history.append("resize %dx%d" % (self.cols, self.rows))
+            self.record.append(["resize", self.cols, self.rows])
             self.mark()
-            self.tmux.resize(80, self.rows)
-            self.size = (80, self.rows)
+            self.tmux.resize(self.cols, self.rows)
+            self.size = (self.cols, self.rows)
+            self.ed.resize(self.cols, self.rows)
             self.settle()
 
     def list_step(self):
         rng = self.rng
-        self.restore_size()  # the chosen window is read off the whole screen
+        self.restore_size()  # the chosen line is read off the whole screen
         for _ in range(rng.randrange(0, 6)):
             k = named(rng.choice(["Down", "Up", "NPage", "PPage", "Home", "End", "Down"]))
             self.press(k)
             self.settle()
         chose = rng.random() < 0.6
         self.press(raw("Enter") if chose else (raw("Esc") if rng.random() < 0.5 else named("F10")))
+        self.list_closed(chose)
+
+    def list_closed(self, chose):
         if not chose:
-            self.ed.list_closed(False)
+            self.ed.list_closed()
             return self.settled_compare()
-        # The window is read off the screen, so a screen tmux has not caught
+        # The line is read off the screen, so a screen tmux has not caught
         # up with is read again (closing the list twice is harmless).
+        ed = self.ed
+        kept = (ed.top, ed.row, ed.left)
         for attempt in range(10):
             screen, info = self.settle()
             tracked, problems = self.tracked, len(self.problems)
-            self.resync_from_screen(screen, info)
+            ed.top, ed.row, ed.left = kept
+            self.resync_from_screen(screen)
             self.compare(screen, info)
             if self.tracked or attempt == 9:
                 return
@@ -430,56 +573,52 @@ class Session:
             del self.problems[problems:]
             time.sleep(0.1)
 
-    def do_paste(self):
+    def resync_from_screen(self, screen):
+        """The section list chose a line: its number is read off the title."""
+        x = self.ed.shift
+        title = screen[0][:self.ed.cols]
+        digits = title[45 + x:60 + x].split()
+        if not digits or not digits[0].isdigit():
+            self.tracked = False
+            self.problems.append("no line number after the section list: %r" % title)
+            self.ed.list_closed()
+            return
+        self.ed.list_closed(int(digits[0]))
+        if self.record[-1:] != [["chose", int(digits[0])]]:  # for a look at the model alone
+            self.record.append(["chose", int(digits[0])])
+
+    def do_paste(self, text=None, keep_lf=None):
         rng, ed = self.rng, self.ed
-        parts = []
-        for _ in range(rng.randrange(1, 40)):
-            r = rng.random()
-            parts.append("\r" if r < 0.05 else "\n" if r < 0.08 else "\t" if r < 0.1
-                         else random_text_char(rng))
-        text = "".join(parts)
-        keep_lf = rng.random() < 0.5
+        if text is None:
+            parts = []
+            for _ in range(rng.randrange(1, 40)):
+                r = rng.random()
+                parts.append("\r" if r < 0.05 else "\n" if r < 0.08 else "\t" if r < 0.1
+                             else "\x07" if r < 0.11 else random_text_char(rng))
+            if rng.random() < 0.1:
+                parts.append("z" * rng.randrange(60, 300))  # a line past the window's edge
+            text = "".join(parts)
+            keep_lf = rng.random() < 0.5
         self.history.append("paste %r%s" % (text, "" if keep_lf else " (LF as CR)"))
+        self.record.append(["paste", text, keep_lf])
         self.mark()
         self.tmux.paste(text, keep_lf)
-        if not keep_lf:
-            text = text.replace("\n", "\r")
         self.keys += 1
-        # Pasted keys act one after the other, until one brings up a notice
-        # (the document is too large): the rest arrived before it showed and
-        # is dropped.
-        after_cr = False
-        for ch in text:
-            if ed.mode != "field":
-                break
-            if ch in "\r\n":
-                if ch == "\n" and after_cr:
-                    after_cr = False
-                    continue
-                after_cr = ch == "\r"
-                code, b = 13, 0
-            else:
-                after_cr = False
-                if ch == "\t":
-                    code, b = 9, 0
-                else:
-                    b = model.typed_byte(ch)
-                    if b is None or b < 32 or b == 127:
-                        continue  # refused, or not text in a paste
-                    code = 0
-            ed.key(code, b)
+        paste_into(ed, text, keep_lf)
         self.settled_compare()
 
-    def do_resize(self):
+    def do_resize(self, size=None):
         rng = self.rng
-        cols, rows = rng.choice([(80, self.rows), (100, 30), (70, 20), (80, 24), (132, 60),
-                                 (81, self.rows + 1), (40, 10)])
+        cols, rows = size or rng.choice([(self.cols, self.rows), (100, 30), (70, 20), (80, 24),
+                                         (132, 60), (81, self.rows + 1), (40, 10), (120, 40)])
         if (cols, rows) == self.size:
             return  # no change, no signal: nothing to wait for
         self.history.append("resize %dx%d" % (cols, rows))
+        self.record.append(["resize", cols, rows])
         self.mark()
         self.tmux.resize(cols, rows)
         self.size = (cols, rows)
+        self.ed.resize(cols, rows)
         self.settled_compare()
 
     def settled_compare(self, tries=10):
@@ -505,19 +644,53 @@ class Session:
             if ed.mode == "list":
                 self.press(raw("Esc"))
                 self.settle()
-                ed.list_closed(False)
+                ed.list_closed()
             else:
                 self.press(raw("Esc"))
                 self.settle()
 
-    def run(self):
+    def replay(self, events):
+        """The events of a recorded session again, in order."""
+        for event in events:
+            if self.ended or self.ed.mode == "ended":
+                break
+            if event[0] == "chose":
+                continue
+            if event[0] == "paste":
+                self.do_paste(event[1], event[2])
+            elif event[0] == "resize":
+                self.do_resize((event[1], event[2]))
+            else:
+                _, label, kind, what, code, typed = event
+                key = Key(label, (kind, what if kind == "key" else bytes.fromhex(what)),
+                          code, typed)
+                in_list = self.ed.mode == "list"
+                self.press(key)
+                if in_list and code in (model.ENTER, model.ESC, model.F10):
+                    self.list_closed(code == model.ENTER)
+                elif in_list:
+                    self.settle()
+                else:
+                    self.settled_compare()
+
+    def run(self, events=None):
+        env = dict(self.opts.env)
+        env.update(self.env)
+        self.tmux.start([self.opts.kvedit, self.path], self.cols, self.rows, self.term, env)
+        # The program may wait a moment before its first picture (asking
+        # the terminal, reading the file): the title bar shows when it is up.
+        end = time.monotonic() + 30
+        screen, info = self.settle(timeout=30)
+        while not screen[0].strip() and not self.ended and time.monotonic() < end:
+            time.sleep(0.05)
+            screen, info = self.settle(timeout=30)
+        self.start_model(screen)
         ed = self.ed
-        self.tmux.start([self.opts.kvedit, self.path], 80, self.rows, self.term, self.opts.env)
-        self.settle(timeout=30)
-        if ed.refused:
-            raise Failure("the model refuses %s" % self.path)
         self.settled_compare()
-        while self.keys < self.budget and time.monotonic() < self.deadline and ed.mode != "ended":
+        if events is not None:
+            self.replay(events)
+        while events is None and self.keys < self.budget and time.monotonic() < self.deadline \
+                and ed.mode != "ended":
             self.step()
             if self.ended and ed.mode != "ended":
                 raise Failure("the program ended by itself after %s" % " ".join(self.history[-12:]))
@@ -554,8 +727,46 @@ class Session:
             self.problems += plausible(data, self.original)
 
 
+def paste_into(ed, text, keep_lf):
+    """A paste as the model reads it: between its marks, line ends as Enter
+    (an LF right after a CR is part of it; tmux sends an LF as CR unless
+    keep_lf), a tab as Tab, other control characters and the PC glyphs of
+    control codes dropped."""
+    if not keep_lf:
+        text = text.replace("\n", "\r")
+    ed.key(model.PASTE_BEGIN)
+    after_cr = False
+    for ch in text:
+        if ed.mode != "field":
+            break
+        if ch in "\r\n":
+            if ch == "\n" and after_cr:
+                after_cr = False
+                continue
+            after_cr = ch == "\r"
+            ed.key(model.ENTER)
+            continue
+        after_cr = False
+        if ch == "\t":
+            ed.key(model.TAB)
+            continue
+        key = text_key(ch)
+        if key.code is not None and not model.is_control(ch):
+            ed.key(0, ch)
+    if ed.mode == "field":
+        ed.key(model.PASTE_END)
+
+
+def free_figure(title, shift):
+    """The title bar's free memory in KiB ("  4095K Free"), or None."""
+    text = title[61 + shift:73 + shift]
+    if not text.endswith("K Free") or not text[:6].strip().isdigit():
+        return None
+    return int(text[:6])
+
+
 def first_difference(got, want):
-    g, w = got.split(b"\r\n"), want.split(b"\r\n")
+    g, w = got.split(b"\n"), want.split(b"\n")
     for i, (a, b) in enumerate(zip(g, w)):
         if a != b:
             return "file line %d: %r, model %r" % (i + 1, a, b)
@@ -563,44 +774,105 @@ def first_difference(got, want):
 
 
 def plausible(data, original):
-    """What any file the program wrote satisfies: typing never adds a NUL or
-    a Ctrl+Z, so the file holds no more of them than the original did."""
-    out = []
-    for b in (b"\x00", b"\x1a"):
-        if data.count(b) > original.count(b):
-            out.append("the file holds more %r bytes than the original" % b)
-    return out
+    """What any file the program wrote satisfies: the text ends at the
+    first Ctrl+Z, which no line can hold, and what follows it is kept."""
+    z = original.find(b"\x1a")
+    tail = b"" if z < 0 else original[z:]
+    if not data.endswith(tail) or b"\x1a" in data[:len(data) - len(tail)]:
+        return ["the text after the first Ctrl+Z is not kept as it was"]
+    return []
 
 
 # ----- documents and the whole run ---------------------------------------------
 
+def wide_document():
+    """Lines past 80 and past 200 columns, tabs at every place, mixed line
+    ends (CR LF, LF, a lone CR inside a line, a last line without an end),
+    trailing blanks, a NUL, and two sections past the window's edge."""
+    rng = random.Random(80)
+    words = ["Path", "=", "C:\\MAIL\\IN", ";", "каталог", "входящих", "\t", "пакетов",
+             "Address", "2:5020/1", "\t\t", "Ёлка", "x" * 30]
+    lines = [(b"; wide lines, tabs and mixed ends", b"\r\n"),
+             (b"short", b"\n"),
+             (b"Name\t=\tvalue\t; a comment after tabs", b"\r\n"),
+             (b"=== First === past the edge " + b"-" * 90, b"\r\n")]
+    for n in range(60):
+        width = rng.choice([5, 40, 79, 80, 81, 120, 200, 210, 300, 700])
+        parts = []
+        while sum(len(p) for p in parts) < width:
+            parts.append(rng.choice(words).encode("cp866"))
+            parts.append(b" ")
+        line = b"".join(parts)[:width]
+        if n % 7 == 3:
+            line = b"\t" * rng.randrange(1, 12) + line
+        if n % 11 == 5:
+            line += b"   "
+        end = rng.choice([b"\r\n", b"\r\n", b"\n"])
+        lines.append((line, end))
+    lines.insert(30, (b"lone\rCR stays in the line, " + b"w" * 70, b"\r\n"))
+    lines.insert(40, (b"\t" * 20 + b"=== Second ===", b"\n"))
+    lines.insert(45, (b"nul\x00inside", b"\r\n"))
+    lines.append((b"the last line has no end " + b"e" * 100, b""))
+    return b"".join(a + b for a, b in lines)
+
+
+def cr_document():
+    """Lines ended by lone CRs only (no LF anywhere), long ones among them."""
+    out = [b"; lone CR ends", b"[cr]", b"\tkey = value", b"c" * 150 + b"\tend",
+           "Кириллица в строке".encode("cp866"), b"", b"last"]
+    return b"\r".join(out) + b"\r"
+
+
+def utf8_document():
+    """UTF-8 with a byte-order mark: Cyrillic, characters code page 866
+    lacks (dashes, quotes, the euro, a wide one, a combining one), a broken
+    sequence, tabs and long lines."""
+    text = ("# UTF-8 — «кавычки» и €\n"
+            "[раздел]\n"
+            "\tимя = значение\t# комментарий — длинный " + "ж" * 90 + "\n"
+            "wide: 中文 and e\u0301 combined\n"
+            "\n")
+    data = b"\xef\xbb\xbf" + text.encode("utf-8") + b"broken \xe2\x82 byte\n"
+    return data + ("ещё строка " * 30).encode("utf-8") + b"\n"
+
+
+def koi8_document():
+    text = ("; KOI8-R документ\n[Основное]\nИмя = Значение\t; комментарий\n"
+            "=== Раздел ===\n" + "длинная строка " * 12 + "\n=== Ещё ===\nЁжик = 1\n")
+    return text.encode("koi8_r")
+
+
 def documents(work, corpus):
+    """(path, the settings its sessions run with) of every document."""
     docs = []
+
+    def put(name, data, env=None):
+        path = os.path.join(work, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        docs.append((path, env or {}))
+
     big = os.path.join(work, "largest.cfg")
     docgen.write(big)
-    docs.append(big)
-    small = os.path.join(work, "small.cfg")
-    with open(small, "wb") as f:
-        f.write("; короткий файл\r\nName = Test\r\n\r\n=== Only ===\r\nKey = 1\r\n".encode("cp866"))
-    docs.append(small)
-    edge = os.path.join(work, "edges.cfg")
-    with open(edge, "wb") as f:
-        f.write(b"x" * 100 + b"\r\n\ttab\tline\r\n=== A ===\r\n=== B ===\r\n; === C ===\r\n"
-                b"lf\nonly\n\rcr\r\x00nul\r\n=== End ===\r\n" + b"\x1aafter")
-    docs.append(edge)
-    unix = os.path.join(work, "unix.conf")
-    with open(unix, "wb") as f:
-        f.write(b"# LF ends\n[global]\n\tkey = value   \n" + b"y" * 70 + b"\t\tz\n"
-                + b"w" * 120 + b"\n\n; last line without an end")
-    docs.append(unix)
+    docs.append((big, {}))
+    put("small.cfg", "; короткий файл\r\nName = Test\r\n\r\n=== Only ===\r\nKey = 1\r\n"
+        .encode("cp866"))
+    put("edges.cfg", b"x" * 100 + b"\r\n\ttab\tline\r\n=== A ===\r\n=== B ===\r\n; === C ===\r\n"
+        b"lf\nonly\n\rcr\r\x00nul\r\n=== End ===\r\n" + b"\x1aafter")
+    put("unix.conf", b"# LF ends\n[global]\n\tkey = value   \n" + b"y" * 70 + b"\t\tz\n"
+        + b"w" * 120 + b"\n\n; last line without an end")
+    put("wide.cfg", wide_document())
+    put("cr.cfg", cr_document())
+    put("utf8.conf", utf8_document())
+    put("koi8.cfg", koi8_document(), {"KVEDIT_ENCODING": "koi8-r"})
+    put("empty.cfg", b"")
+    # A line or two more make line numbers of five digits.
+    put("many.cfg", b"".join(b"Key%d = %d\r\n" % (n, n * 7) for n in range(1, 9999)))
     if corpus and os.path.isdir(corpus):
         for p in sorted(glob.glob(os.path.join(corpus, "*"))):
-            # SOURCES.md is UTF-8 text about the corpus, not a document of
-            # it: the model is of code page 866 documents.
-            if os.path.basename(p) == "SOURCES.md":
-                continue
-            if os.path.isfile(p) and os.path.getsize(p) <= model.MAX_BYTES:
-                docs.append(p)
+            # SOURCES.md is text about the corpus, not a document of it.
+            if os.path.basename(p) != "SOURCES.md" and os.path.isfile(p):
+                docs.append((p, {}))
     return docs
 
 
@@ -613,6 +885,10 @@ def main():
     ap.add_argument("--keys", type=int, default=300, help="most keys of one session")
     ap.add_argument("--sanitizer-logs", help="the folder the sanitizers write to")
     ap.add_argument("--work", help="work folder (made and removed when not given)")
+    ap.add_argument("--only", help="only the documents whose names hold this text")
+    ap.add_argument("--trace", help="a file each failed session is written to, a JSON line "
+                    "that --replay runs again")
+    ap.add_argument("--replay", help="the sessions of a --trace file run again, as recorded")
     opts = ap.parse_args()
     opts.kvedit = os.path.abspath(opts.kvedit)
     seed = opts.seed if opts.seed is not None else int(time.time()) % 100000
@@ -626,30 +902,51 @@ def main():
     start = time.monotonic()
     deadline = start + opts.seconds
     docs = documents(work, opts.corpus)
+    if opts.only:
+        docs = [d for d in docs if opts.only in os.path.basename(d[0])]
+    replays = []
+    if opts.replay:
+        with open(opts.replay) as f:
+            replays = [json.loads(line) for line in f if line.strip()]
+        opts.seconds = 0
     print("soak: seed %d, %d documents, %.0f s" % (seed, len(docs), opts.seconds), flush=True)
     sessions = failures = keys = untracked = 0
+    acted = {}
     i = 0
     try:
-        while time.monotonic() < deadline or sessions == 0:
-            doc = docs[i % len(docs)]
-            i += 1
+        while (time.monotonic() < deadline or sessions == 0) if not opts.replay \
+                else sessions < len(replays):
+            events = None
+            if opts.replay:
+                recorded = replays[sessions]
+                doc, env = [d for d in docs if os.path.basename(d[0]) == recorded["doc"]][0]
+                size, term, events = tuple(recorded["size"]), recorded["term"], recorded["events"]
+            else:
+                doc, env = docs[i % len(docs)]
+                i += 1
+                size = (rng.choice([80, 80, 80, 81, 100, 132]),
+                        rng.choice([24, 25, 25, 30, 43, 50]))
+                term = rng.choice(["tmux-256color", "screen-256color"])
             copy = os.path.join(work, "edit", os.path.basename(doc))
             os.makedirs(os.path.dirname(copy), exist_ok=True)
             shutil.copyfile(doc, copy)
-            rows = rng.choice([25, 25, 25, 43, 50, 30])
-            term = rng.choice(["tmux-256color", "screen-256color"])
             tmux = Tmux(work, sessions + 1)
-            s = Session(opts, tmux, copy, rows, term, rng, rng.randrange(60, opts.keys),
-                        max(deadline, time.monotonic() + 20), None)
-            label = "%s %dx%d %s" % (os.path.basename(doc), 80, rows, term)
+            s = Session(opts, tmux, copy, size, term, rng, rng.randrange(60, opts.keys),
+                        max(deadline, time.monotonic() + 20), env)
+            label = "%s %dx%d %s" % (os.path.basename(doc), size[0], size[1], term)
             try:
-                s.run()
+                s.run(events)
             except Failure as e:
                 s.problems.append(str(e))
+            except Exception:  # the model's own fault: told with its place
+                s.problems.append("model error after %s:\n%s" % (
+                    " ".join(s.history[-12:]), traceback.format_exc()))
             finally:
                 tmux.kill()
             sessions += 1
             keys += s.keys
+            for name, n in (s.ed.acted.items() if s.ed else []):
+                acted[name] = acted.get(name, 0) + n
             untracked += not s.tracked
             if opts.sanitizer_logs:
                 for log in glob.glob(os.path.join(opts.sanitizer_logs, "*")):
@@ -663,11 +960,19 @@ def main():
                 failures += 1
                 for p in s.problems:
                     print("    " + p, flush=True)
+                if opts.trace:
+                    with open(opts.trace, "a") as f:
+                        f.write(json.dumps({
+                            "doc": os.path.basename(doc), "size": size, "term": term,
+                            "events": s.record, "problems": s.problems,
+                            "screen": getattr(s, "diverged_screen", None)},
+                            ensure_ascii=False) + "\n")
     finally:
         if not opts.work:
             shutil.rmtree(work, ignore_errors=True)
     passed = sessions - failures
     print("soak: %d sessions, %d keys in %.0f s (seed %d)" % (sessions, keys, time.monotonic() - start, seed))
+    print("commands: " + ", ".join("%s %d" % (k, acted[k]) for k in sorted(acted) if k != "other"))
     print("%d passed, %d failed" % (passed, failures))
     return 1 if failures else 0
 

@@ -173,7 +173,7 @@ class EditorRun {
       ADD_FAILURE() << e.what();
     }
     try {
-      kv::EditVC("Edit: " + path, kv::TextLines, kv::SectionList);
+      kv::EditVC("Edit: " + path, kv::TextLines, kv::SectionList, start);
       return true;
     } catch (const kv::ScriptEnd&) {
       return false;
@@ -204,6 +204,8 @@ class EditorRun {
   }
 
   TestConsole console;
+  // How Run() starts the editor (a check, a place, ...).
+  kv::EditStart start;
   std::vector<Snapshot> snaps;
   std::function<void(const kv::edit::EditState&)> onPass;
 };

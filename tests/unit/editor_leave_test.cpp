@@ -116,8 +116,8 @@ TEST_F(EditorLeave, GrowthPastThePoolIsRefused) {
   run.console.onWait = [&] {
     noticeSeen =
         noticeSeen ||
-        (EditorRun::ScreenText(12, 32, 17) == "The file mail.cfg" &&
-         EditorRun::ScreenText(13, 30, 22) == "is too large for Edit.");
+        (EditorRun::ScreenText(12, 31, 21) == "Not enough memory for" &&
+         EditorRun::ScreenText(13, 37, 8) == "mail.cfg");
   };
   std::vector<std::vector<uint8_t>> screens;
   run.onPass = [&](const kv::edit::EditState&) {
@@ -205,7 +205,7 @@ TEST_F(EditorLeave, StrayOutOfMemoryShowsTheNoticeAndKeepsACopy) {
     throw kv::VcError{7};
   };
   EXPECT_TRUE(run.Run("<Ins><F1>", path));
-  EXPECT_EQ(EditorRun::ScreenText(13, 30, 22), "is too large for Edit.");
+  EXPECT_EQ(EditorRun::ScreenText(12, 31, 21), "Not enough memory for");
   EXPECT_EQ(kvtest::Get(path + ".save"), Saved({";abc"}));
   EXPECT_FALSE(fs::exists(path));
 }

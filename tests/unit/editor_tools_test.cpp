@@ -20,15 +20,21 @@ class Tools : public ::testing::Test {
   // mark first); the file after (as it was when nothing changed).
   std::string Edited(const std::string& bytes, const std::string& keys,
                      int* beeps = nullptr) {
-    const std::string p = tmp.Path("doc.cfg");
-    Put(p, bytes);
     EditorRun run;
-    kv::TextLines.Clear();
-    kv::SectionList.Dim(0);
-    EXPECT_EQ(kv::LoadVC(p, kv::TextLines, kv::SectionList), -1);
+    const std::string p = Open(bytes);
     run.Run(keys + "<F10><Enter>", p);
     if (beeps) *beeps = run.console.beeps;
     return Get(p);
+  }
+  // Writes bytes to the document's file and loads it (after the run's
+  // state is set up); its path.
+  std::string Open(const std::string& bytes) {
+    const std::string p = tmp.Path("doc.cfg");
+    Put(p, bytes);
+    kv::TextLines.Clear();
+    kv::SectionList.Dim(0);
+    EXPECT_EQ(kv::LoadVC(p, kv::TextLines, kv::SectionList), -1);
+    return p;
   }
   kvtest::TempFolder tmp;
 };
@@ -126,12 +132,8 @@ TEST_F(Tools, AMoveLargerThanThePoolIsUndoneAndRedone) {
 TEST_F(Tools, BlocksAcrossSectionHeadersRebuildTheSectionList) {
   const std::string doc =
       "h1\nh2\nh3\n=== A ===\na\n=== B ===\nb\n=== C ===\nc\n";
-  const std::string p = tmp.Path("doc.cfg");
-  Put(p, doc);
   EditorRun run;
-  kv::TextLines.Clear();
-  kv::SectionList.Dim(0);
-  ASSERT_EQ(kv::LoadVC(p, kv::TextLines, kv::SectionList), -1);
+  const std::string p = Open(doc);
   // Section B's header and line moved above A's.
   EXPECT_FALSE(run.Run("<Esc><Down*5><F3><Down><F3><Up*3><F6><F12>", p));
   ASSERT_EQ(kv::SectionList.UBound(), 3);
@@ -189,12 +191,8 @@ TEST_F(Tools, SearchAgainFindsTheNextMatchAfterTheCursor) {
   // wrap back to line 1.
   const std::string doc = "x key\nkey key\nkey\n";
   std::vector<std::pair<int, int>> places;
-  const std::string p = tmp.Path("doc.cfg");
-  Put(p, doc);
   EditorRun run;
-  kv::TextLines.Clear();
-  kv::SectionList.Dim(0);
-  ASSERT_EQ(kv::LoadVC(p, kv::TextLines, kv::SectionList), -1);
+  const std::string p = Open(doc);
   run.onPass = [&](const kv::edit::EditState& st) {
     places.emplace_back(kv::edit::CurrentLine(st), kv::CursorColumn);
   };
@@ -224,12 +222,8 @@ TEST_F(Tools, GoToLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    const std::string p = tmp.Path("doc.cfg");
-    Put(p, doc);
     EditorRun run;
-    kv::TextLines.Clear();
-    kv::SectionList.Dim(0);
-    ASSERT_EQ(kv::LoadVC(p, kv::TextLines, kv::SectionList), -1);
+    const std::string p = Open(doc);
     EXPECT_FALSE(run.Run(std::string(c.keys) + "<F12>", p));
     EXPECT_EQ(run.Last().line(), c.line);
     EXPECT_EQ(run.Last().column, c.column);
@@ -253,12 +247,8 @@ TEST_F(Tools, SectionKeysGoByTheHeadersAsTheyAreNow) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    const std::string p = tmp.Path("doc.cfg");
-    Put(p, doc);
     EditorRun run;
-    kv::TextLines.Clear();
-    kv::SectionList.Dim(0);
-    ASSERT_EQ(kv::LoadVC(p, kv::TextLines, kv::SectionList), -1);
+    const std::string p = Open(doc);
     EXPECT_FALSE(run.Run(std::string("<Esc>") + c.keys + "<F12>", p));
     EXPECT_EQ(run.Last().line(), c.line);
     EXPECT_EQ(run.console.beeps, c.beeps);

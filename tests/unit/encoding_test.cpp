@@ -1,19 +1,21 @@
-// Documents in UTF-8, KOI8-R and CP1251: the tables against iconv, the
-// recognition of each corpus document in each encoding, the size limit on
-// the code page 866 text, and the editor on such documents: search, typing,
-// lines that keep characters code page 866 lacks, the line buffer between
-// encodings.
+// Documents in UTF-8, KOI8-R and CP1251: the tables against iconv, a line's
+// characters in each encoding and back to its bytes, the recognition of
+// each corpus document in each encoding, and the editor on such documents:
+// search, typing, lines holding characters code page 866 lacks, the line
+// buffer between encodings, the byte-order mark.
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "document/document.h"
 #include "document_fixture.h"
 #include "editor_harness.h"
+#include "iconv_fixture.h"
 #include "platform/encoding.h"
 
 namespace {
@@ -25,29 +27,9 @@ using edtest::EditorRun;
 using kv::pc::Encoding;
 using namespace std::string_literals;
 
-const struct {
-  const char* iconvName;
-  Encoding encoding;
-} kEncodings[] = {{"CP866", Encoding::kCp866},
-                  {"UTF-8", Encoding::kUtf8},
-                  {"KOI8-R", Encoding::kKoi8r},
-                  {"CP1251", Encoding::kCp1251}};
+using icvtest::kEncodings;
 
-// iconv's conversion; nullopt when it refuses.
-std::optional<std::string> Iconv(const std::string& bytes, const char* from,
-                                 const char* to) {
-  iconv_t cd = iconv_open(to, from);
-  std::string out(bytes.size() * 4 + 16, '\0');
-  char* in = const_cast<char*>(bytes.data());
-  size_t inLeft = bytes.size();
-  char* put = out.data();
-  size_t outLeft = out.size();
-  size_t r = iconv(cd, &in, &inLeft, &put, &outLeft);
-  iconv_close(cd);
-  if (r == size_t(-1)) return std::nullopt;
-  out.resize(out.size() - outLeft);
-  return out;
-}
+using icvtest::Iconv;
 
 std::string Cp866(const std::string& utf8) { return kv::pc::Cp866OfUtf8(utf8); }
 
@@ -175,6 +157,140 @@ TEST(Recognition, EachCorpusDocumentInEachEncoding) {
   EXPECT_EQ(kv::pc::RecognizeEncoding(utf8 + "\x1a\xFF"), Encoding::kUtf8);
 }
 
+// The code point of each character of utf8 (well-formed), by iconv.
+std::u32string CodePoints(const std::string& utf8) {
+  const std::string le = *Iconv(utf8, "UTF-8", "UTF-32LE");
+  std::u32string out;
+  for (size_t i = 0; i + 4 <= le.size(); i += 4) {
+    char32_t c = 0;
+    for (int k = 3; k >= 0; --k)
+      c = (c << 8) | static_cast<unsigned char>(le[i + k]);
+    out += c;
+  }
+  return out;
+}
+
+constexpr char32_t Raw(unsigned char b) { return kv::pc::kRawByte + b; }
+
+// A line's characters: each of every encoding's bytes as iconv reads it, or
+// as a raw byte where it reads as no character; every byte string decodes
+// to characters that encode back to exactly its bytes.
+TEST(EncodingChars, EveryByteDecodesAndEncodesBackExactly) {
+  for (const auto& e : kEncodings) {
+    SCOPED_TRACE(e.iconvName);
+    for (int b = 0; b <= 0xFF; ++b) {
+      const std::string one(1, static_cast<char>(b));
+      const std::u32string chars = kv::pc::DecodeChars(e.encoding, one);
+      ASSERT_EQ(chars.size(), 1u) << "byte " << b;
+      std::string back;
+      EXPECT_TRUE(kv::pc::EncodeChars(e.encoding, chars, back)) << "byte " << b;
+      EXPECT_EQ(back, one) << "byte " << b;
+      EXPECT_TRUE(kv::pc::HasForm(e.encoding, chars[0])) << "byte " << b;
+      // A lone byte past ASCII is no UTF-8 character; in the 8-bit
+      // encodings iconv names the character (CP1251 has none for 0x98).
+      const auto theirs = e.encoding == Encoding::kUtf8
+                              ? std::nullopt
+                              : Iconv(one, e.iconvName, "UTF-8");
+      const char32_t want = b < 0x80 ? char32_t(b)
+                            : theirs ? CodePoints(*theirs)[0]
+                                     : Raw(b);
+      EXPECT_EQ(chars[0], want) << "byte " << b;
+      EXPECT_EQ(kv::pc::IsRawByte(chars[0]),
+                b >= 0x80 && (e.encoding == Encoding::kUtf8 ||
+                              (e.encoding == Encoding::kCp1251 && b == 0x98)))
+          << "byte " << b;
+    }
+    // Random bytes, most of them past ASCII, UTF-8's lead and continuation
+    // bytes among them.
+    std::mt19937 random(1251);
+    const std::string alphabet =
+        "a\t\r\0\x80\x98\xBF\xC0\xC2\xD0\xD1\x96"
+        "\xE2\x94\xED\xA0\xEF\xF0\xF4\x90\x9F\xFF"s;
+    for (int k = 0; k < 3000; ++k) {
+      std::string bytes;
+      for (int n = static_cast<int>(random() % 24); n > 0; --n)
+        bytes += alphabet[random() % alphabet.size()];
+      const std::u32string chars = kv::pc::DecodeChars(e.encoding, bytes);
+      std::string back;
+      EXPECT_TRUE(kv::pc::EncodeChars(e.encoding, chars, back));
+      ASSERT_EQ(back, bytes);
+      // Where each character begins.
+      size_t at = 0;
+      for (size_t i = 0; i <= chars.size(); ++i) {
+        ASSERT_EQ(kv::pc::ByteOffsetOf(e.encoding, bytes, i), at);
+        if (i == chars.size()) break;
+        std::string one;
+        kv::pc::EncodeChars(e.encoding, chars.substr(i, 1), one);
+        at += one.size();
+      }
+    }
+  }
+}
+
+TEST(EncodingChars, BrokenUtf8IsRawBytesAndTheRestReadsOn) {
+  const struct {
+    std::string bytes;
+    std::u32string chars;
+  } kCases[] = {
+      {"\xD0\x96", U"Ж"},
+      {"\xE2\x80\x94", U"\u2014"},
+      {"\xF0\x9F\x98\x80", U"\U0001F600"},
+      {"\xEF\xBB\xBF", U"\uFEFF"},
+      {"\xD0", {Raw(0xD0)}},
+      {"\xD0z", {Raw(0xD0), U'z'}},
+      {"\x96\xD0\x96", {Raw(0x96), U'Ж'}},
+      {"\xE2\x80", {Raw(0xE2), Raw(0x80)}},  // cut short
+      {"\xC0\xAF", {Raw(0xC0), Raw(0xAF)}},  // overlong
+      {"\xE0\x80\xAF", {Raw(0xE0), Raw(0x80), Raw(0xAF)}},
+      {"\xED\xA0\x80", {Raw(0xED), Raw(0xA0), Raw(0x80)}},  // a surrogate
+      {"\xF4\x90\x80\x80", {Raw(0xF4), Raw(0x90), Raw(0x80), Raw(0x80)}},
+      {"\xFF\xFE", {Raw(0xFF), Raw(0xFE)}},
+      {"\xD0\0\x96"s, {Raw(0xD0), U'\0', Raw(0x96)}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    EXPECT_EQ(kv::pc::DecodeChars(Encoding::kUtf8, c.bytes), c.chars);
+    std::string back;
+    EXPECT_TRUE(kv::pc::EncodeChars(Encoding::kUtf8, c.chars, back));
+    EXPECT_EQ(back, c.bytes);
+  }
+}
+
+// A character an encoding has no form for: false, the bytes as far as they
+// went. A raw byte has a form only where its byte reads as no character.
+TEST(EncodingChars, CharactersAnEncodingLacksAreRefused) {
+  const struct {
+    Encoding e;
+    std::u32string chars;
+    std::string before;  // what was written before the refusal
+  } kCases[] = {
+      {Encoding::kCp866, U"ab\u2014", "ab"},
+      {Encoding::kCp866, U"\u20AC", ""},
+      {Encoding::kKoi8r, U"\u0416\u2014", "\xF6"},
+      {Encoding::kKoi8r, U"\u0404", ""},   // the Ukrainian Ye
+      {Encoding::kCp1251, U"\u2551", ""},  // box drawing
+      {Encoding::kCp1251, {U'a', Raw(0xC6)}, "a"},
+      {Encoding::kKoi8r, {Raw(0x98)}, ""},
+      {Encoding::kCp866, {Raw(0xD0)}, ""},
+      {Encoding::kUtf8, {U'a', char32_t(0xD800)}, "a"},
+      {Encoding::kUtf8, {char32_t(0x110000)}, ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(kv::pc::EncodingName(c.e));
+    std::string bytes;
+    EXPECT_FALSE(kv::pc::EncodeChars(c.e, c.chars, bytes));
+    EXPECT_EQ(bytes, c.before);
+    EXPECT_FALSE(kv::pc::HasForm(c.e, c.chars.back()));  // the last refused
+  }
+  // What each has: CP1251 the dashes and quotes, UTF-8 everything.
+  std::string bytes;
+  EXPECT_TRUE(kv::pc::EncodeChars(Encoding::kCp1251,
+                                  U"\u2014\u00AB\u00BB\u20AC", bytes));
+  EXPECT_EQ(bytes, "\x97\xAB\xBB\x88");
+  EXPECT_TRUE(kv::pc::HasForm(Encoding::kCp1251, Raw(0x98)));
+  EXPECT_TRUE(kv::pc::HasForm(Encoding::kUtf8, U'\U0001F600'));
+}
+
 class EncodedDocument : public doctest::DocumentTest {
  protected:
   // Loads bytes as the program would: recognised, or in readAs.
@@ -195,35 +311,36 @@ class EncodedDocument : public doctest::DocumentTest {
     beeps = run.console.beeps;
     return Get(Path("mail.cfg"));
   }
-  std::string Utf8(const std::string& cp866, const char* to) {
-    return *Iconv(Cp866(cp866), "CP866", to);
-  }
   int beeps = 0;
 };
 
-// A UTF-8 line of 80 Cyrillic letters fills the window; the limit is on the
-// code page 866 text, so 131 072 letters in UTF-8 (256 KiB) load and one
-// more does not; an 8-bit encoding named by the option keeps the byte limit.
-TEST_F(EncodedDocument, ColumnsAndTheLimitCountCharacters) {
+// UTF-8 text in an encoding (iconv's name).
+std::string In(const std::string& utf8, const char* to) {
+  return *Iconv(utf8, "UTF-8", to);
+}
+
+// Columns are characters, not bytes, and no size limit is left: a UTF-8
+// line of 80 Cyrillic letters and an X is 81 columns; files of any size in
+// any encoding load.
+TEST_F(EncodedDocument, ColumnsCountCharactersAndNoLimitIsLeft) {
   std::string letters;
   for (int i = 0; i < 80; ++i) letters += "Ж";
   ASSERT_EQ(Load(letters + "X\n"), -1);
   EXPECT_EQ(kv::TextLines.Encoding(), Encoding::kUtf8);
   EXPECT_EQ(kv::LineText866(kv::TextLines, 1), Cp866(letters) + "X");
+  EXPECT_EQ(kv::pc::DisplayWidth(kv::LineChars(kv::TextLines, 1)), 81);
 
   std::string line;
   for (int i = 0; i < 63; ++i) line += "ж";
   line += "\n";  // 64 characters, 127 bytes
   std::string big;
-  for (int i = 0; i < 2048; ++i) big += line;
-  ASSERT_EQ(big.size(), 260096u);
-  EXPECT_EQ(Load(big), -1);
-  EXPECT_EQ(kv::TextLines.UBound(), 2048);
-  PressEnter();  // the notice's Ok
-  EXPECT_EQ(Load(big + "x"), 0);
-  EXPECT_EQ(Load(std::string(131072, '\xC6'), Encoding::kCp1251), -1);
-  PressEnter();
-  EXPECT_EQ(Load(std::string(131073, '\xC6'), Encoding::kCp1251), 0);
+  for (int i = 0; i < 4096; ++i) big += line;
+  EXPECT_EQ(Load(big + "x"), -1);
+  EXPECT_EQ(kv::TextLines.UBound(), 4097);
+  EXPECT_EQ(kv::TextLines.Encoding(), Encoding::kUtf8);
+  EXPECT_EQ(Load(std::string(300000, '\xC6'), Encoding::kCp1251), -1);
+  EXPECT_EQ(kv::LineChars(kv::TextLines, 1), std::u32string(300000, U'Ж'));
+  EXPECT_EQ(console_.waits, 0);
 }
 
 // The option's encoding wins over recognition: a UTF-8 file read as KOI8-R
@@ -232,205 +349,218 @@ TEST_F(EncodedDocument, TheChosenEncodingWins) {
   const std::string bytes = "; \xD0\x96\xD0\xB6 \n";
   ASSERT_EQ(Load(bytes, Encoding::kKoi8r), -1);
   EXPECT_EQ(kv::TextLines.Encoding(), Encoding::kKoi8r);
-  EXPECT_EQ(kv::LineText866(kv::TextLines, 1).substr(0, 7), Cp866("; п√п╤ "));
+  EXPECT_EQ(kv::LineChars(kv::TextLines, 1), U"; п√п╤ ");
   EXPECT_EQ(kv::DocumentBytes(kv::TextLines), bytes);
   ASSERT_EQ(Load(bytes, Encoding::kCp866), -1);
   EXPECT_EQ(kv::TextLines.Encoding(), Encoding::kCp866);
-  EXPECT_EQ(kv::LineText866(kv::TextLines, 1).substr(0, 6), "; \xD0\x96\xD0\xB6");
+  EXPECT_EQ(kv::LineText866(kv::TextLines, 1), "; \xD0\x96\xD0\xB6 ");
 }
 
-// The search finds a word in the other case in every encoding.
+// The search finds a word in the other case in every encoding, and a
+// character code page 866 lacks where the encoding has it.
 TEST_F(EncodedDocument, SearchFindsCyrillicInTheOtherCase) {
   for (const auto& e : kEncodings) {
     SCOPED_TRACE(e.iconvName);
     ASSERT_EQ(
-        Load(Utf8("; Адрес\r\nИмя = ПОЧТА Ёлки\r\n", e.iconvName), e.encoding),
+        Load(In("; Адрес\r\nИмя = ПОЧТА Ёлки\r\n", e.iconvName), e.encoding),
         -1);
     int at = 0;
     EXPECT_EQ(kv::FindInLines(kv::TextLines, 1, 2, U"почта ёлки", at), 2);
     EXPECT_EQ(at, 7);
   }
+  for (const char* name : {"UTF-8", "CP1251"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(Load(In("a\r\nb \u00AB\u0430\u2014\u0411\u00BB\r\n", name),
+                   name[0] == 'U' ? Encoding::kUtf8 : Encoding::kCp1251),
+              -1);
+    int at = 0;
+    EXPECT_EQ(
+        kv::FindInLines(kv::TextLines, 1, 2, U"\u00AB\u0410\u2014\u0431", at),
+        2);
+    EXPECT_EQ(at, 3);
+  }
 }
 
-// A typed letter is saved as the encoding's bytes; one the encoding lacks
-// is refused with a beep.
+// A typed character is saved as the encoding's bytes; one the encoding
+// lacks is refused with a beep.
 TEST_F(EncodedDocument, TypedCharactersInTheDocumentsEncoding) {
   const struct {
     Encoding e;
     const char* iconvName;
-    const char* typed;  // the letter that goes in, then one refused
+    const char* typed;  // what goes in, then one refused
     const char* refused;
-  } kCases[] = {{Encoding::kUtf8, "UTF-8", "Жё", "■"},
-                {Encoding::kKoi8r, "KOI8-R", "Жё", "Є"},
-                {Encoding::kCp1251, "CP1251", "Жё", "║"},
-                {Encoding::kCp866, "CP866", "Жё", ""}};
+  } kCases[] = {{Encoding::kUtf8, "UTF-8", "Жё—«€■", ""},
+                {Encoding::kKoi8r, "KOI8-R", "Жё■", "Є"},
+                {Encoding::kKoi8r, "KOI8-R", "Жё", "—"},
+                {Encoding::kCp1251, "CP1251", "Жё—«€", "║"},
+                {Encoding::kCp866, "CP866", "Жё■", "—"}};
   for (const auto& c : kCases) {
-    SCOPED_TRACE(c.iconvName);
+    SCOPED_TRACE(std::string(c.iconvName) + " " + c.typed);
     const std::string got =
-        Edited(Utf8("Имя\r\nx\r\n", c.iconvName),
+        Edited(In("Имя\r\nx\r\n", c.iconvName),
                "<End>\""s + c.refused + c.typed + "\"", c.e);
-    EXPECT_EQ(got, Utf8("Имя"s + c.typed + "\r\nx\r\n", c.iconvName));
+    EXPECT_EQ(got, In("Имя"s + c.typed + "\r\nx\r\n", c.iconvName));
     EXPECT_EQ(beeps, *c.refused ? 1 : 0);
   }
 }
 
-// A line showing a character code page 866 lacks keeps it: typing,
-// Backspace, Del, Ins and Enter inside it are refused with a beep and a
-// notice; cutting and inserting the whole line moves its bytes intact.
-TEST_F(EncodedDocument, LinesKeepingCharactersRefuseEdits) {
+// A line holding characters code page 866 lacks edits like any other, the
+// characters kept where the keys did not touch them; so does a line of
+// broken UTF-8, its raw bytes kept.
+TEST_F(EncodedDocument, TheEmDashLineOfAUtf8DocumentEdits) {
   const std::string doc = "; Настройки — «почты»\nName = x\nlast\n";
-  for (const char* keys :
-       {"\"Q\"<Enter>", "<End><Backspace><Enter>", "<Del><Enter>",
-        "<Ins><Enter>", "<Right*3><Enter><Enter>", "<End><Del><Enter>"}) {
-    SCOPED_TRACE(keys);
-    EditorRun run;
-    ASSERT_EQ(Load(doc), -1);
-    bool seen = false;
-    run.console.onWait = [&] {
-      if (ScreenHas("This line holds characters")) seen = true;
-    };
-    run.Run(keys, Path("mail.cfg"));
-    EXPECT_TRUE(seen);
-    EXPECT_EQ(run.console.beeps, 1);
-    EXPECT_FALSE(run.Last().modified);
-    EXPECT_EQ(kv::DocumentBytes(kv::TextLines), doc);
+  const struct {
+    std::string doc, keys, saved;
+  } kCases[] = {
+      {doc, "\"Q\"", "Q" + doc},
+      {doc, "<End><Backspace>", "; Настройки — «почты\nName = x\nlast\n"},
+      {doc, "<Right*12><Del>", "; Настройки  «почты»\nName = x\nlast\n"},
+      {doc, "<Right*12>\"–€\"", "; Настройки –€— «почты»\nName = x\nlast\n"},
+      {doc, "<Ins>", " Настройки — «почты»\nName = x\nlast\n"},
+      {doc, "<Right*13><Enter>", "; Настройки —\n «почты»\nName = x\nlast\n"},
+      {doc, "<End><Del>", "; Настройки — «почты»Name = x\nlast\n"},
+      {doc, "<Ctrl-Y><Down><Shift-Ins>",
+       "Name = x\n; Настройки — «почты»\nlast\n"},
+      {doc, "<End>\"x\"<Ctrl-Z>", doc},
+      {"a\xD0z\r\nb\r\n", "\"Q\"", "Qa\xD0z\r\nb\r\n"},
+      {"a\xD0z\r\nb\r\n", "<Right*2><Del>", "a\xD0\r\nb\r\n"},
+      {"a\xD0z\r\nb\r\n", "<Right*2><Backspace>\"Ж\"", "aЖz\r\nb\r\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(::testing::PrintToString(c.doc) + " " + c.keys);
+    EXPECT_EQ(Edited(c.doc, c.keys, Encoding::kUtf8), c.saved);
+    EXPECT_EQ(beeps, 0);
   }
-  // A join into the line from the one above is refused too.
-  EXPECT_EQ(Edited("x\n" + doc, "<End><Del><Enter>"), "x\n" + doc);
-  EXPECT_EQ(beeps, 1);
-  // Cut and inserted further down: the same bytes, moved.
-  EXPECT_EQ(Edited(doc, "<Ctrl-Y><Down><Ctrl-U>"),
-            "Name = x\n; Настройки — «почты»\nlast\n");
-  // The other lines edit as ever, and the kept line is written as read.
-  EXPECT_EQ(Edited(doc, "<Down>\"Ж\""),
-            "; Настройки — «почты»\nЖName = x\nlast\n");
-  // A broken UTF-8 sequence in a file read as UTF-8 is kept the same way.
-  const std::string broken = "a\xD0z\r\nb\r\n";
-  EXPECT_EQ(Edited(broken, "\"Q\"<Enter><Down>\"Q\"", Encoding::kUtf8),
-            "a\xD0z\r\nQb\r\n");
 }
 
-TEST_F(EncodedDocument, TheNoticeSaysWhyAndPutsTheScreenBack) {
-  EditorRun run;
-  ASSERT_EQ(Load("\u2014 dash\n"), -1);
-  std::vector<uint8_t> before;
-  bool seen = false;
-  run.onPass = [&](const kv::edit::EditState&) {
-    if (before.empty()) before = Screen();
-  };
-  run.console.onWait = [&] {
-    if (ScreenHas("This line holds characters") &&
-        ScreenHas("code page 866 cannot show:"))
-      seen = true;
-  };
-  run.Run("\"x\"<Enter>", Path("mail.cfg"));
-  EXPECT_TRUE(seen);
-  EXPECT_EQ(ChangeSince(before), "");
-  // The title bar names the encoding past the free memory figure; the
-  // line and column fields stay where they are.
-  EXPECT_EQ(Row(1).substr(74, 6), "UTF-8 ");
-  EXPECT_EQ(Row(1).substr(41, 6), "Line 1");
+// The title bar names the encoding past the free memory figure.
+TEST_F(EncodedDocument, TheTitleBarNamesTheEncoding) {
+  for (const auto& e : kEncodings) {
+    SCOPED_TRACE(e.iconvName);
+    EditorRun run;
+    ASSERT_EQ(Load("x\n", e.encoding), -1);
+    run.Run("", Path("mail.cfg"));
+    const std::string row = EditorRun::ScreenText(1, 1, 80);
+    EXPECT_NE(row.find(std::string("Free ") + e.iconvName), std::string::npos)
+        << row;
+  }
 }
 
-// The line buffer goes into a document of another encoding as that
-// encoding's bytes, or not at all when that encoding lacks a character.
-TEST_F(EncodedDocument, TheLineBufferBetweenEncodings) {
-  {
+// A cut line goes into a document of another encoding as that encoding's
+// characters, with its own end; or not at all, with a beep and a
+// notice, when that encoding lacks one of them.
+TEST_F(EncodedDocument, ACutLineIntoADocumentOfAnotherEncoding) {
+  const struct {
+    std::optional<Encoding> fromAs;
+    std::string from;
+    Encoding toAs;
+    std::string to, saved;  // saved empty: the line is not put in
+  } kCases[] = {
+      {{},
+       "Имя = Ёж\nx\n",
+       Encoding::kCp1251,
+       In("a\r\n", "CP1251"),
+       In("Имя = Ёж\na\r\n", "CP1251")},
+      {{},
+       "Имя — «Ёж» €\nx\n",
+       Encoding::kCp1251,
+       "a\n",
+       In("Имя — «Ёж» €\na\n", "CP1251")},
+      {Encoding::kCp866, Cp866("Ёж ■ ║\r\n"), Encoding::kUtf8, "a\n",
+       "Ёж ■ ║\r\na\n"},
+      {Encoding::kCp1251, "\x98\xC6\n", Encoding::kUtf8, "a\n", "\x98Ж\na\n"},
+      {Encoding::kKoi8r, In("Ёж\r\n", "KOI8-R"), Encoding::kCp866, "a\r\n",
+       Cp866("Ёж\r\na\r\n")},
+      {{}, "Имя \u2014 Ёж\nx\n", Encoding::kKoi8r, In("a\n", "KOI8-R"), ""},
+      {{}, "Имя \u2014 Ёж\nx\n", Encoding::kCp866, "a\n", ""},
+      {Encoding::kUtf8, "a\xD0z\nx\n", Encoding::kCp1251, "a\n", ""},
+      {Encoding::kCp866, Cp866("║\n"), Encoding::kCp1251, "a\n", ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(::testing::PrintToString(c.from));
+    {
+      EditorRun run;
+      ASSERT_EQ(Load(c.from, c.fromAs), -1);
+      run.Run("<Ctrl-Y><Esc><Enter>", Path("mail.cfg"));
+    }
+    const std::vector<kv::BufferedLine> buffer = kv::LineBuffer;
+    const Encoding encoding = kv::LineBufferEncoding;
     EditorRun run;
-    ASSERT_EQ(Load("Имя = Ёж\nx\n"), -1);
-    run.Run("<Ctrl-Y><Esc><Enter>", Path("mail.cfg"));
-  }
-  std::vector<kv::BufferedLine> buffer = kv::LineBuffer;
-  auto again = [&] {
     kv::LineBuffer = buffer;
-    kv::LineBufferEncoding = Encoding::kUtf8;
-  };
-  {
-    EditorRun run;
-    ASSERT_EQ(Load(Utf8("a\r\n", "CP1251"), Encoding::kCp1251), -1);
-    again();
-    run.Run("<Ctrl-U><Esc><Enter>", Path("mail.cfg"));
-  }
-  // CR LF ends here: the line takes the document's end.
-  EXPECT_EQ(Get(Path("mail.cfg")), Utf8("Имя = Ёж\r\na\r\n", "CP1251"));
-  // A dash KOI8-R lacks: the notice, and the document as it was.
-  {
-    EditorRun run;
-    ASSERT_EQ(Load("Имя \u2014 Ёж\nx\n"), -1);
-    run.Run("<Ctrl-Y><Esc><Enter>", Path("mail.cfg"));
-  }
-  buffer = kv::LineBuffer;
-  const std::string koi8 = Utf8("a\n", "KOI8-R");
-  {
-    EditorRun run;
-    ASSERT_EQ(Load(koi8, Encoding::kKoi8r), -1);
-    again();
-    bool seen = false;
+    kv::LineBufferEncoding = encoding;
+    ASSERT_EQ(Load(c.to, c.toAs), -1);
+    bool told = false;
     run.console.onWait = [&] {
-      if (ScreenHas("this file's encoding lacks:")) seen = true;
+      if (ScreenHas("this file's encoding lacks:")) told = true;
     };
-    run.Run("<Ctrl-U><Enter>", Path("mail.cfg"));
-    EXPECT_TRUE(seen);
-    EXPECT_EQ(run.console.beeps, 1);
-    EXPECT_EQ(kv::DocumentBytes(kv::TextLines), koi8);
+    // The notice waits for Enter.
+    run.Run(
+        c.saved.empty() ? "<Shift-Ins><Enter><Esc>" : "<Shift-Ins><Esc><Enter>",
+        Path("mail.cfg"));
+    EXPECT_EQ(Get(Path("mail.cfg")), c.saved.empty() ? c.to : c.saved);
+    EXPECT_EQ(told, c.saved.empty());
+    EXPECT_EQ(run.console.beeps, c.saved.empty() ? 1 : 0);
   }
 }
 
 // A UTF-8 byte-order mark at the start of the file is no part of line 1:
 // not shown, line 1 edits and counts its columns like any other line, and
 // each save writes the mark first as it was read, whatever became of line
-// 1. A mark further on is a character code page 866 lacks; in the 8-bit
+// 1. A mark further on is a character of its line (U+FEFF); in the 8-bit
 // encodings the mark's bytes are line 1's characters.
 TEST_F(EncodedDocument, AByteOrderMarkBeforeTheFirstLine) {
   const std::string M(kv::pc::kUtf8Mark), k79(79, 'k');
   const struct {
     std::optional<Encoding> readAs;  // recognised when empty
-    std::string doc, first, keys, saved;
+    std::string doc;
+    std::u32string first;
+    std::string keys, saved;
   } kCases[] = {
       // Recognised by the mark alone: ASCII after it.
-      {{}, M + "Key = 1\r\nx\r\n", "Key = 1", "\"Q\"", M + "QKey = 1\r\nx\r\n"},
-      {Encoding::kUtf8, M + "Имя\n", Cp866("Имя"), "<End>\"Ж\"", M + "ИмяЖ\n"},
-      // 80 columns after the mark: no hidden rest, the 80th typed.
-      {{}, M + k79 + "\n", k79, "<End>\"Q\"", M + k79 + "Q\n"},
+      {{},
+       M + "Key = 1\r\nx\r\n",
+       U"Key = 1",
+       "\"Q\"",
+       M + "QKey = 1\r\nx\r\n"},
+      {Encoding::kUtf8, M + "Имя\n", U"Имя", "<End>\"Ж\"", M + "ИмяЖ\n"},
+      {{},
+       M + k79 + "\n",
+       U"" + std::u32string(79, U'k'),
+       "<End>\"QR\"",
+       M + k79 + "QR\n"},
       {{},
        M + k79 + "Q\n",
-       k79 + "Q",
+       std::u32string(79, U'k') + U"Q",
        "<Home><Del>",
        M + k79.substr(1) + "Q\n"},
       // Line 1 cut and put back below, a line opened before it, a line cut
       // and its undo: the mark stays first.
-      {{}, M + "a\nb\nc\n", "a", "<Ctrl-Y><Down><Ctrl-U>", M + "b\na\nc\n"},
-      {{}, M + "a\n", "a", "<Enter>", M + "\na\n"},
-      {{}, M + "a\nb\n", "a", "<Ctrl-Y><Ctrl-Z>\"Q\"", M + "Qa\nb\n"},
-      {{}, M + "a\n", "a", "<Ctrl-Y>", M},
-      {{}, M, "", "\"Q\"", M + "Q\r\n"},
+      {{}, M + "a\nb\nc\n", U"a", "<Ctrl-Y><Down><Ctrl-U>", M + "b\na\nc\n"},
+      {{}, M + "a\n", U"a", "<Enter>", M + "\na\n"},
+      {{}, M + "a\nb\n", U"a", "<Ctrl-Y><Ctrl-Z>\"Q\"", M + "Qa\nb\n"},
+      {{}, M + "a\n", U"a", "<Ctrl-Y>", M},
+      {{}, M, U"", "\"Q\"", M + "Q\r\n"},
       // A mark further on is a character of its line; brought to the top,
       // its bytes are written as they are, nothing added.
-      {Encoding::kUtf8, "a\n" + M + "b\n", "a", "<Ctrl-Y>", M + "b\n"},
-      // A second mark is line 1's character, kept.
-      {{},
-       M + M + "a\n",
-       "\xFE"
-       "a",
-       "\"Q\"<Enter>",
-       M + M + "a\n"},
-      {Encoding::kCp866, M + "a\n",
-       "\xEF\xBB\xBF"
-       "a",
-       "\"Q\"", "Q" + M + "a\n"},
-      {Encoding::kKoi8r, M + "a\n",
-       Cp866("О╩") + "\xFE"
-                     "a",
-       "\"Q\"<Enter>", M + "a\n"},
-      {Encoding::kCp1251, M + "a\n", Cp866("п") + "\xFE" + Cp866("ї") + "a",
-       "\"Q\"<Enter>", M + "a\n"},
+      {Encoding::kUtf8, "a\n" + M + "b\n", U"a", "<Ctrl-Y>", M + "b\n"},
+      // A second mark is line 1's character, kept and edited round.
+      {{}, M + M + "a\n", U"\uFEFFa", "<Right>\"Q\"", M + M + "Qa\n"},
+      {Encoding::kCp866, M + "a\n", U"\u044F\u2557\u2510a", "\"Q\"",
+       "Q" + M + "a\n"},
+      {Encoding::kKoi8r, M + "a\n", U"\u041E\u2569\u00A9a", "<End>\"Q\"",
+       M + "aQ\n"},
+      {Encoding::kCp1251, M + "a\n", U"\u043F\u00BB\u0457a", "<Del>",
+       "\xBB\xBF"
+       "a\n"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(::testing::PrintToString(c.doc) + " " + c.keys);
     {
       EditorRun run;  // the console the loader's notice shows on
       ASSERT_EQ(Load(c.doc, c.readAs), -1);
-      EXPECT_EQ(kv::LineText866(kv::TextLines, 1), c.first);
+      if (kv::TextLines.UBound() >= 1) {
+        EXPECT_EQ(kv::LineChars(kv::TextLines, 1), c.first);
+      }
       EXPECT_EQ(kv::DocumentBytes(kv::TextLines), c.doc);
     }
     EXPECT_EQ(Edited(c.doc, c.keys, c.readAs), c.saved);
@@ -438,16 +568,17 @@ TEST_F(EncodedDocument, AByteOrderMarkBeforeTheFirstLine) {
 }
 
 // The emergency copy is written in the document's encoding, the line being
-// typed included, a kept line as read, and a UTF-8 mark first.
+// typed included, and a UTF-8 mark first.
 TEST_F(EncodedDocument, TheEmergencyCopyIsInTheDocumentsEncoding) {
   const std::string M(kv::pc::kUtf8Mark);
   const struct {
     std::optional<Encoding> readAs;
     std::string doc, copy;
   } kCases[] = {
-      {Encoding::kKoi8r, Utf8("Имя = Иван\r\n", "KOI8-R") + "\x97\r\n",
-       Utf8("Имя = ИванЖ\r\n", "KOI8-R") + "\x97\r\n"},
-      {{}, M + "Имя = Иван\r\n", M + "Имя = ИванЖ\r\n"},
+      {Encoding::kKoi8r, In("Имя = Иван\r\n", "KOI8-R") + "\x97\r\n",
+       In("Имя = ИванЖ\r\n", "KOI8-R") + "\x97\r\n"},
+      {{}, M + "Имя = Иван — 1\r\n", M + "Имя = Иван — 1Ж\r\n"},
+      {Encoding::kCp1251, "\x98 \x97\r\n", "\x98 \x97\xC6\r\n"},
   };
   for (const auto& c : kCases) {
     EditorRun run;

@@ -250,6 +250,9 @@ TEST_F(LoadTest, HeadersFromTheFourthLineOpenSections) {
       {"no header after a Ctrl+Z",
        AfterThree({"x"}) + "\x1a=== Tail ===\r\n",
        {}},
+      {"a tab in the name shows as blanks to its stop",
+       AfterThree({"=== a\tb ===", "=== \t ==="}),
+       {Entry("a       b", 4), Entry(std::string(8, ' '), 5)}},
       {"a tab is not the marker's blank",
        AfterThree({"===\t===", "===\tx ==="}),
        {}},
@@ -455,7 +458,7 @@ TEST_F(LoadTest, TooLittleFreeMemoryAfterLoadingIsRefused) {
   // No key yet: the notice waits.
   EXPECT_THROW(Load(Path("mail.cfg")), kv::ScriptEnd);
   EXPECT_TRUE(ScreenHas("mail.cfg"));
-  EXPECT_TRUE(ScreenHas("is too large"));
+  EXPECT_TRUE(ScreenHas("Not enough memory for"));
   PressEnter();
   EXPECT_EQ(Load(Path("mail.cfg")), 0);
   kv::SetPoolSize(used + 32768);
@@ -499,7 +502,7 @@ TEST_F(LoadTest, RealMemoryExhaustionIsToldAndTheProgramGoesOn) {
     try {
       Load(path);  // no key yet: the notice waits
     } catch (const kv::ScriptEnd&) {
-      r = ScreenHas("huge.cfg") && ScreenHas("is too large") ? 0 : 2;
+      r = ScreenHas("huge.cfg") && ScreenHas("Not enough memory for") ? 0 : 2;
     }
     PressEnter();
     if (r == 0 && Load(path) != 0) r = 3;

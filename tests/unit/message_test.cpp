@@ -59,6 +59,52 @@ TEST_F(MessageBox, SaveQuestionAnswersByButtonAndRestoresTheScreen) {
   }
 }
 
+TEST_F(MessageBox, TheChangesButtonOnARowOfItsOwn) {
+  // " Changes " as a fourth button of the save question (answer 4) and a
+  // third of the changed-on-disk one (answer 3), alone on the row below:
+  // Down goes to it, Up, Left and Right back to where Down was pressed;
+  // the row's keys answer as they did without it.
+  struct Case {
+    int code;
+    std::vector<std::string> keys;
+    int result;
+  } cases[] = {
+      {6, {"Down", "Enter"}, 4},
+      {6, {"Right", "Down", "Down", "Enter"}, 4},
+      {6, {"Left", "Enter"}, 3},
+      {6, {"Right", "Right", "Right", "Enter"}, 1},
+      {6, {"Right", "Down", "Up", "Enter"}, 2},
+      {6, {"Left", "Down", "Right", "Enter"}, 3},
+      {6, {"Up", "Enter"}, 1},  // Up on the row does nothing
+      {6, {"Down", "Esc"}, 3},
+      {10, {"Enter"}, 2},
+      {10, {"Down", "Enter"}, 3},
+      {10, {"Right", "Enter"}, 1},
+      {10, {"Down", "Left", "Enter"}, 2},
+      {10, {"Down", "F10"}, 2},
+  };
+  std::vector<uint8_t> before = kv::pc::VideoMemory();
+  for (const auto& c : cases) {
+    Press(c.keys);
+    const int answer =
+        c.code == 6 ? kv::MessageVC(" Edit ", " Changes ", " Save ",
+                                    " Don't save ", " Continue editing ", 6)
+                    : kv::MessageVC(" Edit ", " Changes ", " Save anyway ",
+                                    " Continue editing ", "", 10);
+    EXPECT_EQ(answer, c.result) << c.code << ", " << c.keys.size() << " keys";
+    EXPECT_EQ(kv::pc::VideoMemory(), before);
+  }
+  // Waiting on it: the lone button grey under the row, the box a row taller.
+  Press({"Down"});
+  EXPECT_THROW(kv::MessageVC(" Edit ", " Changes ", " Save ", " Don't save ",
+                             " Continue editing ", 6),
+               kv::ScriptEnd);
+  EXPECT_EQ(Row(10, 37, 45), " Changes ");
+  for (int c = 22; c <= 59; ++c) EXPECT_EQ(kv::pc::ReadAttr(9, c), 79) << c;
+  for (int c = 37; c <= 45; ++c) EXPECT_EQ(kv::pc::ReadAttr(10, c), 112) << c;
+  EXPECT_EQ(kv::pc::ReadChar(11, 19), 0xC8);  // the inner frame's corner
+}
+
 TEST_F(MessageBox, QuestionsIgnoreKeysTypedBeforeTheyShowed) {
   // Keys typed before a question would have answered it unseen (saved, or
   // saved over another program's changes); only the keys after it count.
@@ -123,7 +169,7 @@ TEST_F(MessageBox, LongFileNamesStayInsideTheFrame) {
   } cases[] = {
       {3, 9, 31, 50, "...g/path-name.cfg"},
       {7, 9, 31, 49, " ...path-name.cfg"},
-      {4, 12, 28, 53, "The file ...ath-name.cfg"},
+      {4, 13, 28, 53, " .../long/path-name.cfg "},
       {5, 13, 29, 51, " ...ong/path-name.cfg"},
       {8, 13, 29, 51, " ...ong/path-name.cfg"},
   };
@@ -138,11 +184,11 @@ TEST_F(MessageBox, LongFileNamesStayInsideTheFrame) {
 }
 
 TEST_F(MessageBox, NamesThatFitAreShownWhole) {
-  // 18, 16, 15 and 20 characters are the widest names of codes 3, 7, 4, 5.
+  // 18, 16, 22 and 20 characters are the widest names of codes 3, 7, 4, 5.
   struct Case {
     int code, row;
     size_t len;
-  } cases[] = {{3, 9, 18}, {7, 9, 16}, {4, 12, 15}, {5, 13, 20}};
+  } cases[] = {{3, 9, 18}, {7, 9, 16}, {4, 13, 22}, {5, 13, 20}};
   for (const auto& c : cases) {
     std::string name = "n" + std::string(c.len - 2, 'x') + "e";
     Press({"Enter"});

@@ -64,6 +64,15 @@ TEST(CommandLine, BadArgumentsAreRefusedNamingThemAndHelp) {
            kv::pc::KnownEncodingNames()},
       {{"-e"},
        "-e needs the name of an encoding: " + kv::pc::KnownEncodingNames()},
+      {{"--check=", "a.cfg"},
+       "--check= needs a command (--check=COMMAND): see kvedit --help"},
+      {{"a.cfg", "--check"},
+       "--check needs a command (--check=COMMAND): see kvedit --help"},
+      {{"--check=x", "a.cfg", "--check", " \t"},
+       "--check needs a command (--check=COMMAND): see kvedit --help"},
+      {{"--check=lint -q"},
+       "--check needs a FILE to check (the menu's files name theirs in "
+       "kvedit.ctl): see kvedit --help"},
   };
   for (const auto& c : cases) {
     const kv::CommandLine cl = kv::ParseCommandLine(c.args);
@@ -97,6 +106,13 @@ TEST(CommandLine, TheOptionsAsBefore) {
   EXPECT_TRUE(cl.version);
   EXPECT_EQ(cl.problem, "");
   EXPECT_FALSE(kv::ParseCommandLine({"--", "--help"}).help);
+  // The check, in either form, the last one given.
+  cl = kv::ParseCommandLine({"a.cfg", "--check=lint -q", "b.cfg"});
+  EXPECT_EQ(cl.check, "lint -q");
+  EXPECT_EQ(cl.files.size(), 2u);
+  cl = kv::ParseCommandLine({"--check", "one", "--check", "two", "a.cfg"});
+  EXPECT_EQ(cl.check, "two");
+  EXPECT_EQ(kv::ParseCommandLine({"--", "--check=x"}).files.size(), 1u);
 }
 
 }  // namespace

@@ -28,6 +28,28 @@ TEST(EntryPath, FirstWordAsWritten) {
     EXPECT_EQ(kv::EntryPath(c.entry), c.path) << c.entry;
 }
 
+TEST(EntryCheck, AfterTheFirstWordABlankAndTheMark) {
+  struct Case {
+    const char* entry;
+    const char* check;
+    const char* shown;
+  } cases[] = {
+      {"mail.cfg   Main mailer  --check=/usr/bin/lint -q", "/usr/bin/lint -q",
+       "mail.cfg   Main mailer"},
+      {"mail.cfg\t--check=lint", "lint", "mail.cfg"},
+      // Entries of existing control files stay as they were.
+      {"mail.cfg   Main mailer", "", "mail.cfg   Main mailer"},
+      {"--check=lint", "", "--check=lint"},  // the path itself
+      {"mail.cfg  see--check=lint", "", "mail.cfg  see--check=lint"},
+      {"mail.cfg  Do --check it", "", "mail.cfg  Do --check it"},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(kv::EntryCheck(c.entry), c.check) << c.entry;
+    EXPECT_EQ(kv::EntryWithoutCheck(c.entry), c.shown) << c.entry;
+  }
+}
+
 namespace {
 
 void Touch(const fs::path& p) {
