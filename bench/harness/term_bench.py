@@ -443,7 +443,10 @@ def main():
                     help="measure only the first screen, this many starts of each editor "
                          "taking turns (the first of --sizes)")
     ap.add_argument("--kvedit-also", action="append", default=[], metavar="LABEL=PATH",
-                    help="another kvedit build to measure beside the first (--starts)")
+                    help="another kvedit build to measure beside the first")
+    ap.add_argument("--alternate", action="store_true",
+                    help="the editors take turns run by run (the order turned each run), "
+                         "so that a machine that gets slower or faster weighs on all alike")
     OPTS = ap.parse_args()
     OPTS.quiet = OPTS.quiet_ms / 1000
     OPTS.key_timeout, OPTS.start_timeout, OPTS.exit_timeout = 3.0, 10.0, 5.0
@@ -477,17 +480,26 @@ def main():
         return
     all_json = {}
     for rows in [int(x) for x in OPTS.sizes.split(",")]:
-        results = {}
+        results = {ed.name: [] for ed in eds}
+        order = []  # (editor, measured?) in the order they run
+        if OPTS.alternate:
+            for i in range(OPTS.warmup + OPTS.runs):
+                shift = i % len(eds)
+                order += [(ed, i >= OPTS.warmup) for ed in eds[shift:] + eds[:shift]]
+        else:
+            for ed in eds:
+                order += [(ed, False)] * OPTS.warmup + [(ed, True)] * OPTS.runs
+        for ed, measured in order:
+            run = Run(ed, data, lines, target, rows, OPTS).execute()
+            if not measured:
+                continue
+            runs = results[ed.name]
+            runs.append(run)
+            print("  %s 80x%d run %d: %s" % (ed.name, rows, len(runs), ", ".join(
+                "%s %s" % (k, get(runs[-1].figures, k)) for k in
+                ("first.time_ms", "scroll.bytes", "pgdn.bytes"))), file=sys.stderr)
         for ed in eds:
-            for w in range(OPTS.warmup):
-                Run(ed, data, lines, target, rows, OPTS).execute()
-            runs = []
-            for i in range(OPTS.runs):
-                runs.append(Run(ed, data, lines, target, rows, OPTS).execute())
-                print("  %s 80x%d run %d: %s" % (ed.name, rows, i + 1, ", ".join(
-                    "%s %s" % (k, get(runs[-1].figures, k)) for k in
-                    ("first.time_ms", "scroll.bytes", "pgdn.bytes"))), file=sys.stderr)
-            results[ed.name] = runs
+            runs = results[ed.name]
             if OPTS.dump:
                 dump(runs[-1], os.path.join(OPTS.dump, "%s-%d" % (ed.name, rows)))
             all_json["%s-%d" % (ed.name, rows)] = [

@@ -66,6 +66,9 @@ class Document {
   void Replace(int first, int n, const std::vector<LineRef>& refs);
   // Drops lines past ubound, or adds fillers up to it.
   void Resize(int ubound);
+  // Lines first..first+n-1 in another order: the first `by` of them go
+  // after the others (a block of lines moved). Nothing is charged.
+  void Rotate(int first, int n, int by);
   // Keeps content (charged; raises 7 when the pool has no room, unless
   // anyway) and gives a line of it.
   LineRef Store(std::string_view content, LineEnd end, LineKind kind,
@@ -77,6 +80,15 @@ class Document {
   void Compact(const std::function<void(const RefVisitor&)>& forEachMore);
   // Bytes editing added, and how many of them are charged.
   size_t AddedSize() const { return added_.size(); }
+  // Lines first.. up to last whose contents lie end to end where they are
+  // kept, each with its own end between (the file as read), as far as
+  // maxBytes past the first line's start: the last such line, and in bytes
+  // the stretch from the first line's content to the end of the last's.
+  int Stretch(int first, int last, size_t maxBytes,
+              std::string_view& bytes) const;
+  // Lines 1..AsRead() are the file's lines as read, none of them changed,
+  // moved or put in before them: their bytes and ends are the file's own.
+  int AsRead() const { return static_cast<int>(asRead_); }
 
   // The file as read: its bytes, the lines over them, what stands before
   // the first line (a byte-order mark) and after the text (a Ctrl+Z and
@@ -91,6 +103,8 @@ class Document {
   void SetLeadSize(size_t n);
   std::string_view Tail() const;
   size_t FileSize() const { return file_.size(); }
+  // The file's bytes as read, lead and tail included.
+  std::string_view FileBytes() const { return file_; }
   LineEnd DocumentEnd() const { return documentEnd_; }
   void SetDocumentEnd(LineEnd e) { documentEnd_ = e; }
   // The encoding of every line's bytes.
@@ -116,6 +130,9 @@ class Document {
   long addedCharge_ = 0;  // bytes of added_ charged to the pool
   long lineCharge_ = 0;   // slots charged for lines past those read
   size_t readLines_ = 0;  // lines the file had when read
+  // Lines 1..asRead_ are the file's lines as read, none of them changed,
+  // moved or put in before them: they lie end to end.
+  size_t asRead_ = 0;
   size_t leadSize_ = 0, tailAt_ = 0;
   size_t fileLead_ = 0;  // the lead the file had
   LineEnd documentEnd_ = LineEnd::kCrLf;
@@ -186,5 +203,11 @@ void WriteDocument(const std::string& path, const Document& doc);
 // line, with at the 1-based character position of the match.
 int FindInLines(const Document& doc, int from, int to,
                 const std::u32string& pattern, int& at, int start = 1);
+// The first place of bytes in text, exactly (no case folded), with the
+// search's sieve; npos when there is none.
+size_t FindBytes(std::string_view text, std::string_view bytes);
+// Seam for tests: FindInLines sifts with the narrower vectors even where
+// the machine has the wider ones.
+extern bool NarrowSieve;
 
 }  // namespace kv

@@ -4,6 +4,10 @@
 #include <climits>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "document/document.h"
 #include "platform/process/errors.h"
 #include "platform/files/file.h"
@@ -27,36 +31,69 @@ LineEnd MostCommonEnd(const std::deque<LineRef>& lines) {
   return lf >= cr ? LineEnd::kLf : LineEnd::kCr;
 }
 
+// The places of byte c in d[at, at + 64), as bits.
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) uint64_t Places64(const char* d, char c) {
+  const __m256i want = _mm256_set1_epi8(c);
+  const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+  const __m256i hi =
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 32));
+  return static_cast<uint32_t>(
+             _mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, want))) |
+         uint64_t{static_cast<uint32_t>(
+             _mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, want)))}
+             << 32;
+}
+#endif
+
 // The lines of data[from, to): every LF ends one (with a CR right before
-// it), or, when the text holds no LF, every CR.
+// it), or, when the text holds no LF, every CR. The end bytes are found 64
+// at a time where the machine can, not one memchr a line.
 std::deque<LineRef> SplitLines(std::string_view data, size_t from, size_t to) {
   const char* d = data.data();
   const bool crEnds = !std::memchr(d + from, '\n', to - from) &&
                       std::memchr(d + from, '\r', to - from);
   const char endByte = crEnds ? '\r' : '\n';
   std::deque<LineRef> lines;
-  size_t at = from;
-  while (at < to) {
-    const char* hit =
-        static_cast<const char*>(std::memchr(d + at, endByte, to - at));
+  size_t at = from;  // where the next line begins
+  auto ended = [&](size_t hit) {
     LineRef r;
     r.kind = LineKind::kRead;
     r.at = at;
-    if (!hit) {
-      r.size = static_cast<uint32_t>(to - at);
-      r.end = LineEnd::kNone;
-      at = to;
-    } else {
-      size_t end = static_cast<size_t>(hit - d);
-      r.end = crEnds ? LineEnd::kCr : LineEnd::kLf;
-      if (!crEnds && end > at && d[end - 1] == '\r') {
-        r.end = LineEnd::kCrLf;
-        --end;
-      }
-      if (end - at > UINT32_MAX) RaiseError(err::kOutOfMemory);
-      r.size = static_cast<uint32_t>(end - at);
-      at = static_cast<size_t>(hit - d) + 1;
+    size_t end = hit;
+    r.end = crEnds ? LineEnd::kCr : LineEnd::kLf;
+    if (!crEnds && end > at && d[end - 1] == '\r') {
+      r.end = LineEnd::kCrLf;
+      --end;
     }
+    if (end - at > UINT32_MAX) RaiseError(err::kOutOfMemory);
+    r.size = static_cast<uint32_t>(end - at);
+    lines.push_back(r);
+    at = hit + 1;
+  };
+  size_t scan = from;
+#if defined(__x86_64__)
+  static const bool wide =
+      (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+  if (wide)
+    for (; scan + 64 <= to; scan += 64)
+      for (uint64_t m = Places64(d + scan, endByte); m; m &= m - 1)
+        ended(scan + static_cast<size_t>(__builtin_ctzll(m)));
+#endif
+  while (scan < to) {
+    const char* hit =
+        static_cast<const char*>(std::memchr(d + scan, endByte, to - scan));
+    if (!hit) break;
+    ended(static_cast<size_t>(hit - d));
+    scan = at;
+  }
+  if (at < to) {  // a last line without an end
+    LineRef r;
+    r.kind = LineKind::kRead;
+    r.at = at;
+    if (to - at > UINT32_MAX) RaiseError(err::kOutOfMemory);
+    r.size = static_cast<uint32_t>(to - at);
+    r.end = LineEnd::kNone;
     lines.push_back(r);
   }
   return lines;
@@ -64,9 +101,9 @@ std::deque<LineRef> SplitLines(std::string_view data, size_t from, size_t to) {
 
 // The line (index into lines, 0-based) that holds byte at.
 size_t LineHolding(const std::deque<LineRef>& lines, uint64_t at) {
-  auto it = std::upper_bound(
-      lines.begin(), lines.end(), at,
-      [](uint64_t v, const LineRef& r) { return v < r.at; });
+  auto it =
+      std::upper_bound(lines.begin(), lines.end(), at,
+                       [](uint64_t v, const LineRef& r) { return v < r.at; });
   return static_cast<size_t>(it - lines.begin()) - 1;
 }
 
@@ -78,10 +115,9 @@ void CollectSections(std::string_view data, const std::deque<LineRef>& lines,
   size_t from = lines.size() > 3 ? lines[3].at : data.size();
   const size_t to = lines.empty() ? 0 : lines.back().at + lines.back().size;
   while (from < to) {
-    const void* hit = memmem(data.data() + from, to - from, "=== ", 4);
-    if (!hit) break;
-    const size_t i =
-        LineHolding(lines, static_cast<const char*>(hit) - data.data());
+    const size_t hit = FindBytes(data.substr(from, to - from), "=== ");
+    if (hit == std::string_view::npos) break;
+    const size_t i = LineHolding(lines, from + hit);
     const LineRef& r = lines[i];
     std::string_view name;
     if (HeaderName(data.substr(r.at, r.size), name)) {

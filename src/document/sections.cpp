@@ -25,7 +25,8 @@ std::string SectionEntry(std::string_view name, int n) {
   std::string entry(name.substr(0, kNameWidth));
   entry.resize(kNameWidth, ' ');
   const std::string number = std::to_string(n);
-  if (number.size() < kNumberWidth) entry.append(kNumberWidth - number.size(), ' ');
+  if (number.size() < kNumberWidth)
+    entry.append(kNumberWidth - number.size(), ' ');
   return entry + number;
 }
 
@@ -39,13 +40,39 @@ bool EndsWithEndSection(const TextArray& sections, int k) {
 
 void CollectSections(const Document& doc, TextArray& sections) {
   int k = 0;
-  for (int i = 4; i <= doc.UBound(); ++i) {
-    std::string_view name;
-    if (!HeaderName(doc.Content(i), name)) continue;
-    ++k;
-    sections.RedimPreserve(k);
-    sections[k] = SectionEntry(
-        pc::Cp866Text(pc::DecodeChars(doc.Encoding(), name)), i);
+  // Only lines holding "=== " can be headers: looked for over each stretch
+  // of lines that lie end to end, a hit traced back to its line.
+  constexpr size_t kStretchBytes = 1 << 20;
+  for (int i = 4; i <= doc.UBound();) {
+    std::string_view run;
+    const int last = doc.Stretch(i, doc.UBound(), kStretchBytes, run);
+    int line = i;
+    for (size_t from = 0; from < run.size();) {
+      const size_t found = FindBytes(run.substr(from), "=== ");
+      if (found == std::string_view::npos) break;
+      const size_t at = from + found;
+      int lo = line, hi = last;  // the last line that begins at or before at
+      while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        if (static_cast<size_t>(doc.Content(mid).data() - run.data()) <= at)
+          lo = mid;
+        else
+          hi = mid - 1;
+      }
+      line = lo;
+      const std::string_view content = doc.Content(line);
+      std::string_view name;
+      if (HeaderName(content, name)) {
+        ++k;
+        sections.RedimPreserve(k);
+        sections[k] = SectionEntry(
+            pc::Cp866Text(pc::DecodeChars(doc.Encoding(), name)), line);
+      }
+      // On from the next line.
+      if (++line > last) break;
+      from = static_cast<size_t>(doc.Content(line).data() - run.data());
+    }
+    i = last + 1;
   }
   if (EndsWithEndSection(sections, k)) sections.RedimPreserve(k - 1);
 }

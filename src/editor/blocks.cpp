@@ -111,22 +111,12 @@ bool PutBlock(EditState& st, int first, int last, int to, bool move) {
     EndChange(st, n);
     return true;
   }
-  // A move is one span's lines in another order: no line is added.
-  const int lo = std::min(first, to), hi = std::max(last, to - 1);
-  BeginChange(st, lo, hi - lo + 1);
-  std::vector<LineRef> span;
-  for (int i = lo; i <= hi; ++i) span.push_back(st.lines.Ref(i));
-  std::vector<LineRef> order;
-  if (to < first) {  // the block, then what stood between
-    order.insert(order.end(), span.begin() + (first - lo),
-                 span.begin() + (last - lo + 1));
-    order.insert(order.end(), span.begin(), span.begin() + (first - lo));
-  } else {  // what stood between, then the block
-    order.insert(order.end(), span.begin() + (last - lo + 1), span.end());
-    order.insert(order.end(), span.begin(), span.begin() + (last - lo + 1));
-  }
-  for (int i = lo; i <= hi; ++i) st.lines.SetRef(i, order[i - lo]);
-  EndChange(st, hi - lo + 1);
+  // A move is one span's lines in another order: no line is added, and
+  // the step keeps only how they were turned.
+  if (to < first)  // the block, then what stood between
+    MoveLines(st, to, last - to + 1, first - to);
+  else  // what stood between, then the block
+    MoveLines(st, first, to - first, n);
   return true;
 }
 

@@ -36,6 +36,9 @@ struct Step {
   pc::Encoding encodingBefore = pc::Encoding::kCp866;
   pc::Encoding encodingAfter = pc::Encoding::kCp866;
   size_t leadBefore = 0, leadAfter = 0;
+  // A step that moved lines about keeps none of them: lines first..
+  // first+span-1 were turned so that the first `turn` went after the rest.
+  int span = 0, turn = 0;
 };
 
 // The changes of one run, oldest first; steps[0..done) are in the
@@ -206,6 +209,10 @@ bool WithRoom(EditState& st, const std::function<void()>& change,
 bool WithRoom(EditState& st, const std::function<void()>& change);
 void Undo(EditState& st);
 void Redo(EditState& st);
+// Lines first..first+span-1 turned so that the first `turn` of them go
+// after the rest, as one change (a block moved): the step holds no lines,
+// so a move of any size can be undone.
+void MoveLines(EditState& st, int first, int span, int turn);
 // The changes between BeginGroup and EndGroup are one for undo and redo.
 void BeginGroup(EditState& st);
 void EndGroup(EditState& st);

@@ -18,6 +18,24 @@ namespace {
 // What a step costs the pool beside its lines.
 constexpr long kStepSlot = 64;
 
+// The heap's free pages go back to the system once dropped steps have freed
+// this much (a history that filled the pool and then emptied would stay
+// resident otherwise), and every so many changes (each frees what the one
+// before it held for a while: a line's characters, the lists it was made
+// from).
+constexpr long kGiveBackAfter = 256 * 1024;
+constexpr long kGiveBackEvery = 1024;
+long droppedSinceGiveBack = 0, changesSinceGiveBack = 0;
+
+void Dropped(long charge) {
+  droppedSinceGiveBack += charge;
+  if (droppedSinceGiveBack < kGiveBackAfter &&
+      changesSinceGiveBack < kGiveBackEvery)
+    return;
+  droppedSinceGiveBack = changesSinceGiveBack = 0;
+  GiveBackFreedMemory();
+}
+
 bool IsClean(const History& h) {
   return std::find(h.clean.begin(), h.clean.end(), h.at) != h.clean.end();
 }
@@ -25,21 +43,26 @@ bool IsClean(const History& h) {
 // Drops the oldest step, unless that is the step in use (its index).
 bool DropOldest(History& h, size_t inUse) {
   if (h.steps.empty() || inUse == 0) return false;
-  h.charged -= h.steps.front().charge;
-  Release(h.steps.front().charge);
+  const long charge = h.steps.front().charge;
+  h.charged -= charge;
+  Release(charge);
   h.steps.pop_front();
   --h.done;
+  Dropped(charge);
   return true;
 }
 
 // The redo steps go when a new change is made; so do the numbers of the
 // states they led to.
 void DropRedo(History& h) {
+  long dropped = 0;
   while (h.steps.size() > h.done) {
+    dropped += h.steps.back().charge;
     h.charged -= h.steps.back().charge;
     Release(h.steps.back().charge);
     h.steps.pop_back();
   }
+  if (dropped > 0) Dropped(dropped);
   std::erase_if(h.clean, [&](long n) { return n > h.at; });
 }
 
@@ -172,6 +195,17 @@ void EndChange(EditState& st, int m) {
   h.charged += s.charge;
   h.steps.push_back(std::move(s));
   ++h.done;
+  ++changesSinceGiveBack;
+  Dropped(0);
+}
+
+void MoveLines(EditState& st, int first, int span, int turn) {
+  BeginChange(st, first, 0);
+  st.lines.Rotate(first, span, turn);
+  Step& s = st.history.pending;
+  s.span = span;
+  s.turn = turn;
+  EndChange(st, 0);
 }
 
 void BackToArrival(EditState& st, bool modifiedOnArrival) {
@@ -185,7 +219,9 @@ bool UndoStep(EditState& st) {
   History& h = st.history;
   if (h.done == 0) return false;
   Step& s = h.steps[h.done - 1];
-  if (!Replace(st, s.first, s.after, s.before, s.countBefore, h.done - 1))
+  if (s.span > 0)
+    st.lines.Rotate(s.first, s.span, s.span - s.turn);
+  else if (!Replace(st, s.first, s.after, s.before, s.countBefore, h.done - 1))
     return false;
   if (s.recodes) {
     st.lines.SetEncoding(s.encodingBefore);
@@ -200,7 +236,9 @@ bool RedoStep(EditState& st) {
   History& h = st.history;
   if (h.done == h.steps.size()) return false;
   Step& s = h.steps[h.done];
-  if (!Replace(st, s.first, s.before, s.after, s.countAfter, h.done))
+  if (s.span > 0)
+    st.lines.Rotate(s.first, s.span, s.turn);
+  else if (!Replace(st, s.first, s.before, s.after, s.countAfter, h.done))
     return false;
   if (s.recodes) {
     st.lines.SetEncoding(s.encodingAfter);

@@ -2,9 +2,8 @@
 // comment) in light cyan; a whole line as the window shows it from a left
 // display column, with its tabs to their stops and the marks of text past
 // either edge.
+#include "platform/console/video.h"
 #include "platform/text/text.h"
-#include "platform/console/video.h"
-#include "platform/console/video.h"
 #include "screen/video_lib.h"
 #include "widgets/widgets.h"
 
@@ -78,11 +77,12 @@ void DrawLineVC(int row, int col, std::u32string_view chars, int left,
     attrs[0] = static_cast<char>(attr::kLongLineMark);
   }
   // A marked line takes the one attribute; its marks keep their own.
-  for (int cell = 0; cell < width; ++cell) {
-    const bool mark = attrs[cell] == static_cast<char>(attr::kLongLineMark);
-    pc::PutCharacter(row, col + cell, cells[cell],
-                     static_cast<uint8_t>(only && !mark ? only : attrs[cell]));
-  }
+  if (only)
+    for (char& a : attrs)
+      if (a != static_cast<char>(attr::kLongLineMark))
+        a = static_cast<char>(only);
+  pc::PutCharacters(row, col, cells,
+                    reinterpret_cast<const uint8_t*>(attrs.data()));
 }
 
 void MarkLongLineVC(int row, int col) {

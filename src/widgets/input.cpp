@@ -6,7 +6,6 @@
 #include "platform/console/console.h"
 #include "platform/console/video.h"
 #include "platform/text/text.h"
-#include "platform/console/video.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "widgets/widgets.h"

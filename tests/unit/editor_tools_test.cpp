@@ -100,6 +100,35 @@ TEST_F(Tools, EachBlockCommandIsOneChange) {
   }
 }
 
+// A move keeps no lines in its step: one whose lines alone would cost more
+// than the pool holds is still undone and redone, down and up.
+TEST_F(Tools, AMoveLargerThanThePoolIsUndoneAndRedone) {
+  std::string doc;
+  for (int i = 1; i <= 6000; ++i) doc += "line " + std::to_string(i) + "\n";
+  for (const char* keys :
+       {"<F3><Alt-L>\"3000\"<Enter><F3><Ctrl-End><F6>",
+        "<Alt-L>\"3000\"<Enter><F3><Ctrl-End><F3><Ctrl-Home><F6>"}) {
+    SCOPED_TRACE(keys);
+    const std::string p = tmp.Path("doc.cfg");
+    std::string moved, undone, redone;
+    for (const char* after : {"", "<Ctrl-Z>", "<Ctrl-Z><Ctrl-R>"}) {
+      Put(p, doc);
+      EditorRun run;
+      kv::SetPoolSize(98304);  // 6 000 lines twice over would take 192 KiB
+      kv::TextLines.Clear();
+      kv::SectionList.Dim(0);
+      ASSERT_EQ(kv::LoadVC(p, kv::TextLines, kv::SectionList), -1);
+      run.Run(std::string(keys) + after + "<F10><Enter>", p);
+      (std::string(after).empty()     ? moved
+       : std::string(after).size() < 9 ? undone
+                                       : redone) = Get(p);
+    }
+    EXPECT_NE(moved, doc);
+    EXPECT_EQ(undone, doc);
+    EXPECT_EQ(redone, moved);
+  }
+}
+
 TEST_F(Tools, BlocksAcrossSectionHeadersRebuildTheSectionList) {
   const std::string doc =
       "h1\nh2\nh3\n=== A ===\na\n=== B ===\nb\n=== C ===\nc\n";

@@ -342,11 +342,26 @@ TEST_F(FileTest, SameBytesOnDiskComparesTheWholeFile) {
     SCOPED_TRACE(c.what);
     Put(Path("same.cfg"), c.onDisk);
     EXPECT_EQ(kv::pc::SameBytesOnDisk(Path(c.name), c.bytes), c.same);
+    // The same bytes in pieces (as a save gives them): cut at the start, at
+    // a chunk's edge and in the middle, an empty piece between.
+    const std::string_view b = c.bytes;
+    for (size_t cut : {size_t{0}, size_t{1}, size_t{65536}, b.size() / 2}) {
+      const size_t at = std::min(cut, b.size());
+      EXPECT_EQ(kv::pc::SameBytesOnDisk(Path(c.name),
+                                        {b.substr(0, at), "", b.substr(at)}),
+                c.same)
+          << "cut at " << cut;
+    }
   }
   // Files in memory are compared in place of the disk.
   std::map<std::string, std::string> files{{Path("same.cfg"), "m\r\n"}};
   kv::pc::UseMemoryFiles(&files);
-  bool inMemory = kv::pc::SameBytesOnDisk(Path("same.cfg"), "m\r\n");
+  bool inMemory =
+      kv::pc::SameBytesOnDisk(Path("same.cfg"), "m\r\n") &&
+      kv::pc::SameBytesOnDisk(Path("same.cfg"),
+                              std::vector<std::string_view>{"m", "", "\r\n"}) &&
+      !kv::pc::SameBytesOnDisk(Path("same.cfg"),
+                               std::vector<std::string_view>{"m", "\r"});
   bool onDisk =
       kv::pc::SameBytesOnDisk(Path("same.cfg"), Get(Path("same.cfg")));
   kv::pc::UseMemoryFiles(nullptr);

@@ -255,8 +255,9 @@ TEST(FindInLines, AgreesWithThePlainSearchLineByLine) {
     found += expectedLine > 0;
     kvtest::BuildDocument(doc, {lines.begin() + 1, lines.end()});
     int at = -1;
-    ASSERT_EQ(kv::FindInLines(doc, first, last, kv::pc::CharsOf866(pattern), at),
-              expectedLine)
+    ASSERT_EQ(
+        kv::FindInLines(doc, first, last, kv::pc::CharsOf866(pattern), at),
+        expectedLine)
         << "round " << round;
     ASSERT_EQ(at, expectedLine ? expectedAt : 0) << "round " << round;
   }
@@ -301,14 +302,239 @@ TEST(FindInLines, NearMissesOneCharacterOffAreNotMatches) {
           lines[m + 2] = std::string(size, ' ').replace(at, m, other);
           kvtest::BuildDocument(doc, {lines.begin() + 1, lines.end()});
           int found = -1;
-          ASSERT_EQ(
-              kv::FindInLines(doc, 1, m + 2, kv::pc::CharsOf866(pattern), found),
-              m + 2)
+          ASSERT_EQ(kv::FindInLines(doc, 1, m + 2, kv::pc::CharsOf866(pattern),
+                                    found),
+                    m + 2)
               << pattern << " size " << size << " at " << at;
           ASSERT_EQ(found, at + 1) << pattern << " size " << size;
         }
       }
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using kv::pc::Encoding;
+
+// The search as a plain reading of its rule: each line's bytes folded to one
+// case on their own (Latin and Russian letters; UTF-8's two-byte capitals
+// with their lead), the folded pattern looked for in each line in turn.
+std::string FoldedLine(Encoding e, std::string_view bytes) {
+  std::string out(bytes);
+  for (size_t i = 0; i < out.size(); ++i) {
+    const std::u32string one = kv::pc::DecodeChars(e, bytes.substr(i, 1));
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b >= 'A' && b <= 'Z') out[i] = static_cast<char>(b + 32);
+    if (e == Encoding::kUtf8 || b < 0x80 || one.size() != 1) continue;
+    const char32_t mate = RussianOrLatinMate(one[0]);
+    if (mate && one[0] >= U'А' && one[0] <= U'Я') {
+      std::string lower;
+      kv::pc::EncodeChars(e, std::u32string(1, mate), lower);
+      out[i] = lower[0];
+    }
+    if (one[0] == U'Ё') {
+      std::string lower;
+      kv::pc::EncodeChars(e, U"ё", lower);
+      out[i] = lower[0];
+    }
+  }
+  if (e != Encoding::kUtf8) return out;
+  for (size_t i = 0; i + 1 < bytes.size(); ++i) {
+    if (static_cast<unsigned char>(bytes[i]) != 0xD0) continue;
+    const auto c = static_cast<unsigned char>(bytes[i + 1]);
+    if (c >= 0x90 && c <= 0x9F) {
+      out[i + 1] = static_cast<char>(c + 0x20);
+    } else if (c >= 0xA0 && c <= 0xAF) {
+      out[i] = '\xD1';
+      out[i + 1] = static_cast<char>(c - 0x20);
+    } else if (c == 0x81) {
+      out[i] = '\xD1';
+      out[i + 1] = '\x91';
+    } else {
+      continue;
+    }
+    ++i;
+  }
+  return out;
+}
+
+int PlainFindInLines(const kv::Document& doc, int from, int to,
+                     const std::u32string& pattern, int& at, int start) {
+  at = 0;
+  std::string bytes;
+  if (pattern.empty() || !kv::pc::EncodeChars(doc.Encoding(), pattern, bytes))
+    return 0;
+  const std::string folded = FoldedLine(doc.Encoding(), bytes);
+  for (int i = std::max(from, 1); i <= std::min(to, doc.UBound()); ++i) {
+    const std::string_view content = doc.Content(i);
+    size_t skip = 0;
+    if (i == from && start > 1)
+      skip = kv::pc::ByteOffsetOf(doc.Encoding(), content, start - 1);
+    const size_t p = FoldedLine(doc.Encoding(), content).find(folded, skip);
+    if (p == std::string::npos || skip > content.size()) continue;
+    at = static_cast<int>(
+             kv::pc::DecodeChars(doc.Encoding(), content.substr(0, p)).size()) +
+         1;
+    return i;
+  }
+  return 0;
+}
+
+// Documents in each encoding whose lines are partly the file's bytes end to
+// end and partly edited: lines stored anew, lines split (the halves of one
+// line's bytes), lines moved, fillers after the last; text of Latin and
+// Russian letters in both cases, Ё and ё, bytes that are no character, lone
+// CRs, lines short and long around the sieve's turns. Patterns are pieces of
+// a line with their letters' case changed, pieces across a line's end (found
+// only where they stand inside a line), and a few random characters; from
+// every kind of start, with the wide and the narrow sieve.
+TEST(FindInLines, AgreesWithThePlainSearchInEveryEncodingAndEditedDocument) {
+  std::mt19937 rng(2026);
+  auto any = [&](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(rng);
+  };
+  const std::u32string letters = U"aAbBsSzZ;= 1АаБбПпРрЯяСсЙйЁёЮю\tЖжэЭ";
+  int found = 0, rounds = 0;
+  for (Encoding e : {Encoding::kCp866, Encoding::kUtf8, Encoding::kKoi8r,
+                     Encoding::kCp1251}) {
+    for (int round = 0; round < 1500; ++round, ++rounds) {
+      const int small = round % 3 ? static_cast<int>(letters.size()) : 4;
+      std::vector<std::string> lines;
+      const int count = any(1, 14);
+      for (int i = 0; i < count; ++i) {
+        std::u32string chars;
+        const int len = round % 5 == 0 ? any(60, 300) : any(0, 120);
+        for (int k = 0; k < len; ++k) chars += letters[any(0, small - 1)];
+        std::string bytes;
+        ASSERT_TRUE(kv::pc::EncodeChars(e, chars, bytes));
+        // A byte that is no character, and a lone CR, now and then.
+        if (!bytes.empty() && any(0, 6) == 0)
+          bytes[any(0, static_cast<int>(bytes.size()) - 1)] =
+              static_cast<char>(any(0, 1) ? 0xD0 : 0x81);
+        if (any(0, 9) == 0)
+          bytes.insert(bytes.begin() + any(0, static_cast<int>(bytes.size())),
+                       '\r');
+        lines.push_back(bytes);
+      }
+      const kv::LineEnd end =
+          round % 4 == 0 ? kv::LineEnd::kLf : kv::LineEnd::kCrLf;
+      kv::Document doc;
+      kvtest::BuildDocument(doc, lines, end, e);
+      if (round % 2) {  // a last line without an end
+        kv::LineRef r = doc.Ref(doc.UBound());
+        r.end = kv::LineEnd::kNone;
+        doc.SetRef(doc.UBound(), r);
+      }
+      // Edits: a line stored anew, a line split, two lines swapped.
+      for (int k = any(0, 3); k > 0; --k) {
+        const int i = any(1, doc.UBound());
+        switch (any(0, 2)) {
+          case 0:
+            doc.SetRef(i, doc.Store(std::string(doc.Content(i)) + "zZ",
+                                    doc.End(i), kv::LineKind::kNew));
+            break;
+          case 1: {
+            const kv::LineRef whole = doc.Ref(i);
+            kv::LineRef head = whole, tail = whole;
+            head.size = whole.size / 2;
+            tail.at += head.size;
+            tail.size -= head.size;
+            doc.Replace(i, 1, {head, tail});
+            break;
+          }
+          default: {
+            const int j = any(1, doc.UBound());
+            const kv::LineRef r = doc.Ref(i);
+            doc.SetRef(i, doc.Ref(j));
+            doc.SetRef(j, r);
+          }
+        }
+      }
+      doc.Resize(doc.UBound() + any(0, 2));
+      // The pattern.
+      std::string bytes;
+      const std::string all = kv::DocumentBytes(doc);
+      const int kind = round % 5;
+      if (kind < 3 && !all.empty()) {
+        const std::string_view from = kind == 2
+                                          ? std::string_view(all)
+                                          : doc.Content(any(1, doc.UBound()));
+        if (!from.empty()) {
+          const int at = any(0, static_cast<int>(from.size()) - 1);
+          bytes = std::string(from.substr(at, any(1, 40)));
+        }
+      }
+      std::u32string pattern = kv::pc::DecodeChars(e, bytes);
+      if (pattern.empty() || pattern.find(U'\n') != std::u32string::npos)
+        for (int k = any(1, 3); k > 0; --k)
+          pattern += letters[any(0, small - 1)];
+      for (char32_t& c : pattern)
+        if (any(0, 1) && RussianOrLatinMate(c)) c = RussianOrLatinMate(c);
+      const int first = any(1, doc.UBound()), last = any(first, doc.UBound());
+      const int start = round % 3 ? 1 : any(0, 130);
+      int want = 0;
+      const int expected =
+          PlainFindInLines(doc, first, last, pattern, want, start);
+      found += expected > 0;
+      for (bool narrow : {false, true}) {
+        kv::NarrowSieve = narrow;
+        int at = -1;
+        const int got = kv::FindInLines(doc, first, last, pattern, at, start);
+        kv::NarrowSieve = false;
+        ASSERT_EQ(got, expected)
+            << "encoding " << static_cast<int>(e) << " round " << round
+            << (narrow ? " narrow" : "");
+        ASSERT_EQ(at, want)
+            << "encoding " << static_cast<int>(e) << " round " << round;
+      }
+    }
+  }
+  EXPECT_GT(found, rounds / 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A last line without an end, split between a UTF-8 lead and the byte after
+// it: the halves lie end to end with nothing between, yet each folds as a
+// line of its own, and a match never runs from one into the other.
+TEST(FindInLines, HalvesOfASplitLineFoldApart) {
+  kv::Document doc;
+  kvtest::BuildDocument(doc,
+                        {"; first line",
+                         "x\xD0\xAF"
+                         "q"},
+                        kv::LineEnd::kLf, Encoding::kUtf8);
+  kv::LineRef whole = doc.Ref(2);
+  whole.end = kv::LineEnd::kNone;
+  kv::LineRef head = whole, tail = whole;
+  head.size = 2;
+  tail.at += 2;
+  tail.size -= 2;
+  doc.Replace(2, 1, {head, tail});
+  struct Case {
+    std::string pattern;
+    int line, at;
+  } cases[] = {
+      {"x\xD0", 2, 1},  // the lead alone ends the first half
+      {"\xAF"
+       "q",
+       3, 1},
+      {"\xD0\xAF", 0, 0},  // Я only across the split
+      {"\xD1\x8F", 0, 0},  // nor я
+  };
+  for (const Case& c : cases) {
+    int at = -1;
+    EXPECT_EQ(
+        kv::FindInLines(doc, 1, 3,
+                        kv::pc::DecodeChars(Encoding::kUtf8, c.pattern), at),
+        c.line)
+        << c.pattern;
+    EXPECT_EQ(at, c.at) << c.pattern;
   }
 }
 

@@ -117,6 +117,24 @@ void PutCharacter(int row, int col, char32_t ch, uint8_t attr) {
   V().side[i / 2] = byte < 0 && Showable(ch) ? ch : 0;
 }
 
+void PutCharacters(int row, int col, std::u32string_view chars,
+                   const uint8_t* attrs) {
+  VideoState& v = V();
+  if (row < 1 || row > v.rows || col > v.columns) return;
+  for (size_t k = 0; k < chars.size(); ++k) {
+    const int c = col + static_cast<int>(k);
+    if (c < 1) continue;
+    if (c > v.columns) break;
+    const size_t i = (static_cast<size_t>(row - 1) * v.columns + (c - 1)) * 2;
+    const char32_t ch = chars[k];
+    // ASCII is its own byte; the rest as PutCharacter finds it.
+    const int byte = ch < 0x80 ? static_cast<int>(ch) : CellByteOf(ch);
+    v.memory[i] = byte < 0 ? kSideCellByte : static_cast<uint8_t>(byte);
+    v.memory[i + 1] = attrs[k];
+    v.side[i / 2] = byte < 0 && Showable(ch) ? ch : 0;
+  }
+}
+
 char32_t CellCharacter(int row, int col) {
   int i = CellIndex(row, col);
   if (i < 0) return U' ';

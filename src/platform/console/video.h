@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace kv::pc {
@@ -60,6 +61,10 @@ uint8_t ReadAttr(int row, int col);
 // terminal may be sent (C1 controls, surrogates, past U+10FFFF) is the black
 // square alone. The caller puts only characters of one column there.
 void PutCharacter(int row, int col, char32_t ch, uint8_t attr);
+// The same for chars.size() cells of a row from col on (as far as the row
+// goes), attrs[k] the attribute of chars[k]: a line painted at once.
+void PutCharacters(int row, int col, std::u32string_view chars,
+                   const uint8_t* attrs);
 // What a cell shows: its side character, else the glyph of its byte (the PC
 // glyphs for the control bytes, 0x00 and 0xFF as a blank). Never a control
 // character; a blank outside the array.

@@ -358,8 +358,10 @@ void WriteLine(std::string_view text) {
 
 void WriteBytes(std::string_view bytes) {
   if (channel.mode != Mode::kOutput) RaiseError(err::kBadFileNumber);
-  if (channel.buffer.empty() && bytes.size() >= kFlushBytes) {
-    // A whole document goes out in one write, without a copy.
+  if (!channel.inMemory && bytes.size() >= kFlushBytes) {
+    // A large piece goes out in one write, without a copy, after what
+    // was gathered before it.
+    if (!channel.buffer.empty()) Flush();
     int err = WriteAll(channel.fd, bytes.data(), bytes.size());
     if (err) {
       std::string target = channel.target;

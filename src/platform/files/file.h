@@ -78,6 +78,9 @@ void OpenOutput(const std::string& path);
 // read a chunk at a time, never whole beside bytes; false when it cannot
 // be told.
 bool SameBytesOnDisk(const std::string& path, std::string_view bytes);
+// The same for bytes given in pieces, one after another.
+bool SameBytesOnDisk(const std::string& path,
+                     const std::vector<std::string_view>& pieces);
 
 // Writes text followed by CR LF.
 void WriteLine(std::string_view text);

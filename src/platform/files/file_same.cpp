@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -19,35 +20,62 @@ namespace {
 // time beside it.
 constexpr size_t kChunkBytes = 1 << 16;
 
-// Compares what is left to read from fd with bytes, to the file's end.
-bool SameToTheEnd(int fd, std::string_view bytes) {
+// Compares what is left to read from fd with the pieces one after another,
+// to the file's end.
+bool SameToTheEnd(int fd, const std::vector<std::string_view>& pieces) {
   std::string chunk(kChunkBytes, '\0');
-  size_t at = 0;
+  size_t piece = 0, at = 0;  // where in which piece the comparison stands
   for (;;) {
     ssize_t n = read(fd, chunk.data(), chunk.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
-    if (n == 0) return at == bytes.size();  // it may have shrunk meanwhile
-    size_t got = static_cast<size_t>(n);
-    if (got > bytes.size() - at ||
-        std::memcmp(chunk.data(), bytes.data() + at, got) != 0)
-      return false;
-    at += got;
+    if (n == 0) {  // it may have shrunk meanwhile
+      while (piece < pieces.size() && at == pieces[piece].size()) {
+        ++piece;
+        at = 0;
+      }
+      return piece == pieces.size();
+    }
+    for (size_t got = static_cast<size_t>(n), done = 0; done < got;) {
+      while (piece < pieces.size() && at == pieces[piece].size()) {
+        ++piece;
+        at = 0;
+      }
+      if (piece == pieces.size()) return false;  // the file is longer
+      const size_t k = std::min(got - done, pieces[piece].size() - at);
+      if (std::memcmp(chunk.data() + done, pieces[piece].data() + at, k) != 0)
+        return false;
+      done += k;
+      at += k;
+    }
   }
 }
 
 }  // namespace
 
 bool SameBytesOnDisk(const std::string& path, std::string_view bytes) {
+  return SameBytesOnDisk(path, std::vector<std::string_view>{bytes});
+}
+
+bool SameBytesOnDisk(const std::string& path,
+                     const std::vector<std::string_view>& pieces) {
+  size_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
   if (const auto* files = MemoryFiles()) {
     auto it = files->find(path);
-    return it != files->end() && it->second == bytes;
+    if (it == files->end() || it->second.size() != size) return false;
+    size_t at = 0;
+    for (std::string_view piece : pieces) {
+      if (it->second.compare(at, piece.size(), piece) != 0) return false;
+      at += piece.size();
+    }
+    return true;
   }
   if (path.empty() || path.find('\0') != std::string::npos) return false;
   // Only a regular file is even opened: a device may act on being opened.
   struct stat st;
   if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<unsigned long long>(st.st_size) != bytes.size())
+      static_cast<unsigned long long>(st.st_size) != size)
     return false;
   int fd;
   do {
@@ -55,7 +83,7 @@ bool SameBytesOnDisk(const std::string& path, std::string_view bytes) {
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
   bool same =
-      fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && SameToTheEnd(fd, bytes);
+      fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && SameToTheEnd(fd, pieces);
   // The save that is not written still counts as done: bytes another
   // program wrote may be only in memory yet.
   if (same && fsync(fd) != 0) same = false;

@@ -1,5 +1,9 @@
 #include "platform/process/pool.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 
 #include "platform/process/errors.h"
@@ -9,7 +13,25 @@ namespace kv {
 namespace {
 long poolSize = 4194304;  // bytes the documents may take
 long charged = 0;         // bytes the arrays hold now
+
+#if defined(__GLIBC__)
+// Blocks from 128 KiB on (a document's bytes, a save's, a compaction's) are
+// mapped on their own and go back to the system when freed; glibc would
+// otherwise raise that bound after the first such block is freed, and later
+// ones would stay resident in the heap once freed.
+const bool kHeapPolicy = [] {
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 256 * 1024);
+  return true;
+}();
+#endif
 }  // namespace
+
+void GiveBackFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
 
 void SetPoolSize(long bytes) { poolSize = bytes; }
 long PoolSize() { return poolSize; }

@@ -17,6 +17,9 @@ void Charge(long bytes);  // raises error 7 when the pool would be exceeded
 // user typed), the pool showing none free until enough is released.
 void ChargeAnyway(long bytes);
 void Release(long bytes);
+// The heap's free pages back to the system (after a compaction freed many
+// small blocks among those still in use).
+void GiveBackFreedMemory();
 
 // A dynamic array of texts indexed from 0 to its upper bound; element 0
 // holds no data. Each element is charged a fixed slot; new elements hold

@@ -38,8 +38,23 @@ int CellByteOf(char32_t cp) {
     std::sort(t.begin(), t.begin() + n);
     return t;
   }();
-  auto it = std::lower_bound(kSorted.begin(), kSorted.end(), Entry{cp, 0});
-  return it != kSorted.end() && it->first == cp ? it->second : -1;
+  auto look = [&](char32_t c) {
+    auto it = std::lower_bound(kSorted.begin(), kSorted.end(), Entry{c, 0});
+    return it != kSorted.end() && it->first == c ? int{it->second} : -1;
+  };
+  // Cyrillic and the line-drawing block, what most cells past ASCII show,
+  // straight from tables made of the same search.
+  static const auto kBlocks = [&] {
+    std::array<std::array<int16_t, 256>, 2> t{};
+    for (int k = 0; k < 256; ++k) {
+      t[0][k] = static_cast<int16_t>(look(0x0400 + k));
+      t[1][k] = static_cast<int16_t>(look(0x2500 + k));
+    }
+    return t;
+  }();
+  if (cp >= 0x0400 && cp < 0x0500) return kBlocks[0][cp - 0x0400];
+  if (cp >= 0x2500 && cp < 0x2600) return kBlocks[1][cp - 0x2500];
+  return look(cp);
 }
 
 bool Showable(char32_t cp) {

@@ -5,6 +5,10 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <memory>
 
 #include "platform/text/cp866.h"
@@ -359,8 +363,11 @@ bool Convert(Encoding from, Encoding to, std::string_view bytes,
   return true;
 }
 
-bool IsUtf8(std::string_view bytes) {
-  for (size_t i = 0; i < bytes.size();) {
+namespace {
+
+// From `from` on, one sequence at a time.
+bool IsUtf8From(std::string_view bytes, size_t from) {
+  for (size_t i = from; i < bytes.size();) {
     // ASCII eight bytes at a time.
     if (bytes.size() - i >= 8) {
       uint64_t w;
@@ -376,6 +383,60 @@ bool IsUtf8(std::string_view bytes) {
     i += n;
   }
   return true;
+}
+
+}  // namespace
+
+bool IsUtf8(std::string_view bytes) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time while they are ASCII and two-byte sequences
+  // (Cyrillic): there each lead C2-DF is followed by a continuation byte
+  // and each continuation byte follows a lead. A block with any other byte
+  // is read one sequence at a time, from the lead a block before it left
+  // open.
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const __m128i c0 = _mm_set1_epi8(static_cast<char>(0xC0));
+  const __m128i c80 = _mm_set1_epi8(static_cast<char>(0x80));
+  const __m128i c2 = _mm_set1_epi8(static_cast<char>(0xC2 - 0x80));
+  const __m128i df = _mm_set1_epi8(static_cast<char>(0xDF - 0x80));
+  unsigned open = 0;  // the block before ended with a lead
+  while (i + 16 <= bytes.size()) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(x));
+    if (high == 0 && !open) {
+      i += 16;
+      continue;
+    }
+    // Bytes as signed, less 0x80: C2-DF become 0x42-0x5F.
+    const __m128i y = _mm_sub_epi8(x, c80);
+    const unsigned lead =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(
+            _mm_or_si128(_mm_cmplt_epi8(y, c2), _mm_cmpgt_epi8(y, df)),
+            _mm_set1_epi8(-1))));
+    const unsigned cont = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(x, c0), c80)));
+    if ((high & ~lead & ~cont) != 0) {
+      // Three or four bytes, or a bad one: this block one sequence at a
+      // time, from the lead left open; then on as before.
+      size_t j = open ? i - 1 : i;
+      while (j < i + 16) {
+        char32_t cp = 0;
+        const size_t n = Utf8SequenceAt(bytes, j, cp);
+        if (n == 0) return false;
+        j += n;
+      }
+      i = j;
+      open = 0;
+      continue;
+    }
+    if (cont != (((lead << 1) | open) & 0xFFFF)) return false;
+    open = lead >> 15;
+    i += 16;
+  }
+  if (open) --i;  // the lead of the sequence left open
+#endif
+  return IsUtf8From(bytes, i);
 }
 
 size_t LeadingMarkSize(Encoding e, std::string_view bytes) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 
 #include "platform/text/cp866.h"
 
@@ -188,8 +189,24 @@ std::string PictureOf(std::u32string_view chars, int width) {
 
 bool IsWide(char32_t c) { return c >= 0x1100 && InRanges(kWideRanges, c); }
 
-bool IsZeroWidth(char32_t c) {
+namespace {
+
+bool ZeroWidth(char32_t c) {
   return c >= 0xAD && !IsRawByte(c) && InRanges(kZeroWidthRanges, c);
+}
+
+}  // namespace
+
+bool IsZeroWidth(char32_t c) {
+  // The screen asks for each character it paints: the characters below
+  // U+3000 (Latin, Cyrillic, line drawing) from a table of the same rule.
+  constexpr char32_t kLow = 0x3000;
+  static const auto kTable = [] {
+    std::bitset<kLow> t;
+    for (char32_t x = 0; x < kLow; ++x) t[x] = ZeroWidth(x);
+    return t;
+  }();
+  return c < kLow ? kTable[c] : ZeroWidth(c);
 }
 
 int ColumnsAt(char32_t c, int col) {
