@@ -55,11 +55,8 @@ BENCHMARK(BM_DiffLines_AFewChanges)->Unit(benchmark::kMillisecond);
 // The 20 MiB document with one line changed: both cut into lines, compared,
 // the summary's facts counted.
 void BM_CompareSave_LargeDocument(benchmark::State& state) {
-  const std::string& path = kvbench::LargeDocumentPath();
-  if (path.empty()) {
-    state.SkipWithError("no large document");
-    return;
-  }
+  const std::string& path = kvbench::LargeDocumentOrSkip(state);
+  if (path.empty()) return;
   std::stringstream s;
   s << std::ifstream(path, std::ios::binary).rdbuf();
   const std::string disk = s.str();

@@ -28,6 +28,7 @@
 #include "platform/console/video.h"
 #include "platform/process/errors.h"
 #include "platform/process/pool.h"
+#include "random_keys.h"
 #include "shared.h"
 #include "shell/state.h"
 #include "widgets/widgets.h"
@@ -237,11 +238,8 @@ double Longest(const std::vector<double>& v) {
 // becomes "Timetable", the first match answered with All; then one Ctrl+Z
 // puts the document back.
 void BM_ReplaceAllLarge(benchmark::State& state) {
-  const std::string& path = kvbench::LargeDocumentPath();
-  if (path.empty()) {
-    state.SkipWithError("no large document (python3?)");
-    return;
-  }
+  const std::string& path = kvbench::LargeDocumentOrSkip(state);
+  if (path.empty()) return;
   for (auto _ : state) {
     Session s(path, true);
     const std::string before = kv::DocumentBytes(kv::TextLines);
@@ -277,11 +275,8 @@ BENCHMARK(BM_ReplaceAllLarge)->Iterations(1)->Unit(benchmark::kMillisecond);
 // 1000 and Alt+L to line 100 999, moved by F6 before line 300 000, then
 // undone.
 void BM_MoveBlockLarge(benchmark::State& state) {
-  const std::string& path = kvbench::LargeDocumentPath();
-  if (path.empty()) {
-    state.SkipWithError("no large document (python3?)");
-    return;
-  }
+  const std::string& path = kvbench::LargeDocumentOrSkip(state);
+  if (path.empty()) return;
   for (auto _ : state) {
     Session s(path, true);
     const std::string before = kv::DocumentBytes(kv::TextLines);
@@ -315,25 +310,6 @@ BENCHMARK(BM_MoveBlockLarge)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-// The randomised key test's mix (tests/unit/editor_random_test.cpp):
-// editing keys often, pop-ups now and then, undo and redo among them.
-std::vector<RawKey> Mix() {
-  std::vector<RawKey> a;
-  auto add = [&](const char* name, int weight) {
-    for (int i = 0; i < weight; ++i) a.push_back(Key(name));
-  };
-  for (unsigned char c : std::string("aZ ;=1") + "\xa6\x9f")  // жЯ
-    for (int i = 0; i < 3; ++i) a.push_back({c, 0, false});
-  add("Left", 3), add("Right", 4), add("Home", 2), add("End", 3);
-  add("Tab", 2), add("Backspace", 3), add("Del", 6), add("Alt-Backspace", 1);
-  add("Up", 5), add("Down", 6), add("PgUp", 2), add("PgDn", 2);
-  add("Ctrl-Home", 1), add("Ctrl-End", 1), add("Enter", 6), add("Ins", 2);
-  add("Ctrl-Y", 3), add("Shift-Ins", 2), add("Ctrl-U", 1), add("F1", 1);
-  add("F2", 1), add("F7", 1), add("F3", 1), add("Ctrl-Z", 3);
-  add("Ctrl-R", 2);
-  return a;
-}
-
 // Keys of the mix made one at a time as the editor asks, so that the
 // queue holds none in advance; the resident memory every tenth of the way.
 class RandomConsole : public kv::pc::ScriptConsole {
@@ -366,7 +342,7 @@ class RandomConsole : public kv::pc::ScriptConsole {
  private:
   long left_, every_, given_ = 0;
   std::mt19937 rng_;
-  std::vector<RawKey> mix_ = Mix();
+  std::vector<RawKey> mix_ = kvtest::RandomKeyMix();
 };
 
 // 10^6 keys (KVBENCH_KEYS) of the mix over the 131 072-byte document with

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -36,6 +38,14 @@ inline const std::string& LargeDocumentPath() {
   };
   static Made made;
   return made.path;
+}
+
+// The document's path for a benchmark that needs it; empty, with the
+// benchmark marked skipped, when it could not be made.
+inline const std::string& LargeDocumentOrSkip(benchmark::State& state) {
+  const std::string& path = LargeDocumentPath();
+  if (path.empty()) state.SkipWithError("no large document (python3?)");
+  return path;
 }
 
 }  // namespace kvbench

@@ -19,10 +19,10 @@
 #include "document/document.h"
 #include "editor/editor.h"
 #include "large_document.h"
-#include "platform/text/cp866.h"
-#include "platform/text/encoding.h"
 #include "platform/console/script_console.h"
 #include "platform/console/video.h"
+#include "platform/text/cp866.h"
+#include "platform/text/encoding.h"
 #include "shared.h"
 
 namespace {
@@ -316,14 +316,8 @@ BENCHMARK_CAPTURE(Recognize, russian_utf8, 2)->Unit(benchmark::kMicrosecond);
 // named, saved after an edit near its end and with one line edited in the
 // middle, beside one read and one write with fsync of its bytes.
 
-const std::string& Large(benchmark::State& state) {
-  const std::string& path = kvbench::LargeDocumentPath();
-  if (path.empty()) state.SkipWithError("no large document (python3?)");
-  return path;
-}
-
 void LoadLarge(benchmark::State& state, std::optional<kv::pc::Encoding> e) {
-  const std::string& path = Large(state);
+  const std::string& path = kvbench::LargeDocumentOrSkip(state);
   kv::Document lines;
   kv::TextArray sections(45, "");
   for (auto _ : state) {
@@ -344,7 +338,7 @@ BENCHMARK_CAPTURE(LoadLarge, utf8, Encoding::kUtf8)
     ->Unit(benchmark::kMillisecond);
 
 void BM_LoadLargeReference_OneRead(benchmark::State& state) {
-  const std::string& path = Large(state);
+  const std::string& path = kvbench::LargeDocumentOrSkip(state);
   std::string buffer(kvbench::kLargeBytes + 1, '\0');
   for (auto _ : state) {
     int fd = open(path.c_str(), O_RDONLY);
@@ -364,7 +358,7 @@ void BM_LoadLargeReference_OneRead(benchmark::State& state) {
 BENCHMARK(BM_LoadLargeReference_OneRead)->Unit(benchmark::kMillisecond);
 
 void SaveLarge(benchmark::State& state, bool edited) {
-  const std::string& path = Large(state);
+  const std::string& path = kvbench::LargeDocumentOrSkip(state);
   kv::Document lines;
   kv::TextArray sections(45, "");
   lines.SetReadAs(std::nullopt);
@@ -388,7 +382,7 @@ BENCHMARK_CAPTURE(SaveLarge, one_line_edited, true)
     ->Unit(benchmark::kMillisecond);
 
 void BM_SaveLargeReference_OneWriteAndFsync(benchmark::State& state) {
-  const std::string& path = Large(state);
+  const std::string& path = kvbench::LargeDocumentOrSkip(state);
   kv::Document lines;
   kv::TextArray sections(45, "");
   kv::LoadVC(path, lines, sections);

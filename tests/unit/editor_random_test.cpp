@@ -17,6 +17,7 @@
 
 #include "document/document.h"
 #include "editor_harness.h"
+#include "random_keys.h"
 #include "temp_folder.h"
 
 namespace {
@@ -64,25 +65,6 @@ const Doc kDocs[] = {
     {"LF lines kept as read", 25, AsRead(30), "\n"},
 };
 
-// Keys with weights: editing keys often, pop-ups now and then. Esc and F10
-// are left out so that a run goes on; the run ends by leaving with Save.
-std::vector<RawKey> Alphabet() {
-  std::vector<RawKey> a;
-  auto add = [&](const char* name, int weight) {
-    for (int i = 0; i < weight; ++i) a.push_back(*kv::pc::KeyOfName(name));
-  };
-  for (unsigned char c : std::string("aZ ;=1") + kv::pc::Cp866OfUtf8("жЯ"))
-    for (int i = 0; i < 3; ++i) a.push_back({c, 0, false});
-  add("Left", 3), add("Right", 4), add("Home", 2), add("End", 3);
-  add("Tab", 2), add("Backspace", 3), add("Del", 6), add("Alt-Backspace", 1);
-  add("Up", 5), add("Down", 6), add("PgUp", 2), add("PgDn", 2);
-  add("Ctrl-Home", 1), add("Ctrl-End", 1), add("Enter", 6), add("Ins", 2);
-  add("Ctrl-Y", 3), add("Shift-Ins", 2), add("Ctrl-U", 1), add("F1", 1);
-  add("F2", 1), add("F7", 1), add("F3", 1), add("Ctrl-Z", 3);
-  add("Ctrl-R", 2);
-  return a;
-}
-
 std::string Describe(const std::vector<RawKey>& keys) {
   std::string out;
   for (const auto& k : keys) {
@@ -103,7 +85,8 @@ std::string InvariantFault(const kv::edit::EditState& st) {
   if (st.LineCount != st.lines.UBound()) return "LineCount is not the bound";
   // The column the cursor will stand in on its line (the kept one, pulled
   // back to the line's end or a tab's start) lies in the window's view.
-  const std::u32string chars = kv::LineChars(st.lines, st.TopLine + st.CursorRow - 1);
+  const std::u32string chars =
+      kv::LineChars(st.lines, st.TopLine + st.CursorRow - 1);
   const int col = kv::pc::ColumnOfChar(
       chars, kv::pc::CharAtColumn(chars, std::max(kv::CursorColumn, 1) - 1));
   if (col < st.Left || col >= st.Left + 80)
@@ -187,8 +170,7 @@ std::string RunKeys(const Doc& doc, const std::vector<RawKey>& keys,
          kv::TextLines.Content(last).empty())
     --last;
   std::vector<std::string> edited;
-  for (int i = 1; i <= last; ++i)
-    edited.emplace_back(kv::TextLines.Content(i));
+  for (int i = 1; i <= last; ++i) edited.emplace_back(kv::TextLines.Content(i));
   kv::Document back;
   kv::TextArray sections(45, "");
   if (kv::LoadVC(path, back, sections) != -1) return "the file did not load";
@@ -226,7 +208,7 @@ int Setting(const char* name, int fallback) {
 }
 
 TEST(EditorRandom, LongKeySequencesKeepTheEditorSound) {
-  const auto alphabet = Alphabet();
+  const auto alphabet = kvtest::RandomKeyMix();
   const int runs = Setting("KVEDIT_RANDOM_RUNS", 12);
   const int only = Setting("KVEDIT_RANDOM_SEED", 0);
   for (size_t d = 0; d < std::size(kDocs); ++d) {
