@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "platform/console/console.h"
-#include "platform/process/errors.h"
-#include "platform/files/file.h"
-#include "platform/terminal/printable.h"
-#include "platform/process/settings.h"
-#include "platform/terminal/terminal_console.h"
 #include "platform/console/video.h"
+#include "platform/files/file.h"
+#include "platform/process/errors.h"
+#include "platform/process/settings.h"
+#include "platform/terminal/printable.h"
+#include "platform/terminal/terminal_console.h"
 #include "shell/arguments.h"
 #include "shell/keytest.h"
 #include "shell/shell.h"

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/text/encoding.h"
 #include "platform/process/pool.h"
+#include "platform/text/encoding.h"
 
 namespace kv {
 

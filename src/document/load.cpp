@@ -9,8 +9,8 @@
 #endif
 
 #include "document/document.h"
-#include "platform/process/errors.h"
 #include "platform/files/file.h"
+#include "platform/process/errors.h"
 #include "platform/text/text.h"
 
 namespace kv {

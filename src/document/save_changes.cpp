@@ -6,8 +6,8 @@
 #include <unordered_map>
 
 #include "document/changes.h"
-#include "platform/process/errors.h"
 #include "platform/files/file.h"
+#include "platform/process/errors.h"
 
 namespace kv {
 

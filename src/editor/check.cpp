@@ -7,10 +7,10 @@
 
 #include "document/document.h"
 #include "editor/edit_state.h"
-#include "platform/process/check_command.h"
 #include "platform/console/console.h"
-#include "platform/process/errors.h"
 #include "platform/files/file.h"
+#include "platform/process/check_command.h"
+#include "platform/process/errors.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "shared.h"

@@ -8,8 +8,8 @@
 #include "editor/edit_state.h"
 #include "editor/editor.h"
 #include "platform/console/console.h"
-#include "platform/text/encoding.h"
 #include "platform/process/errors.h"
+#include "platform/text/encoding.h"
 #include "platform/text/text.h"
 #include "shared.h"
 #include "widgets/widgets.h"
@@ -79,9 +79,8 @@ bool SetContent(EditState& st, int i, std::string_view bytes, bool anyway) {
   const LineKind kind = r.kind == LineKind::kFiller ? LineKind::kNew : r.kind;
   const LineEnd end =
       r.kind == LineKind::kFiller ? st.lines.DocumentEnd() : r.end;
-  if (WithRoom(st, [&] {
-        st.lines.SetRef(i, st.lines.Store(bytes, end, kind));
-      }))
+  if (WithRoom(st,
+               [&] { st.lines.SetRef(i, st.lines.Store(bytes, end, kind)); }))
     return true;
   if (anyway) {
     st.lines.SetRef(i, st.lines.Store(bytes, end, kind, true));
@@ -99,7 +98,7 @@ void OpenOrSplitLine(EditState& st) {
   BeginChange(st, line, 1);
   const bool done = ReplaceLines(st, line, 1, [&]() -> std::vector<LineRef> {
     const LineRef whole = st.lines.Ref(line);
-    if (at == 0) return {OpenedLine(st), whole};  // open a line above
+    if (at == 0) return {OpenedLine(st), whole};       // open a line above
     if (at >= length) return {whole, OpenedLine(st)};  // open one below
     // Split at the cursor: both halves keep the line's end.
     LineRef head = whole, tail = whole;
@@ -155,10 +154,10 @@ void JoinNextLine(EditState& st) {
 void CutLines(EditState& st, int first, int n) {
   LineBuffer.clear();
   for (int i = first; i < first + n; ++i)
-    LineBuffer.push_back({std::string(st.lines.Content(i)),
-                          st.lines.Kind(i) == LineKind::kFiller
-                              ? LineEnd::kNone
-                              : st.lines.End(i)});
+    LineBuffer.push_back(
+        {std::string(st.lines.Content(i)), st.lines.Kind(i) == LineKind::kFiller
+                                               ? LineEnd::kNone
+                                               : st.lines.End(i)});
   LineBufferEncoding = st.lines.Encoding();
   BeginChange(st, first, n);
   if (!ReplaceLines(st, first, n, [] { return std::vector<LineRef>(); }))

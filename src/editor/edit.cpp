@@ -7,9 +7,9 @@
 #include "editor/edit_state.h"
 #include "platform/console/attributes.h"
 #include "platform/console/console.h"
+#include "platform/console/video.h"
 #include "platform/process/errors.h"
 #include "platform/text/text.h"
-#include "platform/console/video.h"
 #include "screen/keys.h"
 #include "shared.h"
 #include "widgets/widgets.h"
@@ -107,9 +107,10 @@ void StartRun(EditState& st, const std::string& title) {
   Redraw(st);
   // Told before any work is done: a save would fail.
   if (!pc::CanSave(st.path))
-    ShowBarNotice(st, " Read-only for you: " + pc::NameShown(FileNameVC(st.path)) +
-                          " can't be saved here; a failed save offers another"
-                          " name");
+    ShowBarNotice(st,
+                  " Read-only for you: " + pc::NameShown(FileNameVC(st.path)) +
+                      " can't be saved here; a failed save offers another"
+                      " name");
 }
 
 // Acts on the key that ended the field; false when the editor is left.
@@ -247,12 +248,15 @@ void MainLoop(EditState& st) {
     const bool modifiedOnArrival = st.Modified;
     st.arrived = st.lines.Ref(line);
     int key = 0;
-    LineField field{st.Left, ShowFieldState, ViewMoved, KeyCame,
-                    st.lines.Encoding(), IsMarked(st, line) ? pc::attr::kMarked : 0};
+    LineField field{st.Left,
+                    ShowFieldState,
+                    ViewMoved,
+                    KeyCame,
+                    st.lines.Encoding(),
+                    IsMarked(st, line) ? pc::attr::kMarked : 0};
     st.inField = true;
     running = &st;
-    InputVC(st.CursorRow + 1, 1, TextColumns(), text, key, CursorColumn,
-            field);
+    InputVC(st.CursorRow + 1, 1, TextColumns(), text, key, CursorColumn, field);
     running = nullptr;
     st.inField = false;
     st.Left = field.left;
@@ -289,8 +293,8 @@ void MainLoop(EditState& st) {
 
 }  // namespace edit
 
-void EditVC(const std::string& title, Document& lines,
-            TextArray& sections, const EditStart& start) {
+void EditVC(const std::string& title, Document& lines, TextArray& sections,
+            const EditStart& start) {
   edit::EditState st(title.size() > 6 ? title.substr(6) : std::string(), lines,
                      sections);
   st.HasSections = sections.UBound() > 1;
@@ -298,12 +302,14 @@ void EditVC(const std::string& title, Document& lines,
   st.readStamp = pc::StampWhenRead(st.path);
   st.copy = start.removeAfterSave;
   st.check = start.check;
+  st.lock = start.lock;
   const int lastLine = std::max(lines.UBound(), 1);  // before the fillers
   try {
     edit::StartRun(st, title);
     if (start.newFile && st.barUnder.empty())
-      edit::ShowBarNotice(st, " New file: " + pc::NameShown(FileNameVC(st.path)) +
-                                  " (the first save creates it)");
+      edit::ShowBarNotice(st,
+                          " New file: " + pc::NameShown(FileNameVC(st.path)) +
+                              " (the first save creates it)");
     if (start.line > 0) {
       // The routine Alt+L goes to a line with.
       edit::GoToPlace(st, std::min(start.line, lastLine), start.column);

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "document/document.h"
-#include "platform/rescue/emergency.h"
+#include "platform/files/edit_lock.h"
 #include "platform/files/file.h"
 #include "platform/process/pool.h"
+#include "platform/rescue/emergency.h"
 #include "widgets/widgets.h"
 
 namespace kv::edit {
@@ -56,7 +57,7 @@ struct History {
   // The numbers of the states that are the document as loaded or saved.
   std::vector<long> clean{0};
   long charged = 0;
-  Step pending;  // between BeginChange and EndChange
+  Step pending;     // between BeginChange and EndChange
   long groups = 0;  // groups begun so far
   long group = 0;   // the group the next steps join, 0 when none is open
 };
@@ -124,6 +125,8 @@ struct EditState {
   // The words of the command each save's new text is checked with first;
   // none: no check.
   std::vector<std::string> check;
+  // The lock on the document, held by the caller; null when none.
+  pc::EditLock* lock = nullptr;
   // Ctrl+Z and Ctrl+R.
   History history;
 };
@@ -204,8 +207,7 @@ void BackToArrival(EditState& st, bool modifiedOnArrival);
 // no room; room is made by keeping only the bytes still in use and then by
 // dropping the oldest undo steps (older than the one in use, `inUse`
 // steps). False when there is still none.
-bool WithRoom(EditState& st, const std::function<void()>& change,
-              size_t inUse);
+bool WithRoom(EditState& st, const std::function<void()>& change, size_t inUse);
 bool WithRoom(EditState& st, const std::function<void()>& change);
 void Undo(EditState& st);
 void Redo(EditState& st);

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "document/document.h"
-#include "platform/rescue/emergency.h"
+#include "platform/files/edit_lock.h"
 #include "platform/process/pool.h"
+#include "platform/rescue/emergency.h"
 
 namespace kv {
 
@@ -23,6 +24,9 @@ struct EditStart {
   int line = 0, column = 0;
   bool newFile = false;
   std::vector<std::string> check;
+  // The caller's lock on the document, moved to the new name by a save
+  // under another name; none when null.
+  pc::EditLock* lock = nullptr;
 };
 
 // The lines cut with Ctrl+Y (one line, or a marked block) or deleted with
@@ -38,8 +42,8 @@ extern std::vector<BufferedLine> LineBuffer;
 extern pc::Encoding LineBufferEncoding;
 
 // One editing run over the document; title is "Edit: " and the path.
-void EditVC(const std::string& title, Document& lines,
-            TextArray& sections, const EditStart& start = EditStart());
+void EditVC(const std::string& title, Document& lines, TextArray& sections,
+            const EditStart& start = EditStart());
 
 // -1 when the file was read into lines and sections, 0 after a notice
 // ("Reading the file" shows while it reads).
@@ -48,7 +52,6 @@ int LoadVC(const std::string& path, Document& lines, TextArray& sections);
 int SaveVC(const std::string& path, const Document& lines);
 // The same without the failure's notice: 0 with the reason in the
 // system's words ("permission denied", ...).
-int SaveVC(const std::string& path, const Document& lines,
-           std::string& reason);
+int SaveVC(const std::string& path, const Document& lines, std::string& reason);
 
 }  // namespace kv

@@ -17,10 +17,9 @@ namespace kv::edit {
 
 namespace {
 
-constexpr pc::Encoding kEncodings[] = {pc::Encoding::kCp866,
-                                       pc::Encoding::kUtf8,
-                                       pc::Encoding::kKoi8r,
-                                       pc::Encoding::kCp1251};
+constexpr pc::Encoding kEncodings[] = {
+    pc::Encoding::kCp866, pc::Encoding::kUtf8, pc::Encoding::kKoi8r,
+    pc::Encoding::kCp1251};
 
 // The file read again in e, the cursor kept on its line; false when it
 // could not be (the loader told why), the document as it was.
@@ -92,8 +91,7 @@ void ChooseEncoding(EditState& st) {
     if (kEncodings[k] == st.lines.Encoding()) pick = k + 1;
   }
   int rows = 4, key = 0;
-  ListVC(" Encoding ", entries, 6 + (ScreenRows - 25) / 2, 20, rows, pick,
-         key);
+  ListVC(" Encoding ", entries, 6 + (ScreenRows - 25) / 2, 20, rows, pick, key);
   if (key == ResizeCode) {
     // The window at the new size, and the list again over it.
     LayOut(st);

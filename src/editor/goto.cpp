@@ -67,8 +67,8 @@ void NextSection(EditState& st, bool down) {
   const int step = down ? 1 : -1;
   std::string_view name;
   // Headers are found in the text as it is now, from line 4 on.
-  for (int i = std::max(here + step, down ? 4 : 0);
-       i >= 4 && i <= st.LineCount; i += step) {
+  for (int i = std::max(here + step, down ? 4 : 0); i >= 4 && i <= st.LineCount;
+       i += step) {
     if (HeaderName(st.lines.Content(i), name)) {
       PlaceOnLine(st, i);
       return;

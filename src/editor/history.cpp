@@ -178,7 +178,8 @@ void EndChange(EditState& st, int m) {
   Step s = std::move(h.pending);
   s.encodingAfter = st.lines.Encoding();
   s.leadAfter = st.lines.Lead().size();
-  s.recodes = s.encodingAfter != s.encodingBefore || s.leadAfter != s.leadBefore;
+  s.recodes =
+      s.encodingAfter != s.encodingBefore || s.leadAfter != s.leadBefore;
   h.pending = Step();
   s.after = Keep(st, s.first, m);
   s.countAfter = st.LineCount;

@@ -6,11 +6,11 @@
 #include "editor/edit_state.h"
 #include "editor/editor.h"
 #include "platform/console/console.h"
-#include "platform/rescue/emergency.h"
-#include "platform/process/errors.h"
-#include "platform/files/file.h"
-#include "platform/text/text.h"
 #include "platform/console/video.h"
+#include "platform/files/file.h"
+#include "platform/process/errors.h"
+#include "platform/rescue/emergency.h"
+#include "platform/text/text.h"
 #include "screen/ending.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
@@ -60,6 +60,12 @@ void Saved(EditState& st, const std::string& target) {
     if (mode >= 0) pc::LimitMode(target, mode);
     st.path = target;
     st.title = "Edit: " + target;
+    // Others are told of the name the document now carries; the old name
+    // is no longer being edited.
+    if (st.lock) {
+      st.lock->Release();
+      st.lock->Take(target);
+    }
     PaintTitleBar(st, st.title);
   }
   // The copy the text came from is now in a file itself.
@@ -102,8 +108,8 @@ SaveResult SaveDocument(EditState& st, bool leaving) {
         continue;
       }
       if (name != st.path && pc::StampNow(name).size >= 0 &&
-          MessageVC(" Edit ", pc::NameShown(name), " Replace it ",
-                    " Keep it ", "", message::kReplaceFile) != 1) {
+          MessageVC(" Edit ", pc::NameShown(name), " Replace it ", " Keep it ",
+                    "", message::kReplaceFile) != 1) {
         write = false;
         continue;
       }
@@ -170,8 +176,7 @@ std::string SaveEmergencyCopy(const EditState& st) {
   bool changed = st.Modified;
   // The program ends: the line being typed goes into the document, which
   // is then written as a save would write it.
-  if (st.inField && inRange &&
-      st.fieldText != LineChars(st.lines, current)) {
+  if (st.inField && inRange && st.fieldText != LineChars(st.lines, current)) {
     std::string bytes;
     pc::EncodeChars(st.lines.Encoding(), st.fieldText, bytes);
     LineRef r = st.lines.Ref(current);

@@ -1,8 +1,8 @@
 // LoadVC: a document read with its section index, the "Reading the file"
 // notice over the work and the loader's failure notices.
 #include "editor/editor.h"
-#include "platform/process/errors.h"
 #include "platform/files/file.h"
+#include "platform/process/errors.h"
 #include "platform/process/pool.h"
 #include "screen/ending.h"
 #include "screen/keys.h"

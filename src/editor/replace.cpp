@@ -32,8 +32,8 @@ void ShowMatch(EditState& st, int i, size_t at, size_t n) {
   }
   const int row = st.CursorRow + 1;
   const int from = pc::ColumnOfChar(chars, at) - st.Left + 1;
-  const int to = std::min(pc::ColumnOfChar(chars, at + n) - st.Left,
-                          TextColumns());
+  const int to =
+      std::min(pc::ColumnOfChar(chars, at + n) - st.Left, TextColumns());
   if (to >= from) PaintRect(row, std::max(from, 1), row, to, attr::kMarked);
   pc::PlaceCursor(row, std::max(from, 1));
   pc::ShowCursor(true);
@@ -83,9 +83,8 @@ void ReplaceInDocument(EditState& st) {
     if (!all) {
       ShowMatch(st, found, at, n);
       // The question away from the match.
-      answer = ReplaceQuestionVC(st.CursorRow + 1 > ScreenRows / 2
-                                     ? 3
-                                     : ScreenRows - 7);
+      answer = ReplaceQuestionVC(
+          st.CursorRow + 1 > ScreenRows / 2 ? 3 : ScreenRows - 7);
       pc::ShowCursor(false);
       if (answer == 2) all = true;
     }

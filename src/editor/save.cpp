@@ -1,8 +1,8 @@
 // SaveVC: the document back to its file, the "Saving the file" notice
 // over the work, and every failure told as "Can't save the file".
 #include "editor/editor.h"
-#include "platform/process/errors.h"
 #include "platform/files/file.h"
+#include "platform/process/errors.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "shared.h"

@@ -32,9 +32,9 @@ constexpr int kNameWidth = 38;
 
 // Where the title bar's fields stand in this run.
 struct TitleLayout {
-  int shift = 0;        // the columns past 80
-  int lineWidth = 5;    // the line number's field
-  int colLabel = 53;    // "Col"
+  int shift = 0;      // the columns past 80
+  int lineWidth = 5;  // the line number's field
+  int colLabel = 53;  // "Col"
 };
 TitleLayout layout;
 
@@ -76,8 +76,7 @@ void PaintTitleBar(const EditState& st, const std::string& title) {
   PrintAttr(NameField(pc::NameShown(title), kNameWidth + layout.shift),
             attr::kPanel);
   Locate(1, 62 + layout.shift);
-  PrintAttr(FreeMemoryText(std::max(FreeMemory(), 0L)) + " Free",
-            attr::kPanel);
+  PrintAttr(FreeMemoryText(std::max(FreeMemory(), 0L)) + " Free", attr::kPanel);
   Locate(1, 75 + layout.shift);
   PrintAttr(pc::EncodingName(st.lines.Encoding()), attr::kPanel);
   Locate(1, 42 + layout.shift);

@@ -1,6 +1,6 @@
 // The cell grid: the frame characters, cell offsets and the cursor.
-#include "platform/process/errors.h"
 #include "platform/console/video.h"
+#include "platform/process/errors.h"
 #include "screen/video_lib.h"
 
 namespace kv {

@@ -1,8 +1,8 @@
 #include "screen/ending.h"
 
-#include "platform/text/cp866.h"
-#include "platform/process/errors.h"
 #include "platform/console/video.h"
+#include "platform/process/errors.h"
+#include "platform/text/cp866.h"
 #include "screen/video_lib.h"
 #include "shared.h"
 

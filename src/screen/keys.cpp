@@ -3,8 +3,8 @@
 
 #include "platform/console/attributes.h"
 #include "platform/console/console.h"
-#include "platform/text/text.h"
 #include "platform/console/video.h"
+#include "platform/text/text.h"
 #include "shared.h"
 
 namespace kv {

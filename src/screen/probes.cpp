@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "platform/console/console.h"
+#include "platform/console/video.h"
 #include "platform/process/errors.h"
 #include "platform/process/settings.h"
 #include "platform/process/testhooks.h"
-#include "platform/console/video.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
 

@@ -5,10 +5,10 @@
 
 #include "editor/editor.h"
 #include "platform/console/attributes.h"
-#include "platform/process/check_command.h"
 #include "platform/console/console.h"
 #include "platform/files/edit_lock.h"
 #include "platform/files/file.h"
+#include "platform/process/check_command.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "shared.h"
@@ -67,6 +67,7 @@ void EditFromCommandLine(const FileToEdit& file, const std::string& check) {
   pc::EditLock lock;  // left with the document, however the run ends
   if (!LockForEditing(file.path, lock)) return;
   EditStart start;
+  start.lock = &lock;
   if (LoadOrRecoverVC(file.path, TextLines, SectionList, start, true) == -1) {
     start.line = file.line;
     start.column = file.column;

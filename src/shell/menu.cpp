@@ -5,9 +5,9 @@
 
 #include "document/document.h"
 #include "editor/editor.h"
-#include "platform/process/check_command.h"
 #include "platform/console/console.h"
 #include "platform/files/edit_lock.h"
+#include "platform/process/check_command.h"
 #include "platform/process/pool.h"
 #include "platform/text/text.h"
 #include "screen/fields.h"
@@ -54,6 +54,7 @@ void LoadAndEdit(const std::string& path, const std::string& check) {
       words = pc::CommandWords(check);
   }
   EditStart start;
+  start.lock = &lock;
   if (LoadOrRecoverVC(path, TextLines, SectionList, start) == -1) {
     start.check = std::move(words);
     EditVC("Edit: " + path, TextLines, SectionList, start);

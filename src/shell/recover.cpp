@@ -7,8 +7,8 @@
 
 #include "document/document.h"
 #include "platform/console/console.h"
-#include "platform/rescue/emergency.h"
 #include "platform/files/file.h"
+#include "platform/rescue/emergency.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "shared.h"

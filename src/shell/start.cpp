@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "platform/console/console.h"
+#include "platform/console/video.h"
 #include "platform/process/errors.h"
 #include "platform/process/pool.h"
 #include "platform/process/settings.h"
-#include "platform/console/video.h"
 #include "screen/ending.h"
 #include "screen/keys.h"
 #include "shared.h"

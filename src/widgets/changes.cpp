@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/text/text.h"
 #include "platform/console/video.h"
+#include "platform/text/text.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "shared.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/text/cp866.h"
 #include "platform/process/settings.h"
+#include "platform/text/cp866.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "shared.h"
@@ -128,7 +128,6 @@ void Put(int row, int col, const std::string& text, int attr) {
   Locate(row, col);
   PrintAttr(text, attr);
 }
-
 
 // One page of the window: its lines (code page 866) in the box; the screen
 // under it is given back by the caller.

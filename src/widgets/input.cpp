@@ -246,8 +246,8 @@ void RunField(int row, int col, int width, std::u32string& text, int& key,
     // or to the start of the tab or wide character it falls in.
     f.at = pc::CharAtColumn(f.text, std::max(column, 1) - 1);
   } else {
-    f.at = std::min(static_cast<size_t>(std::max(column, 1) - 1),
-                    f.text.size());
+    f.at =
+        std::min(static_cast<size_t>(std::max(column, 1) - 1), f.text.size());
   }
   f.attr = pc::ReadAttr(row, col);
   f.lastShown = f.text;
@@ -256,8 +256,8 @@ void RunField(int row, int col, int width, std::u32string& text, int& key,
 
   auto giveBack = [&] {
     text = GivenBack(f);
-    column = EditorLine(f) ? CursorDisplayColumn(f) + 1
-                           : static_cast<int>(f.at) + 1;
+    column =
+        EditorLine(f) ? CursorDisplayColumn(f) + 1 : static_cast<int>(f.at) + 1;
   };
   bool literal = false;  // Ctrl+V came: the next key is a character
   for (;;) {
@@ -300,9 +300,10 @@ void RunField(int row, int col, int width, std::u32string& text, int& key,
         literal = true;
         continue;
       }
-      key = typed == pc::ascii::kCtrlZ   ? UndoCode
-            : typed == pc::ascii::kCtrlR ? RedoCode
-                                         : ControlKeyCode + static_cast<int>(typed);
+      key = typed == pc::ascii::kCtrlZ ? UndoCode
+            : typed == pc::ascii::kCtrlR
+                ? RedoCode
+                : ControlKeyCode + static_cast<int>(typed);
     }
     // A character typed first replaces an offered text.
     if (offered && key == 0 && typed != 0) {

@@ -101,8 +101,7 @@ bool Search(ListWindow& lw, const TextArray& entries) {
     if (FindText(1, entries[k], text) > 0) found = k;
   for (int k = 1; k < here && !found; ++k)
     if (FindText(1, entries[k], text) > 0) found = k;
-  if (!found)
-    MessageVC(" List ", text, " Ok ", "", "", message::kNotFound);
+  if (!found) MessageVC(" List ", text, " Ok ", "", "", message::kNotFound);
   RestoreRect(m + 6, 2 + x, saved);
   if (!found) return false;
   ShowFrom(lw, found);

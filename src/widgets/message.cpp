@@ -354,12 +354,12 @@ void LineNotice(const std::string& title, const std::string& button, int code,
   static const char* const kInsert[] = {
       "The cut line holds characters",
       "this file's encoding lacks:", "it is not inserted."};
-  static const char* const kRecode[] = {"The document holds characters",
-                                        "the chosen encoding lacks:",
-                                        "it stays as it is."};
-  static const char* const kReplace[] = {"The replacement holds characters",
-                                         "this file's encoding lacks:",
-                                         "nothing is replaced."};
+  static const char* const kRecode[] = {
+      "The document holds characters",
+      "the chosen encoding lacks:", "it stays as it is."};
+  static const char* const kReplace[] = {
+      "The replacement holds characters",
+      "this file's encoding lacks:", "nothing is replaced."};
   static const char* const kRefused[] = {"kvedit.ctl may be written by",
                                          "others: the check it names",
                                          "is not run."};

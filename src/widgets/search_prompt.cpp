@@ -77,8 +77,7 @@ void ReplacePromptVC(const std::string& title, std::u32string& text,
   RestoreRect(m + 6, 4 + x, saved);
 }
 
-void SearchPromptVC(const std::string& title, std::u32string& text,
-                    int& key) {
+void SearchPromptVC(const std::string& title, std::u32string& text, int& key) {
   // The last search is offered: typing replaces it, an arrow keeps it.
   PromptVC(title, "Search for the string", text, key, !text.empty());
 }

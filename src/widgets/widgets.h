@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text/encoding.h"
 #include "platform/process/pool.h"
+#include "platform/text/encoding.h"
 
 namespace kv {
 
@@ -34,16 +34,16 @@ constexpr int kNewerCopy = 11;
 constexpr int kCantInsert = 13;  // the line buffer holds characters the
                                  // document's encoding lacks
 constexpr int kInterruptedSave = 14;
-constexpr int kSaveFailed = 17;  // the file could not be saved: why, and
-                                 // what now
-constexpr int kReplaceFile = 15;  // saving under a name that exists
-constexpr int kCantRecode = 16;   // the document holds characters the
-                                  // chosen encoding lacks
-constexpr int kCantReplace = 18;  // the replacement holds characters the
-                                  // document's encoding lacks
-constexpr int kChecking = 40;     // progress: the save's check runs
-constexpr int kCheckFailed = 41;  // the check did not pass: save or not
-constexpr int kBeingEdited = 42;  // another process edits the file
+constexpr int kSaveFailed = 17;    // the file could not be saved: why, and
+                                   // what now
+constexpr int kReplaceFile = 15;   // saving under a name that exists
+constexpr int kCantRecode = 16;    // the document holds characters the
+                                   // chosen encoding lacks
+constexpr int kCantReplace = 18;   // the replacement holds characters the
+                                   // document's encoding lacks
+constexpr int kChecking = 40;      // progress: the save's check runs
+constexpr int kCheckFailed = 41;   // the check did not pass: save or not
+constexpr int kBeingEdited = 42;   // another process edits the file
 constexpr int kCheckRefused = 43;  // a control file others may write
                                    // names a check: it is not run
 }  // namespace message

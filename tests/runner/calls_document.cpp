@@ -14,8 +14,8 @@
 
 #include "document/document.h"
 #include "editor/editor.h"
-#include "platform/process/testhooks.h"
 #include "platform/console/video.h"
+#include "platform/process/testhooks.h"
 #include "runner.h"
 #include "shared.h"
 #include "shell/state.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/console/console.h"
-#include "platform/process/pool.h"
 #include "platform/console/script_console.h"
 #include "platform/console/video.h"
+#include "platform/process/pool.h"
 #include "runner.h"
 #include "shared.h"
 #include "widgets/widgets.h"

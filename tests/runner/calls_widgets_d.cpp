@@ -23,11 +23,9 @@ using kvtest::Report;
 using kvtest::Text;
 using kvtest::WithByte255;
 
-void ReportField(const std::string& name, const std::u32string& text,
-                 int key) {
+void ReportField(const std::string& name, const std::u32string& text, int key) {
   Report(name + " text \"" + kv::pc::Utf8OfText(kv::pc::Cp866Text(text)) +
-         "\" key " +
-         std::to_string(key) + " CursorColumn " +
+         "\" key " + std::to_string(key) + " CursorColumn " +
          std::to_string(kv::CursorColumn));
 }
 

@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "platform/text/cp866.h"
 #include "platform/console/keynames.h"
+#include "platform/text/cp866.h"
 #include "platform/text/text.h"
 
 namespace kvtest {

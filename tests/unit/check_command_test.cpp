@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/process/check_command.h"
-#include "platform/rescue/emergency.h"
 #include "platform/process/testhooks.h"
+#include "platform/rescue/emergency.h"
 #include "temp_folder.h"
 
 namespace {

@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/process/errors.h"
-#include "platform/files/file.h"
 #include "platform/console/keynames.h"
-#include "platform/process/pool.h"
 #include "platform/console/script_console.h"
 #include "platform/console/video.h"
+#include "platform/files/file.h"
+#include "platform/process/errors.h"
+#include "platform/process/pool.h"
 #include "shared.h"
 #include "temp_folder.h"
 

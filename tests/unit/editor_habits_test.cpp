@@ -10,6 +10,7 @@
 #include "document_fixture.h"
 #include "editor/editor.h"
 #include "editor_harness.h"
+#include "platform/files/edit_lock.h"
 #include "platform/process/testhooks.h"
 #include "temp_folder.h"
 
@@ -58,10 +59,22 @@ TEST_F(Habits, ControlKeysAreCommandsAndTypedOnlyAfterCtrlV) {
       {"<Ctrl-A><Ctrl-C><Ctrl-K><Ctrl-T>", "abc\n", 4},
       {"<Ctrl-L>", "abc\n", 0},  // a repaint
       // After Ctrl+V the key is its character.
-      {"<Ctrl-V><Ctrl-A>", "\x01" "abc\n", 0},
-      {"<Ctrl-V><Ctrl-C><Ctrl-V><Ctrl-S>", "\x03\x13" "abc\n", 0},
-      {"<Ctrl-V><Esc>", "\x1b" "abc\n", 0},
-      {"<Ctrl-V><Ctrl-Y>", "\x19" "abc\n", 0},
+      {"<Ctrl-V><Ctrl-A>",
+       "\x01"
+       "abc\n",
+       0},
+      {"<Ctrl-V><Ctrl-C><Ctrl-V><Ctrl-S>",
+       "\x03\x13"
+       "abc\n",
+       0},
+      {"<Ctrl-V><Esc>",
+       "\x1b"
+       "abc\n",
+       0},
+      {"<Ctrl-V><Ctrl-Y>",
+       "\x19"
+       "abc\n",
+       0},
       // A line end would split the line; 26 ends a file when read.
       {"<Ctrl-V><Enter>", "abc\n", 1},
       {"<Ctrl-V><Ctrl-J>", "abc\n", 1},
@@ -126,9 +139,10 @@ TEST_F(Habits, CtrlSSavesWithoutLeaving) {
     run.onPass = [&](const kv::edit::EditState&) {
       if (run.snaps.size() == 2) Put(path, "other\n");
     };
-    EXPECT_FALSE(run.Run("\"x\"<Ctrl-S>\"z\"<Ctrl-S><Right><Enter>"
-                         "\"w\"<Ctrl-S><F12>",
-                         path));
+    EXPECT_FALSE(
+        run.Run("\"x\"<Ctrl-S>\"z\"<Ctrl-S><Right><Enter>"
+                "\"w\"<Ctrl-S><F12>",
+                path));
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(Get(path), "xzwabc\n");
   }
@@ -138,7 +152,7 @@ TEST_F(Habits, CtrlXLeavesAndCtrlFSearches) {
   EXPECT_EQ(Edited("one\ntwo\n", "<Ctrl-F>\"two\"<Enter>\"2\""), "one\n2two\n");
   EditorRun run;
   Open(run, "abc\n");
-  EXPECT_TRUE(run.Run("<Ctrl-X>", path));   // nothing changed: left at once
+  EXPECT_TRUE(run.Run("<Ctrl-X>", path));  // nothing changed: left at once
   EditorRun again;
   Open(again, "abc\n");
   EXPECT_TRUE(again.Run("\"q\"<Ctrl-Q><Right><Enter>", path));  // Don't save
@@ -151,27 +165,32 @@ TEST_F(Habits, AFailedSaveSaysWhyAndSavesUnderAnotherName) {
     std::string keys;
     bool other;  // the other file written
   } cases[] = {
-      {"save as a new name", "\"x\"<Ctrl-S><Right><Enter>"
-                             "<Backspace*7>\"new.cfg\"<Enter>",
+      {"save as a new name",
+       "\"x\"<Ctrl-S><Right><Enter>"
+       "<Backspace*7>\"new.cfg\"<Enter>",
        true},
-      {"onto a file that exists: kept", "\"x\"<Ctrl-S><Right><Enter>"
-                                        "<Backspace*7>\"old.cfg\"<Enter><Enter>"
-                                        "<Esc>",
+      {"onto a file that exists: kept",
+       "\"x\"<Ctrl-S><Right><Enter>"
+       "<Backspace*7>\"old.cfg\"<Enter><Enter>"
+       "<Esc>",
        false},
       {"onto a file that exists: replaced",
-       "\"x\"<Ctrl-S><Right><Enter><Backspace*7>\"old.cfg\"<Enter><Left><Enter>",
+       "\"x\"<Ctrl-S><Right><Enter><Backspace*7>\"old.cfg\"<Enter><Left><"
+       "Enter>",
        true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string other = tmp.Path(c.keys.find("new") != std::string::npos
-                                           ? "new.cfg"
-                                           : "old.cfg");
+    const std::string other = tmp.Path(
+        c.keys.find("new") != std::string::npos ? "new.cfg" : "old.cfg");
     std::filesystem::remove(tmp.Path("new.cfg"));
     Put(tmp.Path("old.cfg"), "old\n");
     chmod(tmp.Path("old.cfg").c_str(), 0644);
     EditorRun run;
     Open(run, "abc\n", kv::pc::Encoding::kCp866, 0600);
+    kv::pc::EditLock lock;
+    ASSERT_TRUE(lock.Take(path));
+    run.start.lock = &lock;
     std::string reason;
     run.console.onWait = [&] {
       if (EditorRun::ScreenText(8, 31, 19) == "Can't save the file")
@@ -185,11 +204,21 @@ TEST_F(Habits, AFailedSaveSaysWhyAndSavesUnderAnotherName) {
     if (c.other) {
       // The document carries the new name, and a copy gets no wider
       // permissions than its file had.
-      EXPECT_EQ(EditorRun::ScreenText(1, 1, 6 + 7), "Edit: " + other.substr(0, 7));
+      EXPECT_EQ(EditorRun::ScreenText(1, 1, 6 + 7),
+                "Edit: " + other.substr(0, 7));
       struct stat st {};
       stat(other.c_str(), &st);
       EXPECT_EQ(st.st_mode & 0777, 0600u);
+      // The lock went with the name: others opening it are asked.
+      EXPECT_EQ(lock.Path(),
+                tmp.Path(".#" + other.substr(other.rfind('/') + 1)));
+      EXPECT_TRUE(std::filesystem::is_symlink(lock.Path()));
+    } else {
+      EXPECT_EQ(lock.Path(), tmp.Path(".#doc.cfg"));
     }
+    lock.Release();
+    EXPECT_FALSE(std::filesystem::exists(
+        std::filesystem::symlink_status(tmp.Path(".#doc.cfg"))));
   }
 }
 
@@ -225,8 +254,9 @@ TEST_F(Habits, TheEncodingKey) {
 }
 
 TEST_F(Habits, APasteIsOneChange) {
-  EXPECT_EQ(Edited("abc\n", "<Paste-Begin>\"one\"<Enter>\"two\"<Enter>"
-                            "\"three\"<Enter>\"four\"<Paste-End><Ctrl-Z>"),
+  EXPECT_EQ(Edited("abc\n",
+                   "<Paste-Begin>\"one\"<Enter>\"two\"<Enter>"
+                   "\"three\"<Enter>\"four\"<Paste-End><Ctrl-Z>"),
             "abc\n");
   EXPECT_EQ(Edited("abc\n", "<Paste-Begin>\"one\"<Enter>\"two\"<Paste-End>"),
             "one\ntwoabc\n");

@@ -79,10 +79,10 @@ TEST_F(EditorLeave, FailedSaveGoesBackToEditingAndCanBeRetried) {
   run.Document({"abc"});
   bool noticeSeen = false;
   run.console.onWait = [&] {
-    noticeSeen = noticeSeen ||
-                 (EditorRun::ScreenText(8, 31, 19) == "Can't save the file" &&
-                  EditorRun::ScreenText(10, 30, 23) ==
-                      "no space left on device");
+    noticeSeen =
+        noticeSeen ||
+        (EditorRun::ScreenText(8, 31, 19) == "Can't save the file" &&
+         EditorRun::ScreenText(10, 30, 23) == "no space left on device");
   };
   kv::pc::FailWritesWith(ENOSPC);
   // Save fails, the question says why, Esc goes back to editing; then a
@@ -114,10 +114,9 @@ TEST_F(EditorLeave, GrowthPastThePoolIsRefused) {
   run.Numbered(30);
   bool noticeSeen = false;
   run.console.onWait = [&] {
-    noticeSeen =
-        noticeSeen ||
-        (EditorRun::ScreenText(12, 31, 21) == "Not enough memory for" &&
-         EditorRun::ScreenText(13, 37, 8) == "mail.cfg");
+    noticeSeen = noticeSeen || (EditorRun::ScreenText(12, 31, 21) ==
+                                    "Not enough memory for" &&
+                                EditorRun::ScreenText(13, 37, 8) == "mail.cfg");
   };
   std::vector<std::vector<uint8_t>> screens;
   run.onPass = [&](const kv::edit::EditState&) {

@@ -10,8 +10,8 @@
 #include <fstream>
 
 #include "editor_harness.h"
-#include "platform/rescue/emergency.h"
 #include "platform/process/testhooks.h"
+#include "platform/rescue/emergency.h"
 #include "temp_folder.h"
 
 namespace {

@@ -52,13 +52,13 @@ TEST_F(Tools, BlocksOfLines) {
        "<F3><Down><F3><Down*2><F5>", "one\ntwo\nthree\none\ntwo\nfour\nfive\n"},
       {"marked upwards", kFive, "<Down*2><F3><Up*2><F3><Down*4><F5>",
        "one\ntwo\nthree\nfour\none\ntwo\nthree\nfive\n"},
-      {"Shift+Down marks, F6 moves below", kFive,
-       "<Shift-Down><Down*3><F6>", "three\nfour\none\ntwo\nfive\n"},
+      {"Shift+Down marks, F6 moves below", kFive, "<Shift-Down><Down*3><F6>",
+       "three\nfour\none\ntwo\nfive\n"},
       // Up ends marking begun with Shift: the block stays 4-5.
       {"F6 moves above", kFive, "<Down*3><Shift-Down><Up*3><F6>",
        "one\nfour\nfive\ntwo\nthree\n"},
-      {"a move into itself is refused", kFive,
-       "<F3><Down*2><F3><Up><F6>", kFive, 1},
+      {"a move into itself is refused", kFive, "<F3><Down*2><F3><Up><F6>",
+       kFive, 1},
       {"F8 deletes, Shift+Ins puts them back", kFive,
        "<Down><F3><Down><F8><Down><Shift-Ins>",
        "one\nfour\ntwo\nthree\nfive\n"},
@@ -68,8 +68,8 @@ TEST_F(Tools, BlocksOfLines) {
        "<Ctrl-Y><Down><Ctrl-U>", "two\none\nthree\nfour\nfive\n"},
       {"Ins toggles the mark on each line", ";one\ntwo\nthree\n",
        "<F3><Down*2><Ins>", "one\n;two\n;three\n"},
-      {"Esc drops the mark before anything else", kFive,
-       "<F3><Down><Esc><F8>", kFive, 1},
+      {"Esc drops the mark before anything else", kFive, "<F3><Down><Esc><F8>",
+       kFive, 1},
       // "last" gets the document's end (CR LF on a tie) once not last.
       {"long lines and tabs keep their bytes and ends",
        "a\t1\r\n" + longLine + "\nlast",
@@ -119,7 +119,7 @@ TEST_F(Tools, AMoveLargerThanThePoolIsUndoneAndRedone) {
       kv::SectionList.Dim(0);
       ASSERT_EQ(kv::LoadVC(p, kv::TextLines, kv::SectionList), -1);
       run.Run(std::string(keys) + after + "<F10><Enter>", p);
-      (std::string(after).empty()     ? moved
+      (std::string(after).empty()      ? moved
        : std::string(after).size() < 9 ? undone
                                        : redone) = Get(p);
     }
@@ -144,31 +144,35 @@ TEST_F(Tools, BlocksAcrossSectionHeadersRebuildTheSectionList) {
 }
 
 TEST_F(Tools, SearchAndReplace) {
-  const std::string doc = "Address 2:5020/1\nlink 2:5020/1 ; 2:5020/1\n"
-                          "\xA0\xE2\xA1\n";  // "атб" in code page 866
+  const std::string doc =
+      "Address 2:5020/1\nlink 2:5020/1 ; 2:5020/1\n"
+      "\xA0\xE2\xA1\n";  // "атб" in code page 866
   struct Case {
     const char* what;
     std::string keys, want;
   } cases[] = {
       // From the cursor to the end: Replace, Replace, Replace.
-      {"each answered Replace", "<F4>\"5020/1\"<Enter>\"9999\"<Enter>"
+      {"each answered Replace",
+       "<F4>\"5020/1\"<Enter>\"9999\"<Enter>"
        "<Enter><Enter><Enter>",
        "Address 2:9999\nlink 2:9999 ; 2:9999\n\xA0\xE2\xA1\n"},
       {"All", "<F4>\"5020/1\"<Enter>\"9999\"<Enter><Right><Enter>",
        "Address 2:9999\nlink 2:9999 ; 2:9999\n\xA0\xE2\xA1\n"},
-      {"Skip then Replace", "<F4>\"5020/1\"<Enter>\"9\"<Enter>"
+      {"Skip then Replace",
+       "<F4>\"5020/1\"<Enter>\"9\"<Enter>"
        "<Right*2><Enter><Enter><Esc>",
        "Address 2:5020/1\nlink 2:9 ; 2:5020/1\n\xA0\xE2\xA1\n"},
       {"Stop at once", "<F4>\"5020/1\"<Enter>\"9\"<Enter><Esc>", doc},
       // From the second line: its matches, then the wrap to the first.
-      {"the wrap from the top", "<Down><F4>\"5020/1\"<Enter>\"x\"<Enter>"
+      {"the wrap from the top",
+       "<Down><F4>\"5020/1\"<Enter>\"x\"<Enter>"
        "<Right><Enter>",
        "Address 2:x\nlink 2:x ; 2:x\n\xA0\xE2\xA1\n"},
       {"Cyrillic in the other case", "<F4>\"АТБ\"<Enter>\"ok\"<Enter><Enter>",
        "Address 2:5020/1\nlink 2:5020/1 ; 2:5020/1\nok\n"},
       // The field takes 64 characters of the 90 typed.
-      {"a line longer than 80 after it", "<F4>\"/1\"<Enter>\"" +
-           std::string(90, 'z') + "\"<Enter><Right><Enter>",
+      {"a line longer than 80 after it",
+       "<F4>\"/1\"<Enter>\"" + std::string(90, 'z') + "\"<Enter><Right><Enter>",
        "Address 2:5020" + std::string(64, 'z') + "\nlink 2:5020" +
            std::string(64, 'z') + " ; 2:5020" + std::string(64, 'z') +
            "\n\xA0\xE2\xA1\n"},
@@ -176,7 +180,8 @@ TEST_F(Tools, SearchAndReplace) {
       // An em dash has no form in code page 866: nothing changes.
       {"a refused character", "<F4>\"link\"<Enter>\"\u2014\"<Enter><Enter>",
        doc},
-      {"undone in one step", "<F4>\"5020/1\"<Enter>\"9\"<Enter><Right><Enter>"
+      {"undone in one step",
+       "<F4>\"5020/1\"<Enter>\"9\"<Enter><Right><Enter>"
        "<Ctrl-Z>",
        doc},
   };
@@ -196,9 +201,10 @@ TEST_F(Tools, SearchAgainFindsTheNextMatchAfterTheCursor) {
   run.onPass = [&](const kv::edit::EditState& st) {
     places.emplace_back(kv::edit::CurrentLine(st), kv::CursorColumn);
   };
-  EXPECT_FALSE(run.Run("<F7>\"KEY\"<Enter><Shift-F7><Shift-F7><Shift-F7>"
-                       "<Shift-F7><F12>",
-                       p));
+  EXPECT_FALSE(
+      run.Run("<F7>\"KEY\"<Enter><Shift-F7><Shift-F7><Shift-F7>"
+              "<Shift-F7><F12>",
+              p));
   EXPECT_EQ(places,
             (std::vector<std::pair<int, int>>{
                 {1, 1}, {2, 1}, {2, 5}, {3, 1}, {1, 3}, {2, 1}, {2, 1}}));

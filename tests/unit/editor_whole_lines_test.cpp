@@ -85,13 +85,12 @@ TEST_F(WholeLines, LinesOfAnyLengthAreEditedWhole) {
       {"typing past column 80", c120, "<End>\"Q\"", c120 + "Q"},
       {"a deletion past the window", c120, "<End><Backspace>",
        c120.substr(0, 119)},
-      {"Ins on a line of 80 keeps its last character", c80, "<Ins>",
-       ";" + c80},
+      {"Ins on a line of 80 keeps its last character", c80, "<Ins>", ";" + c80},
       {"Ins takes the mark away", ";" + c120, "<Ins>", c120},
       {"a split far right", c120, "<Right*100><Enter>",
        c120.substr(0, 100) + "\r\n" + c120.substr(100)},
-      {"Del on the last character deletes it only", c120,
-       "<End><Left><Del>", c120.substr(0, 119)},
+      {"Del on the last character deletes it only", c120, "<End><Left><Del>",
+       c120.substr(0, 119)},
       {"Alt+Backspace brings a long line back", c120,
        "<End>\"QQ\"<Home><Del><Alt-Backspace>", c120},
   };
@@ -110,8 +109,9 @@ TEST_F(WholeLines, DelJoinsOnlyPastTheText) {
       {"Del on the last character", "127.0.0.1 runsc\r\n127.0.0.1 vm\r\n",
        "<End><Left><Del>", "127.0.0.1 runs\r\n127.0.0.1 vm\r\n"},
       {"Del past the text joins", "ab\r\ncd\r\n", "<End><Del>", "abcd\r\n"},
-      {"a join makes a line of any length", Cols(70) + "\r\n" + Cols(70) +
-           "\r\n", "<End><Del>", Cols(70) + Cols(70) + "\r\n"},
+      {"a join makes a line of any length",
+       Cols(70) + "\r\n" + Cols(70) + "\r\n", "<End><Del>",
+       Cols(70) + Cols(70) + "\r\n"},
       // The end between the two goes; the second's stays.
       {"the joined line ends as the second did", "ab\r\ncd", "<End><Del>",
        "abcd"},
@@ -244,8 +244,7 @@ TEST_F(WholeLines, LineEndsAsEveryoneReadsThem) {
       // Issue: one CR LF line in an LF file made a few huge lines.
       {"one CR LF line among LF lines", "a\nb\r\nc\n", "<Down*2>\"x\"",
        "a\nb\r\nxc\n"},
-      {"a lone CR stays in its line", "a\rb\nc\n", "<End>\"x\"",
-       "a\rbx\nc\n"},
+      {"a lone CR stays in its line", "a\rb\nc\n", "<End>\"x\"", "a\rbx\nc\n"},
       {"lines ended by lone CRs", "a\rb\r", "<Down>\"x\"", "a\rxb\r"},
       {"a last line without an end stays so", "a\nb", "<Down><End>\"x\"",
        "a\nbx"},

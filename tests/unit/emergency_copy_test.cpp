@@ -17,8 +17,8 @@
 #include <map>
 #include <sstream>
 
-#include "platform/rescue/emergency.h"
 #include "platform/files/file.h"
+#include "platform/rescue/emergency.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;

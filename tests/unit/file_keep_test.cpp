@@ -16,8 +16,8 @@
 #include <sstream>
 
 #include "document_fixture.h"
-#include "platform/process/errors.h"
 #include "platform/files/file.h"
+#include "platform/process/errors.h"
 #include "platform/process/testhooks.h"
 
 namespace fs = std::filesystem;

@@ -17,8 +17,8 @@
 #include <sstream>
 
 #include "document_fixture.h"
-#include "platform/process/errors.h"
 #include "platform/files/file.h"
+#include "platform/process/errors.h"
 #include "platform/process/testhooks.h"
 
 namespace fs = std::filesystem;
@@ -86,7 +86,10 @@ using kvtest::Strays;
 
 TEST_F(FileTest, TheWholeFileIsReadAtOnceAndATooLongOneIsNot) {
   // Every byte, NULs and what follows a Ctrl+Z included: the loader cuts.
-  const std::string bytes = "a\r\nb\0c\x1a" "d\n"s + std::string(200000, 'x');
+  const std::string bytes =
+      "a\r\nb\0c\x1a"
+      "d\n"s +
+      std::string(200000, 'x');
   Put(Path("in"), bytes);
   kv::pc::OpenInput(Path("in"));
   EXPECT_EQ(kv::pc::InputLength(), static_cast<long>(bytes.size()));

@@ -14,10 +14,10 @@
 
 #include "document_fixture.h"
 #include "editor/editor.h"
-#include "platform/rescue/emergency.h"
 #include "platform/files/file.h"
 #include "platform/files/file_internal.h"
 #include "platform/process/testhooks.h"
+#include "platform/rescue/emergency.h"
 #include "shell/recover.h"
 
 namespace {

@@ -243,8 +243,8 @@ TEST(KeyDecode, UnknownSequencesAndCharactersTakeTheirBytes) {
       // document in another encoding may hold.
       {"\xe2\x82\xac", Decoded::kKey, 3},  // €
       {"\xe2\x98\xba", Decoded::kKey, 3},  // ☺, no byte's glyph when typed
-      {"\x80", Decoded::kRefused, 1},          // a stray continuation byte
-      {"\xc0\x80", Decoded::kRefused, 1},      // overlong
+      {"\x80", Decoded::kRefused, 1},      // a stray continuation byte
+      {"\xc0\x80", Decoded::kRefused, 1},  // overlong
       {"\xd0"
        "a",
        Decoded::kRefused, 1},

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "key_script.h"
-#include "platform/process/pool.h"
 #include "platform/console/script_console.h"
 #include "platform/console/video.h"
+#include "platform/process/pool.h"
 #include "screen_fixture.h"
 #include "shared.h"
 #include "shell/state.h"

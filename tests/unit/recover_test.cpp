@@ -8,8 +8,8 @@
 #include "document/document.h"
 #include "document_fixture.h"
 #include "editor/editor.h"
-#include "platform/text/cp866.h"
 #include "platform/rescue/emergency.h"
+#include "platform/text/cp866.h"
 #include "platform/text/encoding.h"
 #include "shell/recover.h"
 

@@ -20,8 +20,8 @@
 #include "document/document.h"
 #include "document_fixture.h"
 #include "editor_harness.h"
-#include "iconv_fixture.h"
 #include "first_difference.h"
+#include "iconv_fixture.h"
 #include "temp_folder.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include "document/document.h"
 #include "document_fixture.h"
 #include "editor/editor.h"
-#include "platform/text/encoding.h"
-#include "platform/terminal/terminal_signals.h"
 #include "platform/process/testhooks.h"
+#include "platform/terminal/terminal_signals.h"
+#include "platform/text/encoding.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "platform/console/attributes.h"
 #include "platform/console/console.h"
-#include "platform/text/cp866.h"
-#include "platform/process/errors.h"
 #include "platform/console/video.h"
+#include "platform/process/errors.h"
+#include "platform/text/cp866.h"
 #include "screen/keys.h"
 #include "screen/video_lib.h"
 #include "screen_fixture.h"

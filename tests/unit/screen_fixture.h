@@ -9,9 +9,9 @@
 
 #include "platform/console/console.h"
 #include "platform/console/script_console.h"
+#include "platform/console/video.h"
 #include "platform/process/settings.h"
 #include "platform/process/testhooks.h"
-#include "platform/console/video.h"
 #include "screen/keys.h"
 #include "shared.h"
 #include "shell/state.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/console/video.h"
 #include "platform/process/errors.h"
 #include "platform/process/testhooks.h"
-#include "platform/console/video.h"
 #include "screen/video_lib.h"
 #include "screen_fixture.h"
 

@@ -8,10 +8,10 @@
 #include <climits>
 #include <cstdlib>
 
-#include "platform/process/check_command.h"
-#include "platform/process/errors.h"
 #include "platform/files/file.h"
 #include "platform/files/file_internal.h"
+#include "platform/process/check_command.h"
+#include "platform/process/errors.h"
 
 namespace kv::pc {
 

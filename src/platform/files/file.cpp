@@ -14,8 +14,8 @@
 #include <cstring>
 #include <map>
 
-#include "platform/process/errors.h"
 #include "platform/files/file_internal.h"
+#include "platform/process/errors.h"
 #include "platform/process/testhooks.h"
 
 namespace kv::pc {
@@ -47,7 +47,7 @@ struct Channel {
 };
 
 Channel channel;
-int failNextWrite = 0;  // errno the next write fails with (tests), or 0
+int failNextWrite = 0;      // errno the next write fails with (tests), or 0
 bool failNextRead = false;  // the next read finds no memory for its bytes
 bool killBeforeReplace = false;  // the tests' kill of a save at its end
 std::map<std::string, std::string>* memoryFiles = nullptr;
@@ -147,8 +147,7 @@ void OpenInPlace(const std::string& target) {
 // The complete new file takes the target's name; 0 or the errno. A target
 // that did not exist is never replaced: a file another program made there
 // since stays, and the save fails (EEXIST) rather than lose it.
-int TakeTargetName(const std::string& from, const std::string& to,
-                   bool fresh) {
+int TakeTargetName(const std::string& from, const std::string& to, bool fresh) {
   if (!fresh) return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
                 RENAME_NOREPLACE) == 0)

@@ -2,13 +2,13 @@
 // numbers.
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 
-#include "platform/process/errors.h"
 #include "platform/files/file.h"
 #include "platform/files/file_internal.h"
+#include "platform/process/errors.h"
 
 namespace kv::pc {
 

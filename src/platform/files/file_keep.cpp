@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/process/errors.h"
 #include "platform/files/file.h"
 #include "platform/files/file_internal.h"
+#include "platform/process/errors.h"
 
 namespace kv::pc {
 

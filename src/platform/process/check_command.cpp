@@ -16,8 +16,8 @@
 #include <cstring>
 
 #include "platform/process/errors.h"
-#include "platform/terminal/terminal_signals.h"
 #include "platform/process/testhooks.h"
+#include "platform/terminal/terminal_signals.h"
 
 extern char** environ;
 

@@ -12,9 +12,9 @@
 #include <iterator>
 #include <memory>
 
-#include "platform/rescue/emergency.h"
 #include "platform/files/file.h"
 #include "platform/files/file_internal.h"
+#include "platform/rescue/emergency.h"
 
 namespace kv::pc {
 

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/rescue/emergency.h"
 #include "platform/files/file_internal.h"
+#include "platform/rescue/emergency.h"
 
 namespace kv::pc {
 

@@ -1,8 +1,8 @@
 #include "platform/terminal/keydecode.h"
 
-#include "platform/text/cp866.h"
 #include "platform/console/keycodes.h"
 #include "platform/console/keynames.h"
+#include "platform/text/cp866.h"
 
 namespace kv::pc {
 

@@ -4,8 +4,8 @@
 #include <cctype>
 
 #include "platform/console/attributes.h"
-#include "platform/text/cp866.h"
 #include "platform/console/video.h"
+#include "platform/text/cp866.h"
 
 namespace kv::pc {
 

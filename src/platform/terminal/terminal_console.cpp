@@ -14,7 +14,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "platform/text/encoding.h"
+#include "platform/console/video.h"
 #include "platform/process/errors.h"
 #include "platform/process/settings.h"
 #include "platform/terminal/terminal_keys.h"
@@ -23,7 +23,7 @@
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/terminal_write.h"
 #include "platform/terminal/terminfo.h"
-#include "platform/console/video.h"
+#include "platform/text/encoding.h"
 
 namespace kv::pc {
 

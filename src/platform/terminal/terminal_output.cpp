@@ -4,8 +4,8 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/text/cp866.h"
 #include "platform/console/video.h"
+#include "platform/text/cp866.h"
 
 namespace kv::pc {
 

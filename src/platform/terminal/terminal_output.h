@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/text/cp866.h"
 #include "platform/terminal/terminal_cells.h"
 #include "platform/terminal/terminfo.h"
+#include "platform/text/cp866.h"
 
 namespace kv::pc {
 

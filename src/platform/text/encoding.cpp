@@ -11,8 +11,8 @@
 #endif
 #include <memory>
 
-#include "platform/text/cp866.h"
 #include "platform/process/errors.h"
+#include "platform/text/cp866.h"
 
 namespace kv::pc {
 
@@ -50,7 +50,6 @@ const std::array<std::string, 128>& Utf8Of866() {
   }();
   return table;
 }
-
 
 // The code page 866 byte of a code point, kPlaceholder where it has none.
 unsigned char Cp866OfCodePoint(char32_t cp) {

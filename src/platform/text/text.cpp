@@ -20,12 +20,15 @@ template <size_t N>
 bool InRanges(const CharRange (&ranges)[N], char32_t c) {
   const CharRange* end = ranges + N;
   const CharRange* r = std::upper_bound(
-      ranges, end, c, [](char32_t v, const CharRange& x) { return v < x.first; });
+      ranges, end, c,
+      [](char32_t v, const CharRange& x) { return v < x.first; });
   return r != ranges && c <= (r - 1)->last;
 }
 
 // Code page 866's characters past ASCII; 0xFF is the no-break space.
-char32_t Cp866Char(unsigned char b) { return b == 0xFF ? U'\u00A0' : GlyphOf(b); }
+char32_t Cp866Char(unsigned char b) {
+  return b == 0xFF ? U'\u00A0' : GlyphOf(b);
+}
 
 const char32_t* HighChars(Encoding e) {
   static const auto cp866 = [] {
@@ -54,7 +57,8 @@ ByteOfChar MakeByteOfChar(Encoding e) {
   ByteOfChar t;
   const char32_t* high = HighChars(e);
   for (int b = 0; b < 128; ++b)
-    if (high[b]) t.sorted[t.count++] = {high[b], static_cast<uint8_t>(b + 0x80)};
+    if (high[b])
+      t.sorted[t.count++] = {high[b], static_cast<uint8_t>(b + 0x80)};
   std::sort(t.sorted.begin(), t.sorted.begin() + t.count);
   return t;
 }
@@ -72,11 +76,9 @@ int ByteIn(Encoding e, char32_t c) {
       MakeByteOfChar(Encoding::kKoi8r), MakeByteOfChar(Encoding::kCp1251)};
   const ByteOfChar& t = tables[static_cast<int>(e)];
   const auto end = t.sorted.begin() + t.count;
-  const auto it = std::lower_bound(
-      t.sorted.begin(), end, c,
-      [](const std::pair<char32_t, uint8_t>& x, char32_t v) {
-        return x.first < v;
-      });
+  const auto it = std::lower_bound(t.sorted.begin(), end, c,
+                                   [](const std::pair<char32_t, uint8_t>& x,
+                                      char32_t v) { return x.first < v; });
   return it != end && it->first == c ? it->second : -1;
 }
 
@@ -179,8 +181,9 @@ std::string PictureOf(std::u32string_view chars, int width) {
   for (char32_t c : chars) {
     if (static_cast<int>(out.size()) >= width) break;
     const int n = ColumnsAt(c, static_cast<int>(out.size()));
-    const unsigned char shown =
-        c == '\t' ? ' ' : n == 2 ? kPlaceholder : Cp866Of(c);
+    const unsigned char shown = c == '\t' ? ' '
+                                : n == 2  ? kPlaceholder
+                                          : Cp866Of(c);
     out.append(static_cast<size_t>(n), static_cast<char>(shown));
   }
   if (static_cast<int>(out.size()) > width) out.resize(width);
