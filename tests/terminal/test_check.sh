@@ -1,6 +1,7 @@
 # The check a save runs: it cannot reach the terminal, a hang-up while it
-# runs writes the emergency copy at once and ends it, and a kvedit.ctl
-# that others may write has its check refused with a notice.
+# runs writes the emergency copy at once and ends it, a crash ends it too,
+# and a kvedit.ctl that others may write has its check refused with a
+# notice.
 source "$(dirname "$0")/lib.sh" "$1"
 
 # A check that tells whether it could open the terminal, then hangs.
@@ -36,6 +37,27 @@ kill -0 "$check" 2>/dev/null && kv_fail "the check lives on after the hang-up"
 ls -A "$WORK" | grep -q '^\.mail\.cfg\.kvedit-' && kv_fail "the check's file is left"
 ls -A "$WORK" | grep -q '^\.#mail\.cfg' && kv_fail "the lock is left"
 echo "ok: a hang-up during the check writes the copy and ends the check"
+
+# A crash during the check ends the check too: it runs in a session of its
+# own, where no signal of the terminal reaches it.
+rm -f "$WORK/tty" "$WORK/check.pid" "$WORK/mail.cfg.save"
+kv_start xterm-256color 80 25
+kv_run_pid "$KVEDIT --check=$WORK/slow.sh mail.cfg"
+kv_wait "Edit: mail.cfg"
+kv_keys -l x
+kv_wait "xa=1"
+kv_keys C-s
+kv_wait_file "$WORK/tty"
+check=$(cat "$WORK/check.pid")
+kill -SEGV "$(kv_pid)"
+kv_wait_exit
+for ((i = 0; i < 40; i++)); do
+  kill -0 "$check" 2>/dev/null || break
+  sleep 0.05
+done
+kill -0 "$check" 2>/dev/null && kv_fail "the check lives on after a crash"
+cmp -s "$WORK/mail.cfg" "$WORK/mail.cfg.orig" || kv_fail "the crash changed the document"
+echo "ok: a crash during the check ends the check"
 
 # The menu's check, refused while others may write kvedit.ctl.
 mkdir -p "$WORK/app"

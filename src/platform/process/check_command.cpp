@@ -76,6 +76,8 @@ void Drain(int fd, Output& out, bool& eof) {
 // The command and whatever it started, gone; its status.
 int EndGroup(pid_t pid) {
   kill(-pid, SIGKILL);
+  // Before it is reaped: its number may then be another's.
+  SetCrashCheckGroup(0);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
@@ -174,6 +176,7 @@ CheckRun RunCheck(const std::vector<std::string>& words,
     run.reason = Words(err);
     return run;
   }
+  SetCrashCheckGroup(pid);
   fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
   Output out;
   bool eof = false, ended = false, late = false;

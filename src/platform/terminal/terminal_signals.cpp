@@ -23,6 +23,8 @@ char gLockPath[4096];
 char gLockText[1024];
 size_t gLockTextLength = 0;
 volatile sig_atomic_t gLockSet = 0;
+// The process group of a check that runs, killed on a crash; 0: none.
+volatile sig_atomic_t gCheckGroup = 0;
 
 // A resize, stop and continue; then every signal whose default would end the
 // program without its terminal put back or its edit kept: each of those is a
@@ -75,10 +77,12 @@ void RemoveCrashLock() {
     unlink(gLockPath);
 }
 
-// Async-signal-safe: write, tcsetattr, readlink, unlink, signal and raise
-// only.
+// Async-signal-safe: write, tcsetattr, readlink, unlink, kill, signal and
+// raise only.
 void OnCrash(int sig) {
   RemoveCrashLock();
+  // A check runs in a session of its own: nothing else would end it.
+  if (gCheckGroup > 0) kill(-static_cast<pid_t>(gCheckGroup), SIGKILL);
   if (gResetLength > 0) {
     SignalSafeWrite(STDOUT_FILENO, gReset, static_cast<size_t>(gResetLength));
     gResetLength = 0;
@@ -111,6 +115,8 @@ void SetCrashReset(const std::string& bytes) {
   std::memcpy(gReset, bytes.data(), n);
   gResetLength = static_cast<sig_atomic_t>(n);
 }
+
+void SetCrashCheckGroup(int pid) { gCheckGroup = pid; }
 
 void SetCrashLock(const std::string& path, const std::string& text) {
   gLockSet = 0;

@@ -23,6 +23,10 @@ void SetCrashReset(const std::string& bytes);
 // target is text); an empty path: none.
 void SetCrashLock(const std::string& path, const std::string& text);
 
+// The process group of the check that runs, which a crash kills on its way
+// out; 0: none.
+void SetCrashCheckGroup(int pid);
+
 // Installs the handlers; ReleaseSignals puts the former ones back.
 void CatchSignals();
 void ReleaseSignals();
