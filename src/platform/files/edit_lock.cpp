@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -106,10 +107,17 @@ std::string ReadPlain(const std::string& path, size_t max) {
   struct stat st;
   std::string bytes;
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    bytes.resize(max);
+    // The room its size tells (and a byte to see it grew), not the most
+    // it may take: the buffer's pages are the program's memory.
+    const size_t told = static_cast<size_t>(std::max<off_t>(st.st_size, 0));
+    bytes.resize(std::min(max, std::max<size_t>(told + 1, 4096)));
     size_t got = 0;
-    while (got < max) {
-      ssize_t n = read(fd, bytes.data() + got, max - got);
+    for (;;) {
+      if (got == bytes.size()) {
+        if (got >= max) break;
+        bytes.resize(std::min(max, got * 2));
+      }
+      ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       got += static_cast<size_t>(n);
