@@ -88,7 +88,7 @@ void KeepCursorInView(EditState& st) {
 // Entry: title bar, window filled up to its height, first Redraw.
 void StartRun(EditState& st, const std::string& title) {
   pc::ShowCursor(false);
-  PaintTitleBar(st, title);
+  BeginTitleBar(st, title);
   st.LineCount = st.lines.UBound();
   CursorColumn = 1;
   st.Left = 0;

@@ -144,6 +144,8 @@ extern Observer AfterEachCommand;
 
 // window.cpp: the title bar and the text window.
 void PaintTitleBar(const EditState& st, const std::string& title);
+// The bar as a run starts: the column figure's field as narrow as it goes.
+void BeginTitleBar(const EditState& st, const std::string& title);
 void ShowLineNumber(const EditState& st);
 void MarkModified(EditState& st);
 // The "*" mark as the state says (after undo and redo).

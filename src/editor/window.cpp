@@ -8,9 +8,12 @@
 //   42    "Line", its number from 46 (a blank, then every digit; the field
 //         is as wide as the document's last line number needs, at least 5)
 //   53    "Col" (further right only when the line field needs it), the
-//         cursor's display column from 3 after it, at least 3 wide
+//         cursor's display column from 3 after it, up to column 60
 //   62-73 the free memory, "NNNNNNK Free"
 //   75-80 the document's encoding, code page 866 too
+// A column figure that needs more room than is left before column 61 (one
+// of a very long line, or a wide line field) pulls the "*", Line and Col
+// left into the name field; it stays so for the run.
 #include <algorithm>
 
 #include "document/document.h"
@@ -33,18 +36,33 @@ constexpr int kNameWidth = 38;
 // Where the title bar's fields stand in this run.
 struct TitleLayout {
   int shift = 0;      // the columns past 80
+  int pull = 0;       // the columns the name field gave to Line and Col
   int lineWidth = 5;  // the line number's field
   int colLabel = 53;  // "Col"
+  int colRoom = 5;    // the column figure's field, a blank and its digits
 };
 TitleLayout layout;
+// The run the bar shows, the digits its widest column figure needed, and
+// whether its "*" is up: the bar is laid out again from the field's watch.
+const EditState* titled = nullptr;
+int columnDigits = 0;
+bool markShown = false;
 
 int Digits(long n) { return static_cast<int>(std::to_string(n).size()); }
 
 void SetLayout(int lineCount) {
   layout.shift = std::max(TextColumns() - 80, 0);
   layout.lineWidth = std::max(5, 1 + Digits(lineCount));
-  layout.colLabel = layout.shift + std::max(53, 46 + layout.lineWidth + 1);
+  const int label = std::max(53, 46 + layout.lineWidth + 1);
+  // The figure ends by column 60: a blank before the free memory.
+  const int room = 61 - (label + 3);
+  layout.pull = std::max(0, 1 + columnDigits - room);
+  layout.colRoom = room + layout.pull;
+  layout.colLabel = layout.shift + label - layout.pull;
 }
+
+// Where the fields from the "*" on stand, at 80 columns.
+int FieldColumn(int at80) { return at80 + layout.shift - layout.pull; }
 
 // The title cut to the name field: the path's start gives way to "...",
 // so that the file's own name stays whole where it fits.
@@ -60,26 +78,34 @@ void PaintModifiedMark(bool shown) {
   // The screen may have just taken a new width, the bar not yet laid out
   // again (the line typed before a resize is put in first): the mark goes
   // where the new layout has it, never past the screen's edge.
-  Locate(1, 39 + std::max(TextColumns() - 80, 0));
+  markShown = shown;
+  Locate(1, 39 + std::max(TextColumns() - 80, 0) - layout.pull);
   PrintAttr(shown ? "*" : " ", attr::kPanel);
 }
 
 }  // namespace
 
+void BeginTitleBar(const EditState& st, const std::string& title) {
+  columnDigits = 0;
+  PaintTitleBar(st, title);
+}
+
 void PaintTitleBar(const EditState& st, const std::string& title) {
+  titled = &st;
   SetLayout(std::max(st.lines.UBound(), TextRows()));
   const int w = TextColumns();
   Locate(1, 1);
   PrintAttr(std::string(w, ' '), attr::kPanel);
   Locate(1, 1);
   // The path's bytes shown as the terminal's letters.
-  PrintAttr(NameField(pc::NameShown(title), kNameWidth + layout.shift),
-            attr::kPanel);
+  PrintAttr(
+      NameField(pc::NameShown(title), kNameWidth + layout.shift - layout.pull),
+      attr::kPanel);
   Locate(1, 62 + layout.shift);
   PrintAttr(FreeMemoryText(std::max(FreeMemory(), 0L)) + " Free", attr::kPanel);
   Locate(1, 75 + layout.shift);
   PrintAttr(pc::EncodingName(st.lines.Encoding()), attr::kPanel);
-  Locate(1, 42 + layout.shift);
+  Locate(1, FieldColumn(42));
   PrintAttr("Line", attr::kPanel);
   Locate(1, layout.colLabel);
   PrintAttr("Col", attr::kPanel);
@@ -111,7 +137,7 @@ void ShowLineNumber(const EditState& st) {
   }
   std::string field = " " + std::to_string(CurrentLine(st));
   field.resize(layout.lineWidth, ' ');
-  Locate(1, 46 + layout.shift);
+  Locate(1, FieldColumn(46));
   PrintAttr(field, attr::kPanel);
 }
 
@@ -128,10 +154,17 @@ void ShowFieldState(int column, bool firstChange) {
   // stays modified is decided when the field returns.
   if (firstChange) PaintModifiedMark(true);
   // The column figure: " 7 ", " 42", " 80", " 150".
-  // Blanks up to the free memory figure clear what a wider one left.
   std::string figure = " " + std::to_string(column);
-  const int room = 62 + layout.shift - (layout.colLabel + 3) - 1;
-  if (static_cast<int>(figure.size()) < room) figure.resize(room, ' ');
+  if (static_cast<int>(figure.size()) > layout.colRoom && titled) {
+    // More digits than the field holds: laid out again with room for them.
+    columnDigits = static_cast<int>(figure.size()) - 1;
+    const bool mark = markShown;
+    PaintTitleBar(*titled, titled->title);
+    PaintModifiedMark(mark);
+  }
+  // Blanks up to the free memory figure clear what a wider one left.
+  if (static_cast<int>(figure.size()) < layout.colRoom)
+    figure.resize(layout.colRoom, ' ');
   Locate(1, layout.colLabel + 3);
   PrintAttr(figure, attr::kPanel);
 }

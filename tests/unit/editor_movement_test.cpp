@@ -147,6 +147,38 @@ TEST(EditorMovement, LineNumbersShowEveryDigit) {
   }
 }
 
+// A column figure with more digits than its field holds pulls the "*",
+// Line and Col left into the name field; the free memory figure keeps its
+// columns and the blank before it.
+TEST(EditorMovement, ColumnFiguresOfAnyLengthLeaveTheFreeFieldAlone) {
+  const struct {
+    int lines, length;  // the last line is `length` long, then typed on
+    int pull;
+    const char* figure;
+  } cases[] = {{30, 9997, 0, " 9999"},
+               {30, 99998, 2, " 100000"},
+               {123456, 997, 0, " 999"},
+               {123456, 998, 1, " 1000"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.figure);
+    std::vector<std::string> lines(c.lines - 1, "a = 1");
+    lines.push_back(std::string(c.length, 'w'));
+    EditorRun run;
+    run.Document(lines);
+    EXPECT_FALSE(run.Run("<Ctrl-End>\"x\"<End><F12>"));
+    const int label = (c.lines > 99999 ? 54 : 53) - c.pull;
+    EXPECT_EQ(EditorRun::ScreenText(1, 39 - c.pull, 1), "*");
+    EXPECT_EQ(EditorRun::ScreenText(1, 42 - c.pull, 4), "Line");
+    EXPECT_EQ(EditorRun::ScreenText(1, label, 3), "Col");
+    EXPECT_EQ(
+        EditorRun::ScreenText(1, label + 3, static_cast<int>(strlen(c.figure))),
+        c.figure);
+    EXPECT_EQ(EditorRun::ScreenText(1, 61, 1), " ");
+    EXPECT_EQ(EditorRun::ScreenText(1, 68, 6), "K Free");
+    EXPECT_EQ(EditorRun::ScreenText(1, 1, 6), "Edit: ");
+  }
+}
+
 TEST(EditorMovement, ColumnIsKeptAcrossLinesAndClampedByShortOnes) {
   EditorRun run;
   run.Document(
