@@ -86,6 +86,10 @@ class Document {
   // the stretch from the first line's content to the end of the last's.
   int Stretch(int first, int last, size_t maxBytes,
               std::string_view& bytes) const;
+  // Of lines first..last of a stretch that begins at `stretch`, the last
+  // that begins at or before byte `at` of it.
+  int LineInStretch(int first, int last, std::string_view stretch,
+                    size_t at) const;
   // Lines 1..AsRead() are the file's lines as read, none of them changed,
   // moved or put in before them: their bytes and ends are the file's own.
   int AsRead() const { return static_cast<int>(asRead_); }

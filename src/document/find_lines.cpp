@@ -424,14 +424,7 @@ int FindInLines(const Document& doc, int from, int to,
       if (!same && !(nd.utf8 && ((q > 0 && s[q - 1] == kLead0) ||
                                  s[q + nd.m - 1] == kLead0)))
         return false;
-      int lo = i, hi = last;  // the last line that begins at or before q
-      while (lo < hi) {
-        const int mid = lo + (hi - lo + 1) / 2;
-        if (static_cast<size_t>(doc.Content(mid).data() - run.data()) <= q)
-          lo = mid;
-        else
-          hi = mid - 1;
-      }
+      const int lo = doc.LineInStretch(i, last, run, q);
       const std::string_view content = doc.Content(lo);
       const size_t begin = static_cast<size_t>(content.data() - run.data());
       if (q + nd.m > begin + content.size()) return false;

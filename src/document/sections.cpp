@@ -51,15 +51,7 @@ void CollectSections(const Document& doc, TextArray& sections) {
       const size_t found = FindBytes(run.substr(from), "=== ");
       if (found == std::string_view::npos) break;
       const size_t at = from + found;
-      int lo = line, hi = last;  // the last line that begins at or before at
-      while (lo < hi) {
-        const int mid = lo + (hi - lo + 1) / 2;
-        if (static_cast<size_t>(doc.Content(mid).data() - run.data()) <= at)
-          lo = mid;
-        else
-          hi = mid - 1;
-      }
-      line = lo;
+      line = doc.LineInStretch(line, last, run, at);
       const std::string_view content = doc.Content(line);
       std::string_view name;
       if (HeaderName(content, name)) {

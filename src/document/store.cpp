@@ -52,6 +52,19 @@ std::string_view Document::ContentOf(const LineRef& r) const {
 
 std::string_view Document::Content(int i) const { return ContentOf(Ref(i)); }
 
+int Document::LineInStretch(int first, int last, std::string_view stretch,
+                            size_t at) const {
+  int lo = first, hi = last;
+  while (lo < hi) {
+    const int mid = lo + (hi - lo + 1) / 2;
+    if (static_cast<size_t>(Content(mid).data() - stretch.data()) <= at)
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  return lo;
+}
+
 int Document::Stretch(int first, int last, size_t maxBytes,
                       std::string_view& bytes) const {
   if (first < 1 || first > last || last > UBound())
