@@ -126,16 +126,47 @@ void BM_LoadVC(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadVC)->Unit(benchmark::kMicrosecond);
 
-void BM_LoadReference_OneRead(benchmark::State& state) {
-  std::string buffer(kBytes + 1, '\0');
+// The references the loads and saves are measured beside: the file's
+// `size` bytes read at once, and the bytes a save writes written plainly
+// over the file `out` with one fsync.
+void TimeOneRead(benchmark::State& state, const std::string& path,
+                 size_t size) {
+  std::string buffer(size + 1, '\0');
   for (auto _ : state) {
-    int fd = open(Files().path.c_str(), O_RDONLY);
-    ssize_t n = read(fd, buffer.data(), buffer.size());
+    int fd = open(path.c_str(), O_RDONLY);
+    size_t got = 0;
+    while (got < size) {
+      const ssize_t n = read(fd, buffer.data() + got, buffer.size() - got);
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
     close(fd);
-    if (n != static_cast<ssize_t>(kBytes)) state.SkipWithError("short read");
+    if (got != size) state.SkipWithError("short read");
     benchmark::DoNotOptimize(buffer.data());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+}
+
+void TimeOneWriteAndFsync(benchmark::State& state, const std::string& source,
+                          const std::string& out) {
+  kv::Document lines;
+  kv::TextArray sections(45, "");
+  kv::LoadVC(source, lines, sections);
+  const std::string bytes = kv::DocumentBytes(lines);
+  for (auto _ : state) {
+    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (write(fd, bytes.data(), bytes.size()) !=
+            static_cast<ssize_t>(bytes.size()) ||
+        fsync(fd) != 0)
+      state.SkipWithError("write failed");
+    close(fd);
+  }
+  state.SetBytesProcessed(
+      static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
+void BM_LoadReference_OneRead(benchmark::State& state) {
+  TimeOneRead(state, Files().path, kBytes);
 }
 BENCHMARK(BM_LoadReference_OneRead)->Unit(benchmark::kMicrosecond);
 
@@ -203,22 +234,8 @@ void BM_SaveVC_OneLineEdited(benchmark::State& state) {
 BENCHMARK(BM_SaveVC_OneLineEdited)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveReference_OneWriteAndFsync(benchmark::State& state) {
-  // The bytes SaveVC writes, written plainly over the old file.
-  kv::Document lines;
-  kv::TextArray sections(45, "");
-  kv::LoadVC(Files().path, lines, sections);
-  const std::string bytes = kv::DocumentBytes(lines);
-  std::string out = (Files().dir / "plain.cfg").string();
-  for (auto _ : state) {
-    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (write(fd, bytes.data(), bytes.size()) !=
-            static_cast<ssize_t>(bytes.size()) ||
-        fsync(fd) != 0)
-      state.SkipWithError("write failed");
-    close(fd);
-  }
-  state.SetBytesProcessed(
-      static_cast<int64_t>(state.iterations() * bytes.size()));
+  TimeOneWriteAndFsync(state, Files().path,
+                       (Files().dir / "plain.cfg").string());
 }
 BENCHMARK(BM_SaveReference_OneWriteAndFsync)->Unit(benchmark::kMicrosecond);
 
@@ -339,21 +356,7 @@ BENCHMARK_CAPTURE(LoadLarge, utf8, Encoding::kUtf8)
 
 void BM_LoadLargeReference_OneRead(benchmark::State& state) {
   const std::string& path = kvbench::LargeDocumentOrSkip(state);
-  std::string buffer(kvbench::kLargeBytes + 1, '\0');
-  for (auto _ : state) {
-    int fd = open(path.c_str(), O_RDONLY);
-    size_t got = 0;
-    while (got < buffer.size()) {
-      const ssize_t n = read(fd, buffer.data() + got, buffer.size() - got);
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-    close(fd);
-    if (got != kvbench::kLargeBytes) state.SkipWithError("short read");
-    benchmark::DoNotOptimize(buffer.data());
-  }
-  state.SetBytesProcessed(
-      static_cast<int64_t>(state.iterations() * kvbench::kLargeBytes));
+  if (!path.empty()) TimeOneRead(state, path, kvbench::kLargeBytes);
 }
 BENCHMARK(BM_LoadLargeReference_OneRead)->Unit(benchmark::kMillisecond);
 
@@ -383,21 +386,9 @@ BENCHMARK_CAPTURE(SaveLarge, one_line_edited, true)
 
 void BM_SaveLargeReference_OneWriteAndFsync(benchmark::State& state) {
   const std::string& path = kvbench::LargeDocumentOrSkip(state);
-  kv::Document lines;
-  kv::TextArray sections(45, "");
-  kv::LoadVC(path, lines, sections);
-  const std::string bytes = kv::DocumentBytes(lines);
-  std::string out = (Files().dir / "large-plain.cfg").string();
-  for (auto _ : state) {
-    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (write(fd, bytes.data(), bytes.size()) !=
-            static_cast<ssize_t>(bytes.size()) ||
-        fsync(fd) != 0)
-      state.SkipWithError("write failed");
-    close(fd);
-  }
-  state.SetBytesProcessed(
-      static_cast<int64_t>(state.iterations() * bytes.size()));
+  if (path.empty()) return;
+  const std::string out = (Files().dir / "large-plain.cfg").string();
+  TimeOneWriteAndFsync(state, path, out);
   std::filesystem::remove(out);
 }
 BENCHMARK(BM_SaveLargeReference_OneWriteAndFsync)
