@@ -125,8 +125,8 @@ class Run:
             shutil.rmtree(home, ignore_errors=True)
         return self
 
-    def _first_screen(self):
-        """Only the first screen, then the editor is left at once."""
+    def _measure_first(self):
+        """The first screen: from the start of the process to its last byte."""
         p, opts = self.p, self.opts
         nbytes, last = p.read_until_quiet(opts.quiet, opts.start_timeout)
         s1 = p.schedstat()
@@ -134,6 +134,11 @@ class Run:
             "bytes": nbytes,
             "time_ms": None if last is None else (last - p.t_start) * 1000,
             "cpu_us": None if not s1 else s1[0] / 1000}
+
+    def _first_screen(self):
+        """Only the first screen, then the editor is left at once."""
+        p, opts = self.p, self.opts
+        self._measure_first()
         for key in ("dismiss", "quit"):
             if key in self.ed.keys:
                 p.send(self.key(key))
@@ -142,14 +147,7 @@ class Run:
 
     def _steps(self):
         p, opts, n = self.p, self.opts, len(self.lines)
-        # First screen: from the start of the process to its last byte.
-        s0 = p.schedstat()
-        nbytes, last = p.read_until_quiet(opts.quiet, opts.start_timeout)
-        s1 = p.schedstat()
-        self.figures["first"] = {
-            "bytes": nbytes,
-            "time_ms": None if last is None else (last - p.t_start) * 1000,
-            "cpu_us": None if not s1 else s1[0] / 1000}
+        self._measure_first()
         self.raw.append(("first", bytes(p.log)))
         v = self.view()
         self.check("first screen", v["top"] == 1, "first text row shows line %s" % v["top"])
